@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "json/jsoncodepage.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+
+#include <iconv.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+std::atomic<bool> convertCodePage = false;
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Length of the UTF-8 sequence that starts with this byte, so that an
+// unconvertible character is replaced by one '?' and not one per byte.
+std::size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2)
+        return 2;
+    return 1;
+}
+
+class Converter
+{
+public:
+    Converter(const std::string &to, const std::string &from, bool sourceIsUtf8)
+        : m_handle(iconv_open(to.c_str(), from.c_str()))
+        , m_sourceIsUtf8(sourceIsUtf8)
+    {
+        if (m_handle == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("Code page conversion " + from + " -> " + to + " is not available");
+    }
+    ~Converter() { iconv_close(m_handle); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    std::string Convert(std::string_view source)
+    {
+        const std::lock_guard lock(m_mutex);
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        std::string result;
+        result.resize(source.size() * 4 + 4);
+        char *in = const_cast<char *>(source.data());
+        std::size_t inLeft = source.size();
+        char *out = result.data();
+        std::size_t outLeft = result.size();
+        while (inLeft > 0) {
+            if (iconv(m_handle, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG)
+                break; // cannot happen: four bytes per source byte is enough
+            // An unconvertible or malformed character: replace it and go on.
+            std::size_t skip = m_sourceIsUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
+            if (skip > inLeft)
+                skip = inLeft;
+            in += skip;
+            inLeft -= skip;
+            *out++ = '?';
+            --outLeft;
+        }
+        result.resize(result.size() - outLeft);
+        return result;
+    }
+
+private:
+    iconv_t m_handle;
+    bool m_sourceIsUtf8;
+    std::mutex m_mutex;
+};
+
+Converter &AnsiToUtf8Converter()
+{
+    static Converter converter("UTF-8", AnsiCodePageName(), false);
+    return converter;
+}
+
+Converter &Utf8ToAnsiConverter()
+{
+    static Converter converter(AnsiCodePageName(), "UTF-8", true);
+    return converter;
+}
+
+} // namespace
+
+bool JSONConvertCodePage()
+{
+    return convertCodePage.load(std::memory_order_relaxed);
+}
+
+void SetJSONConvertCodePage(bool on)
+{
+    convertCodePage.store(on, std::memory_order_relaxed);
+}
+
+std::string AnsiCodePageName()
+{
+#ifdef Q_OS_WIN
+    return "CP" + std::to_string(GetACP());
+#else
+    return "CP1250";
+#endif
+}
+
+std::string AnsiToUtf8(std::string_view ansi)
+{
+    if (IsAscii(ansi))
+        return std::string(ansi);
+    return AnsiToUtf8Converter().Convert(ansi);
+}
+
+std::string Utf8ToAnsi(std::string_view utf8)
+{
+    if (IsAscii(utf8))
+        return std::string(utf8);
+    return Utf8ToAnsiConverter().Convert(utf8);
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Messages are byte strings: a placeholder that shows a byte read from a file
+// holds that raw byte, exactly as it was found.
+class EJSONException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EJSONStringException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+class EJSONObjectException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+class EJSONNumberException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+class EJSONArrayException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+class EJSONBooleanException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+class EJSONHexaException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+class EJSONNullException : public EJSONException
+{
+public:
+    using EJSONException::EJSONException;
+};
+
+// A member holds a value of another type than the accessor asks for.
+class EInvalidCast : public std::runtime_error
+{
+public:
+    EInvalidCast()
+        : std::runtime_error("Invalid type cast")
+    {}
+};
+
+// A file cannot be opened, created or written.
+class EFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace JSONMessages {
+inline constexpr const char *ReadBeyondEnd = "Read beyond end of stream";
+inline constexpr const char *NameCountMismatch = "Name count!=Value count";
+
+inline std::string Expected(const std::string &expected, const std::string &found)
+{
+    return "'" + expected + "' excepted but '" + found + "' found";
+}
+
+inline std::string ExpectedEither(const std::string &first, const std::string &second, const std::string &found)
+{
+    return "'" + first + "' or '" + second + "' excepted but '" + found + "' found";
+}
+
+inline std::string IndexOutOfBounds(long long index)
+{
+    return "Array index (" + std::to_string(index) + ") out of bounds";
+}
+} // namespace JSONMessages

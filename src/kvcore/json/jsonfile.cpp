@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "io/savefile.h"
+#include "json/jsonstream.h"
+#include "json/jsonvalues.h"
+
+void TJSONStreamClass::LoadFromFile(const QString &fileName)
+{
+    ReadJSON(*this, ReadWholeFile(fileName));
+}
+
+void TJSONStreamClass::SaveToFile(const QString &fileName) const
+{
+    // The whole text is produced first, so a failing write leaves the file alone.
+    SaveFileAtomically(fileName, WriteJSON(*this));
+}

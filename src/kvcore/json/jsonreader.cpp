@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading values from a byte stream in the data file's dialect: hexadecimal
+// numbers, case-insensitive literals, a skipped \u escape and numbers that end
+// where the next delimiter begins.
+#include "json/jsoncodepage.h"
+#include "json/jsonnumbertext.h"
+#include "json/jsonstream.h"
+#include "json/jsonvalues.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string Byte(char c)
+{
+    return std::string(1, c);
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Collects a run of ASCII letters, as the boolean and null readers do.
+template<class E>
+std::string ReadLetters(TJSONReadStream &stream)
+{
+    stream.SkipWhitespace();
+    std::string token;
+    for (;;) {
+        const char c = stream.ReadByte<E>();
+        if (!IsAsciiLetter(c)) {
+            stream.StepBack();
+            return token;
+        }
+        token.push_back(c);
+    }
+}
+
+std::string Lowered(std::string text)
+{
+    for (char &c : text)
+        c = AsciiLower(c);
+    return text;
+}
+
+// Creates the empty value whose class matches the next bytes, without reading it.
+std::unique_ptr<TJSONStreamClass> ParseValue(TJSONReadStream &stream, TJSONStreamClass *parent)
+{
+    stream.SkipWhitespace();
+    if (stream.Remaining() < 2)
+        throw EJSONException(JSONMessages::ReadBeyondEnd);
+    const char first = stream.Current()[0];
+    const char second = stream.Current()[1];
+    switch (first) {
+    case '"':
+        return std::make_unique<TJSONString>(parent);
+    case '{':
+        return std::make_unique<TJSONObject>(parent);
+    case '[':
+        return std::make_unique<TJSONArray>(parent);
+    case 'F':
+    case 'T':
+    case 'f':
+    case 't':
+        return std::make_unique<TJSONBoolean>(parent);
+    case 'N':
+    case 'n':
+        return std::make_unique<TJSONNull>(parent);
+    case '0':
+        if (second == 'x' || second == 'X')
+            return std::make_unique<TJSONHexa>(parent);
+        return std::make_unique<TJSONNumber>(parent);
+    case '+':
+    case '-':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        return std::make_unique<TJSONNumber>(parent);
+    default:
+        throw EJSONException("unknown value");
+    }
+}
+
+char EscapedByte(char escape)
+{
+    switch (escape) {
+    case '"':
+        return '"';
+    case '/':
+        return '/';
+    case '\\':
+        return '\\';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        throw EJSONStringException("Incorrect escape character");
+    }
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    if (upper >= 'A' && upper <= 'F')
+        return upper - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void TJSONString::ReadFromStream(TJSONReadStream &stream)
+{
+    Value.clear();
+    stream.SkipWhitespace();
+    const char opening = stream.ReadByte<EJSONStringException>();
+    if (opening != '"')
+        throw EJSONStringException(JSONMessages::Expected("\"", Byte(opening)));
+    for (;;) {
+        // Copy the plain run up to the next quote or backslash in one go.
+        const char *run = stream.Current();
+        std::size_t length = 0;
+        const std::size_t remaining = stream.Remaining();
+        while (length < remaining && run[length] != '"' && run[length] != '\\')
+            ++length;
+        Value.append(run, length);
+        stream.Advance(length);
+
+        const char c = stream.ReadByte<EJSONStringException>();
+        if (c == '"')
+            break;
+        if (stream.AtEnd())
+            throw EJSONStringException("Read beyond end of stream, cannot read escape character");
+        const char escape = stream.ReadByte<EJSONStringException>();
+        if (escape == 'u')
+            stream.Skip<EJSONStringException>(4);
+        else
+            Value.push_back(EscapedByte(escape));
+    }
+    if (JSONConvertCodePage())
+        Value = AnsiToUtf8(Value);
+}
+
+void TJSONNumber::ReadFromStream(TJSONReadStream &stream)
+{
+    stream.SkipWhitespace();
+    Value = 0;
+    const char *token = stream.Current();
+    std::size_t length = 0;
+    for (;;) {
+        const char c = stream.ReadByte<EJSONNumberException>();
+        if (TJSONReadStream::IsWhitespace(c) || c == ',' || c == ']' || c == '}') {
+            stream.StepBack();
+            break;
+        }
+        ++length;
+    }
+    const std::string_view text(token, length);
+    const auto number = ParseJSONNumber(text);
+    if (!number)
+        throw EJSONNumberException("Number excepted but '" + std::string(text) + "' found");
+    Value = *number;
+}
+
+void TJSONBoolean::ReadFromStream(TJSONReadStream &stream)
+{
+    Value = false;
+    const std::string token = ReadLetters<EJSONBooleanException>(stream);
+    const std::string lowered = Lowered(token);
+    if (lowered == "true")
+        Value = true;
+    else if (lowered != "false")
+        throw EJSONBooleanException(JSONMessages::ExpectedEither("true", "false", token));
+}
+
+void TJSONNull::ReadFromStream(TJSONReadStream &stream)
+{
+    const std::string lowered = Lowered(ReadLetters<EJSONNullException>(stream));
+    if (lowered != "null")
+        throw EJSONNullException(JSONMessages::Expected("null", lowered));
+}
+
+void TJSONHexa::ReadFromStream(TJSONReadStream &stream)
+{
+    Value = 0;
+    stream.SkipWhitespace();
+    const char zero = stream.ReadByte<EJSONHexaException>();
+    if (zero != '0')
+        throw EJSONHexaException(JSONMessages::Expected("0", Byte(zero)));
+    const char x = stream.ReadByte<EJSONHexaException>();
+    if (x != 'x' && x != 'X')
+        throw EJSONHexaException(JSONMessages::ExpectedEither("x", "X", Byte(x)));
+    for (int i = 0; i < 8; ++i) {
+        Value <<= 4;
+        const char c = stream.ReadByte<EJSONHexaException>();
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            throw EJSONHexaException("Hexadecimal digit excepted but '" + Byte(c) + "' found");
+        Value += static_cast<std::uint32_t>(digit);
+    }
+}
+
+void TJSONObject::ReadFromStream(TJSONReadStream &stream)
+{
+    const TJSONReadStream::NestingGuard nesting(stream);
+    Names.Clear();
+    Values.Clear();
+    stream.SkipWhitespace();
+    const char opening = stream.ReadByte<EJSONObjectException>();
+    if (opening != '{')
+        throw EJSONObjectException(JSONMessages::Expected("{", Byte(opening)));
+    bool afterComma = false;
+    for (;;) {
+        stream.SkipWhitespace();
+        const char c = stream.ReadByte<EJSONObjectException>();
+        if (c == '}') {
+            if (afterComma)
+                throw EJSONObjectException(JSONMessages::Expected("}", ","));
+            return;
+        }
+        stream.StepBack();
+        Names.Add(std::make_unique<TJSONString>(this))->ReadFromStream(stream);
+
+        stream.SkipWhitespace();
+        const char colon = stream.ReadByte<EJSONObjectException>();
+        if (colon != ':')
+            throw EJSONObjectException(JSONMessages::Expected(":", Byte(colon)));
+        Values.Add(ParseValue(stream, this))->ReadFromStream(stream);
+
+        stream.SkipWhitespace();
+        afterComma = false;
+        const char separator = stream.ReadByte<EJSONObjectException>();
+        if (separator == '}')
+            return;
+        if (separator != ',')
+            throw EJSONObjectException(JSONMessages::ExpectedEither("}", ",", Byte(separator)));
+        afterComma = true;
+    }
+}
+
+void TJSONArray::ReadFromStream(TJSONReadStream &stream)
+{
+    const TJSONReadStream::NestingGuard nesting(stream);
+    Items.Clear();
+    stream.SkipWhitespace();
+    const char opening = stream.ReadByte<EJSONArrayException>();
+    if (opening != '[')
+        throw EJSONArrayException(JSONMessages::Expected("[", Byte(opening)));
+    bool afterComma = false;
+    for (;;) {
+        stream.SkipWhitespace();
+        const char c = stream.ReadByte<EJSONArrayException>();
+        if (c == ']') {
+            if (afterComma)
+                throw EJSONArrayException(JSONMessages::Expected("]", ","));
+            return;
+        }
+        stream.StepBack();
+        Items.Add(ParseValue(stream, this))->ReadFromStream(stream);
+
+        stream.SkipWhitespace();
+        const char separator = stream.ReadByte<EJSONArrayException>();
+        if (separator == ']')
+            return;
+        if (separator != ',')
+            throw EJSONArrayException(JSONMessages::ExpectedEither("]", ",", Byte(separator)));
+        afterComma = true;
+    }
+}
+
+void ReadJSON(TJSONStreamClass &value, std::string_view bytes)
+{
+    TJSONReadStream stream(bytes);
+    value.ReadFromStream(stream);
+}

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "json/jsonexceptions.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A read cursor over bytes held in memory; the reader looks ahead and steps
+// back, so files are read whole before parsing.
+class TJSONReadStream
+{
+public:
+    // Deeper input is rejected instead of exhausting the call stack.
+    static constexpr int MaxDepth = 1000;
+
+    explicit TJSONReadStream(std::string_view bytes)
+        : m_begin(bytes.data())
+        , m_pos(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {}
+
+    bool AtEnd() const { return m_pos == m_end; }
+    std::size_t Position() const { return static_cast<std::size_t>(m_pos - m_begin); }
+    std::size_t Remaining() const { return static_cast<std::size_t>(m_end - m_pos); }
+    const char *Current() const { return m_pos; }
+
+    template<class E = EJSONException>
+    char ReadByte()
+    {
+        if (m_pos == m_end)
+            throw E(JSONMessages::ReadBeyondEnd);
+        return *m_pos++;
+    }
+
+    void StepBack(std::size_t count = 1) { m_pos -= count; }
+
+    template<class E = EJSONException>
+    void Skip(std::size_t count)
+    {
+        if (Remaining() < count)
+            throw E(JSONMessages::ReadBeyondEnd);
+        m_pos += count;
+    }
+
+    void Advance(std::size_t count) { m_pos += count; }
+
+    static bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Moves past whitespace; the stream's end is an error here.
+    void SkipWhitespace()
+    {
+        while (m_pos != m_end && IsWhitespace(*m_pos))
+            ++m_pos;
+        if (m_pos == m_end)
+            throw EJSONException(JSONMessages::ReadBeyondEnd);
+    }
+
+    // Entered for every object or array being read.
+    class NestingGuard
+    {
+    public:
+        explicit NestingGuard(TJSONReadStream &stream)
+            : m_stream(stream)
+        {
+            if (++m_stream.m_depth > MaxDepth)
+                throw EJSONException("Nesting deeper than " + std::to_string(MaxDepth) + " levels");
+        }
+        ~NestingGuard() { --m_stream.m_depth; }
+        NestingGuard(const NestingGuard &) = delete;
+        NestingGuard &operator=(const NestingGuard &) = delete;
+
+    private:
+        TJSONReadStream &m_stream;
+    };
+
+private:
+    const char *m_begin;
+    const char *m_pos;
+    const char *m_end;
+    int m_depth = 0;
+};
+
+// The writer's output buffer with its indentation depth.
+class TJSONWriteStream
+{
+public:
+    std::string Bytes;
+    int IndentLevel = 0;
+
+    void Write(char c) { Bytes.push_back(c); }
+    void Write(std::string_view text) { Bytes.append(text); }
+    void WriteIndent() { Bytes.append(static_cast<std::size_t>(IndentLevel), '\t'); }
+    void WriteLineEnd() { Bytes.append("\r\n", 2); }
+
+    // Raised for the span of a container's members, also when a member fails.
+    class IndentGuard
+    {
+    public:
+        explicit IndentGuard(TJSONWriteStream &stream)
+            : m_stream(stream)
+        {
+            ++m_stream.IndentLevel;
+        }
+        ~IndentGuard() { --m_stream.IndentLevel; }
+        IndentGuard(const IndentGuard &) = delete;
+        IndentGuard &operator=(const IndentGuard &) = delete;
+
+    private:
+        TJSONWriteStream &m_stream;
+    };
+};
+
+// Parses a whole document root from bytes, e.g. a file's content.
+void ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+// The value's text in the writer's layout.
+std::string WriteJSON(const class TJSONStreamClass &value);

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "json/jsonexceptions.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TJSONReadStream;
+class TJSONWriteStream;
+
+// An ordered list that owns its elements: deleting, removing or clearing an
+// element frees it.
+template<class T>
+class TJSONList
+{
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+
+    T *At(int index) const
+    {
+        if (index < 0 || index >= Count())
+            throw EJSONArrayException(JSONMessages::IndexOutOfBounds(index));
+        return m_items[static_cast<size_t>(index)].get();
+    }
+
+    template<class U>
+    U *Add(std::unique_ptr<U> item)
+    {
+        U *raw = item.get();
+        m_items.push_back(std::move(item));
+        return raw;
+    }
+
+    template<class U>
+    U *Insert(int index, std::unique_ptr<U> item)
+    {
+        if (index < 0 || index > Count())
+            throw EJSONArrayException(JSONMessages::IndexOutOfBounds(index));
+        U *raw = item.get();
+        m_items.insert(m_items.begin() + index, std::move(item));
+        return raw;
+    }
+
+    void Delete(int index)
+    {
+        At(index);
+        m_items.erase(m_items.begin() + index);
+    }
+
+    // Frees the element and returns the index it had, or -1 when it is not here.
+    int Remove(const T *item)
+    {
+        const int index = IndexOf(item);
+        if (index >= 0)
+            m_items.erase(m_items.begin() + index);
+        return index;
+    }
+
+    int IndexOf(const T *item) const
+    {
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].get() == item)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    void Exchange(int first, int second)
+    {
+        At(first);
+        At(second);
+        std::swap(m_items[static_cast<size_t>(first)], m_items[static_cast<size_t>(second)]);
+    }
+
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<T>> m_items;
+};
+
+class TJSONClass
+{
+public:
+    TJSONClass() = default;
+    TJSONClass(const TJSONClass &) = delete;
+    TJSONClass &operator=(const TJSONClass &) = delete;
+    virtual ~TJSONClass() = default;
+};
+
+class TJSONStreamClass : public TJSONClass
+{
+public:
+    explicit TJSONStreamClass(TJSONStreamClass *parent)
+        : Parent(parent)
+    {}
+
+    // Replaces the content with the value that starts at the stream's position.
+    virtual void ReadFromStream(TJSONReadStream &stream) = 0;
+    virtual void WriteToStream(TJSONWriteStream &stream) const = 0;
+
+    void LoadFromFile(const QString &fileName);
+    void SaveToFile(const QString &fileName) const;
+
+    // The containing object or array; nullptr for a root. Never owning.
+    TJSONStreamClass *const Parent;
+};
+
+class TJSONString : public TJSONStreamClass
+{
+public:
+    explicit TJSONString(TJSONStreamClass *parent, std::string value = {})
+        : TJSONStreamClass(parent)
+        , Value(std::move(value))
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+
+    std::string Value; // UTF-8 in memory
+};
+
+class TJSONNumber : public TJSONStreamClass
+{
+public:
+    explicit TJSONNumber(TJSONStreamClass *parent, double value = 0)
+        : TJSONStreamClass(parent)
+        , Value(value)
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+
+    double Value;
+};
+
+class TJSONBoolean : public TJSONStreamClass
+{
+public:
+    explicit TJSONBoolean(TJSONStreamClass *parent, bool value = false)
+        : TJSONStreamClass(parent)
+        , Value(value)
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+
+    bool Value;
+};
+
+class TJSONHexa : public TJSONStreamClass
+{
+public:
+    explicit TJSONHexa(TJSONStreamClass *parent, std::uint32_t value = 0)
+        : TJSONStreamClass(parent)
+        , Value(value)
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+
+    // Byte 0 is the least significant.
+    std::uint8_t ByteAt(int index) const;
+
+    std::uint32_t Value;
+};
+
+class TJSONNull : public TJSONStreamClass
+{
+public:
+    explicit TJSONNull(TJSONStreamClass *parent)
+        : TJSONStreamClass(parent)
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+};
+
+class TJSONObject : public TJSONStreamClass
+{
+public:
+    explicit TJSONObject(TJSONStreamClass *parent)
+        : TJSONStreamClass(parent)
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+
+    int Count() const;
+    TJSONString *NameAt(int index) const { return Names.At(index); }
+    TJSONStreamClass *ValueAt(int index) const { return Values.At(index); }
+
+    // The value of the first member whose key equals name; without
+    // caseSensitive only ASCII letters are folded.
+    TJSONStreamClass *Find(std::string_view name, bool caseSensitive) const;
+    TJSONStreamClass *ByName(std::string_view name) const { return Find(name, false); }
+
+    // Appends a member; the caller builds the value with this object as parent.
+    template<class U>
+    U *Append(std::string_view key, std::unique_ptr<U> value)
+    {
+        Names.Add(std::make_unique<TJSONString>(this, std::string(key)));
+        return Values.Add(std::move(value));
+    }
+
+    // Parallel lists: member i is Names[i] with Values[i].
+    TJSONList<TJSONString> Names;
+    TJSONList<TJSONStreamClass> Values;
+};
+
+class TJSONArray : public TJSONStreamClass
+{
+public:
+    explicit TJSONArray(TJSONStreamClass *parent)
+        : TJSONStreamClass(parent)
+    {}
+    void ReadFromStream(TJSONReadStream &stream) override;
+    void WriteToStream(TJSONWriteStream &stream) const override;
+
+    int Count() const { return Items.Count(); }
+    TJSONStreamClass *ItemAt(int index) const { return Items.At(index); }
+
+    TJSONList<TJSONStreamClass> Items;
+};
+
+// The checked downcast of the member access functions: a value of another
+// class, or none at all, is an invalid type cast.
+template<class T>
+T *JSONCast(TJSONStreamClass *value)
+{
+    auto *result = dynamic_cast<T *>(value);
+    if (!result)
+        throw EInvalidCast();
+    return result;
+}

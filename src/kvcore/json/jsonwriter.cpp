@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing values in the data file's fixed layout: tab indentation, CR LF line
+// ends, " : " between key and value, no \u escapes.
+#include "json/jsoncodepage.h"
+#include "json/jsonnumbertext.h"
+#include "json/jsonstream.h"
+#include "json/jsonvalues.h"
+
+namespace {
+
+// The escape of each byte, or nullptr where the byte is written unchanged.
+const char *EscapeOf(unsigned char c)
+{
+    switch (c) {
+    case '\b':
+        return "\\b";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    case '"':
+        return "\\\"";
+    case '/':
+        return "\\/";
+    case '\\':
+        return "\\\\";
+    default:
+        return nullptr;
+    }
+}
+
+void WriteEscaped(TJSONWriteStream &stream, std::string_view bytes)
+{
+    stream.Write('"');
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char *escape = EscapeOf(static_cast<unsigned char>(bytes[i]));
+        if (!escape)
+            continue;
+        stream.Write(bytes.substr(runStart, i - runStart));
+        stream.Write(escape);
+        runStart = i + 1;
+    }
+    stream.Write(bytes.substr(runStart));
+    stream.Write('"');
+}
+
+} // namespace
+
+void TJSONString::WriteToStream(TJSONWriteStream &stream) const
+{
+    if (JSONConvertCodePage())
+        WriteEscaped(stream, Utf8ToAnsi(Value));
+    else
+        WriteEscaped(stream, Value);
+}
+
+void TJSONNumber::WriteToStream(TJSONWriteStream &stream) const
+{
+    AppendJSONNumber(stream.Bytes, Value);
+}
+
+void TJSONBoolean::WriteToStream(TJSONWriteStream &stream) const
+{
+    stream.Write(Value ? "true" : "false");
+}
+
+void TJSONNull::WriteToStream(TJSONWriteStream &stream) const
+{
+    stream.Write("null");
+}
+
+void TJSONHexa::WriteToStream(TJSONWriteStream &stream) const
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    char text[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i)
+        text[2 + i] = Digits[(Value >> (28 - 4 * i)) & 0xF];
+    stream.Write(std::string_view(text, sizeof text));
+}
+
+void TJSONObject::WriteToStream(TJSONWriteStream &stream) const
+{
+    const int count = Count();
+    stream.Write('{');
+    {
+        const TJSONWriteStream::IndentGuard indent(stream);
+        stream.WriteLineEnd();
+        for (int i = 0; i < count; ++i) {
+            stream.WriteIndent();
+            Names.At(i)->WriteToStream(stream);
+            stream.Write(" : ");
+            Values.At(i)->WriteToStream(stream);
+            if (i + 1 < count)
+                stream.Write(',');
+            stream.WriteLineEnd();
+        }
+    }
+    stream.WriteIndent();
+    stream.Write('}');
+}
+
+void TJSONArray::WriteToStream(TJSONWriteStream &stream) const
+{
+    const int count = Items.Count();
+    stream.Write('[');
+    {
+        const TJSONWriteStream::IndentGuard indent(stream);
+        stream.WriteLineEnd();
+        for (int i = 0; i < count; ++i) {
+            stream.WriteIndent();
+            Items.At(i)->WriteToStream(stream);
+            if (i + 1 < count)
+                stream.Write(',');
+            stream.WriteLineEnd();
+        }
+    }
+    stream.WriteIndent();
+    stream.Write(']');
+}
+
+std::string WriteJSON(const TJSONStreamClass &value)
+{
+    TJSONWriteStream stream;
+    value.WriteToStream(stream);
+    return std::move(stream.Bytes);
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands.h"
+
+#include "json/jsoncodepage.h"
+#include "json/jsonvalues.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct JsonFileOptions
+{
+    QString file;
+    QString output;
+    bool utf8 = false;
+};
+
+std::optional<JsonFileOptions> ParseJsonFileOptions(const QString &command, const QStringList &arguments,
+                                                    bool withOutput)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption utf8Option(QStringLiteral("utf8"),
+                                        QStringLiteral("The file is UTF-8, not the ANSI code page."));
+    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Write to this file instead."), QStringLiteral("OUT"));
+    parser.addOption(utf8Option);
+    if (withOutput)
+        parser.addOption(outputOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The JSON file."));
+    if (!parser.parse(QStringList{command} + arguments) || parser.positionalArguments().size() != 1) {
+        std::fprintf(stderr, "usage: kvtool %s FILE%s [--utf8]\n", qPrintable(command), withOutput ? " [-o OUT]" : "");
+        return std::nullopt;
+    }
+    JsonFileOptions options;
+    options.file = parser.positionalArguments().constFirst();
+    options.output = withOutput && parser.isSet(outputOption) ? parser.value(outputOption) : options.file;
+    options.utf8 = parser.isSet(utf8Option);
+    return options;
+}
+
+// Reads or writes as the editor does with the data file: converted from and to
+// the ANSI code page unless the file is UTF-8.
+class CodePageSwitch
+{
+public:
+    explicit CodePageSwitch(bool utf8) { SetJSONConvertCodePage(!utf8); }
+    ~CodePageSwitch() { SetJSONConvertCodePage(false); }
+    CodePageSwitch(const CodePageSwitch &) = delete;
+    CodePageSwitch &operator=(const CodePageSwitch &) = delete;
+};
+
+} // namespace
+
+int RunCheck(const QStringList &arguments)
+{
+    const auto options = ParseJsonFileOptions(QStringLiteral("check"), arguments, false);
+    if (!options)
+        return ExitUsage;
+    TJSONObject document(nullptr);
+    try {
+        const CodePageSwitch conversion(options->utf8);
+        document.LoadFromFile(options->file);
+    } catch (const std::exception &error) {
+        std::printf("%s\n", error.what());
+        return ExitFailure;
+    }
+    std::printf("OK\n");
+    return ExitOk;
+}
+
+int RunFormat(const QStringList &arguments)
+{
+    const auto options = ParseJsonFileOptions(QStringLiteral("format"), arguments, true);
+    if (!options)
+        return ExitUsage;
+    TJSONObject document(nullptr);
+    try {
+        const CodePageSwitch conversion(options->utf8);
+        document.LoadFromFile(options->file);
+        document.SaveToFile(options->output);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return ExitFailure;
+    }
+    return ExitOk;
+}

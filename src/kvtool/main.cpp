@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kvtool: the editor's checks and conversions for scripts and CI.
+#include "commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    const std::map<QString, std::function<int(const QStringList &)>> commands = {
+        {QStringLiteral("check"), RunCheck},
+        {QStringLiteral("format"), RunFormat},
+    };
+    const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.takeFirst());
+    if (command == commands.end()) {
+        std::fprintf(stderr, "usage: kvtool check FILE [--utf8]\n"
+                             "       kvtool format FILE [-o OUT] [--utf8]\n");
+        return ExitUsage;
+    }
+    return command->second(arguments);
+}

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jsontestutil.h"
+#include "json/jsonmembers.h"
+
+#include <QTest>
+
+class TestJsonReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rejectsWithMessage_data();
+    void rejectsWithMessage();
+    void readsDialect_data();
+    void readsDialect();
+    void nestingLimit();
+    void duplicateKeysStaySeparateInFileOrder();
+    void parentsPointToContainers();
+    void convertsAnsiStringsAndKeysWhenSwitchedOn();
+    void failedReadKeepsWhatWasAppended();
+};
+
+void TestJsonReader::rejectsWithMessage_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("exceptionClass");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("empty file") << QByteArray() << QByteArray("EJSONException")
+                                << QByteArray("Read beyond end of stream");
+    QTest::newRow("whitespace only") << QByteArray(" \t\r\n ") << QByteArray("EJSONException")
+                                     << QByteArray("Read beyond end of stream");
+    QTest::newRow("root is an array") << QByteArray("[1, 2]") << QByteArray("EJSONObjectException")
+                                      << QByteArray("'{' excepted but '[' found");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << QByteArray("EJSONObjectException")
+                                     << QByteArray("'{' excepted but '\xEF' found");
+    QTest::newRow("object trailing comma")
+        << QByteArray("{\"a\" : 1,}") << QByteArray("EJSONObjectException") << QByteArray("'}' excepted but ',' found");
+    QTest::newRow("array trailing comma") << QByteArray("{\"a\" : [1, ]}") << QByteArray("EJSONArrayException")
+                                          << QByteArray("']' excepted but ',' found");
+    QTest::newRow("missing colon") << QByteArray("{\"a\" 1}") << QByteArray("EJSONObjectException")
+                                   << QByteArray("':' excepted but '1' found");
+    QTest::newRow("unquoted key") << QByteArray("{a : 1}") << QByteArray("EJSONStringException")
+                                  << QByteArray("'\"' excepted but 'a' found");
+    QTest::newRow("object separator") << QByteArray("{\"a\" : 1 \"b\" : 2}") << QByteArray("EJSONObjectException")
+                                      << QByteArray("'}' or ',' excepted but '\"' found");
+    QTest::newRow("array separator") << QByteArray("{\"a\" : [1 2]}") << QByteArray("EJSONArrayException")
+                                     << QByteArray("']' or ',' excepted but '2' found");
+    QTest::newRow("array not opened") << QByteArray("{\"a\" : [") << QByteArray("EJSONException")
+                                      << QByteArray("Read beyond end of stream");
+    QTest::newRow("null misspelt") << QByteArray("{\"a\" : Nul}") << QByteArray("EJSONNullException")
+                                   << QByteArray("'null' excepted but 'nul' found");
+    QTest::newRow("boolean misspelt keeps case") << QByteArray("{\"a\" : TRUX}") << QByteArray("EJSONBooleanException")
+                                                 << QByteArray("'true' or 'false' excepted but 'TRUX' found");
+    QTest::newRow("hexa too short") << QByteArray("{\"a\" : 0x123}") << QByteArray("EJSONHexaException")
+                                    << QByteArray("Hexadecimal digit excepted but '}' found");
+    QTest::newRow("hexa ninth digit") << QByteArray("{\"a\" : 0x123456789}") << QByteArray("EJSONObjectException")
+                                      << QByteArray("'}' or ',' excepted but '9' found");
+    QTest::newRow("hexa ends the stream")
+        << QByteArray("{\"a\" : 0x1234") << QByteArray("EJSONHexaException") << QByteArray("Read beyond end of stream");
+    QTest::newRow("number with letters") << QByteArray("{\"a\" : 12abc}") << QByteArray("EJSONNumberException")
+                                         << QByteArray("Number excepted but '12abc' found");
+    QTest::newRow("lone sign") << QByteArray("{\"a\" : -}") << QByteArray("EJSONNumberException")
+                               << QByteArray("Number excepted but '-' found");
+    QTest::newRow("exponent without digits") << QByteArray("{\"a\" : 1e+}") << QByteArray("EJSONNumberException")
+                                             << QByteArray("Number excepted but '1e+' found");
+    QTest::newRow("number beyond double") << QByteArray("{\"a\" : 1e999}") << QByteArray("EJSONNumberException")
+                                          << QByteArray("Number excepted but '1e999' found");
+    QTest::newRow("negative number beyond double")
+        << QByteArray("{\"a\" : -123456e400}") << QByteArray("EJSONNumberException")
+        << QByteArray("Number excepted but '-123456e400' found");
+    QTest::newRow("number ends the stream")
+        << QByteArray("{\"a\" : 12") << QByteArray("EJSONNumberException") << QByteArray("Read beyond end of stream");
+    QTest::newRow("look-ahead past the end")
+        << QByteArray("{\"a\" : 5") << QByteArray("EJSONException") << QByteArray("Read beyond end of stream");
+    QTest::newRow("unknown value") << QByteArray("{\"a\" : @1}") << QByteArray("EJSONException")
+                                   << QByteArray("unknown value");
+    QTest::newRow("incorrect escape") << QByteArray("{\"a\" : \"x\\q\"}") << QByteArray("EJSONStringException")
+                                      << QByteArray("Incorrect escape character");
+    QTest::newRow("backslash ends the stream") << QByteArray("{\"a\" : \"x\\") << QByteArray("EJSONStringException")
+                                               << QByteArray("Read beyond end of stream, cannot read escape character");
+    QTest::newRow("unterminated string") << QByteArray("{\"a\" : \"abc") << QByteArray("EJSONStringException")
+                                         << QByteArray("Read beyond end of stream");
+    QTest::newRow("\\u escape past the end") << QByteArray("{\"a\" : \"\\u12") << QByteArray("EJSONStringException")
+                                             << QByteArray("Read beyond end of stream");
+    QTest::newRow("value missing at the end")
+        << QByteArray("{\"a\" :") << QByteArray("EJSONException") << QByteArray("Read beyond end of stream");
+}
+
+void TestJsonReader::rejectsWithMessage()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, exceptionClass);
+    QFETCH(QByteArray, message);
+    try {
+        ParsedObject(input);
+        QFAIL("the input was accepted");
+    } catch (const EJSONException &error) {
+        QCOMPARE(QByteArray(error.what()), message);
+        QCOMPARE(ExceptionClass(error), exceptionClass);
+    }
+}
+
+void TestJsonReader::readsDialect_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("booleans in any case")
+        << QByteArray("{\"a\":TRUE,\"b\":True,\"c\":fAlSe}")
+        << CrLfLines({"{", "\t\"a\" : true,", "\t\"b\" : true,", "\t\"c\" : false", "}"});
+    QTest::newRow("null in any case") << QByteArray("{\"a\" : NULL}") << CrLfLines({"{", "\t\"a\" : null", "}"});
+    QTest::newRow("hexadecimal digits in any case")
+        << QByteArray("{\"a\" : 0x00ff00FF, \"b\" : 0XFFFFFFFF}")
+        << CrLfLines({"{", "\t\"a\" : 0x00FF00FF,", "\t\"b\" : 0xFFFFFFFF", "}"});
+    QTest::newRow("numbers ended by brackets")
+        << QByteArray("{\"a\":[1,2.5],\"b\":-3}")
+        << CrLfLines({"{", "\t\"a\" : [", "\t\t1,", "\t\t2.5", "\t],", "\t\"b\" : -3", "}"});
+    QTest::newRow("number forms") << QByteArray("{\"a\" : [0.5e1, 5., -.5, +7, 1E2, 1e-400, 0]}")
+                                  << CrLfLines({"{", "\t\"a\" : [", "\t\t5,", "\t\t5,", "\t\t-0.5,", "\t\t7,",
+                                                "\t\t100,", "\t\t0,", "\t\t0", "\t]", "}"});
+    QTest::newRow("\\u escape is dropped")
+        << QByteArray("{\"a\" : \"x\\u00e9y\"}") << CrLfLines({"{", "\t\"a\" : \"xy\"", "}"});
+    QTest::newRow("escapes") << QByteArray("{\"a\" : \"\\\"\\/\\\\\\b\\f\\n\\r\\t\"}")
+                             << CrLfLines({"{", "\t\"a\" : \"\\\"\\/\\\\\\b\\f\\n\\r\\t\"", "}"});
+    QTest::newRow("raw control bytes and line breaks")
+        << QByteArray("{\"a\" : \"x\x01y\nz\"}") << CrLfLines({"{", "\t\"a\" : \"x\x01y\\nz\"", "}"});
+    QTest::newRow("empty containers") << QByteArray("{\"a\" : [ ], \"b\" : {}}")
+                                      << CrLfLines({"{", "\t\"a\" : [", "\t],", "\t\"b\" : {", "\t}", "}"});
+    QTest::newRow("bytes after the root are ignored") << QByteArray("{} trailing [") << CrLfLines({"{", "}"});
+}
+
+void TestJsonReader::readsDialect()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, written);
+    QCOMPARE(Written(*ParsedObject(input)), written);
+}
+
+void TestJsonReader::nestingLimit()
+{
+    const auto nested = [](int depth) {
+        QByteArray text = "{\"a\" : ";
+        text += QByteArray(depth - 1, '[') + "1" + QByteArray(depth - 1, ']') + "}";
+        return text;
+    };
+    const auto deepest = ParsedObject(nested(TJSONReadStream::MaxDepth));
+    QCOMPARE(deepest->Count(), 1);
+    try {
+        ParsedObject(nested(TJSONReadStream::MaxDepth + 1));
+        QFAIL("too deep a nesting was accepted");
+    } catch (const EJSONException &error) {
+        QCOMPARE(QByteArray(error.what()), QByteArray("Nesting deeper than 1000 levels"));
+    }
+}
+
+void TestJsonReader::duplicateKeysStaySeparateInFileOrder()
+{
+    const auto object = ParsedObject("{\"b\" : 1, \"a\" : 2, \"b\" : 3}");
+    QCOMPARE(object->Count(), 3);
+    QCOMPARE(object->NameAt(0)->Value, std::string("b"));
+    QCOMPARE(object->NameAt(1)->Value, std::string("a"));
+    QCOMPARE(object->NameAt(2)->Value, std::string("b"));
+    QCOMPARE(GetNum(object.get(), "b", 0), 1.0);
+}
+
+void TestJsonReader::parentsPointToContainers()
+{
+    const auto object = ParsedObject("{\"list\" : [{\"x\" : 1}]}");
+    auto *list = GetArr(object.get(), "list", false);
+    QVERIFY(list);
+    QCOMPARE(list->Parent, object.get());
+    auto *item = JSONCast<TJSONObject>(list->ItemAt(0));
+    QCOMPARE(item->Parent, list);
+    QCOMPARE(item->NameAt(0)->Parent, item);
+    QCOMPARE(item->ValueAt(0)->Parent, item);
+    QCOMPARE(object->Parent, nullptr);
+}
+
+void TestJsonReader::convertsAnsiStringsAndKeysWhenSwitchedOn()
+{
+    const QByteArray ansi = "{\"n\xE9v\" : \"\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p\"}";
+    {
+        const TJSONCodePageScope conversion;
+        const auto object = ParsedObject(ansi);
+        QCOMPARE(QString::fromStdString(object->NameAt(0)->Value), QStringLiteral(u"név"));
+        QCOMPARE(QString::fromStdString(GetStr(object.get(), "n\xC3\xA9v", {})),
+                 QStringLiteral(u"Árvíztűrő tükörfúrógép"));
+    }
+    QVERIFY(!JSONConvertCodePage());
+    // Switched off, the bytes pass unchanged.
+    const auto raw = ParsedObject(ansi);
+    QCOMPARE(raw->NameAt(0)->Value, std::string("n\xE9v"));
+}
+
+void TestJsonReader::failedReadKeepsWhatWasAppended()
+{
+    TJSONObject object(nullptr);
+    object.Append("old", std::make_unique<TJSONNumber>(&object, 1));
+    QVERIFY_THROWS_EXCEPTION(EJSONException, ReadJSON(object, "{\"a\" : 1, \"b\" : @}"));
+    // The old members are gone; the partly read member stays until the caller discards the tree.
+    QCOMPARE(object.Names.At(0)->Value, std::string("a"));
+    QCOMPARE(object.Names.Count(), 2);
+    QCOMPARE(object.Values.Count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestJsonReader)
+#include "tst_jsonreader.moc"

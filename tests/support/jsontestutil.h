@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "json/jsoncodepage.h"
+#include "json/jsonstream.h"
+#include "json/jsonvalues.h"
+
+#include "crlflines.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+inline std::unique_ptr<TJSONObject> ParsedObject(const QByteArray &bytes)
+{
+    auto object = std::make_unique<TJSONObject>(nullptr);
+    ReadJSON(*object, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return object;
+}
+
+inline QByteArray Written(const TJSONStreamClass &value)
+{
+    return QByteArray::fromStdString(WriteJSON(value));
+}
+
+// The exception's class as the library names it.
+inline QByteArray ExceptionClass(const std::exception &error)
+{
+    QByteArray name = typeid(error).name();
+    // Itanium mangling of a plain class name: length digits, then the name.
+    int i = 0;
+    while (i < name.size() && name.at(i) >= '0' && name.at(i) <= '9')
+        ++i;
+    return name.mid(i);
+}
