@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/itemkinds.h"
+
+#include <array>
+
+namespace {
+
+using K = TItemKind;
+
+constexpr std::array<TItemKindInfo, ItemKindCount> Kinds = {{
+    // kind                  caption                  icon adds            removable
+    {K::GameRoot, "Játék", 3, std::nullopt, false},
+    {K::MenuCamerasRoot, "Kamerák", 8, K::MenuCamera, false},
+    {K::MenuCamera, "Kamera", 8, K::MenuCamera, true},
+    {K::VehiclesRoot, "Járművek", 5, std::nullopt, false},
+    {K::Vehicle, "", 5, std::nullopt, false},
+    {K::VehicleWheel, "Kerekek", 11, std::nullopt, false},
+    {K::VehicleSuspension, "Felfüggesztés", 12, std::nullopt, false},
+    {K::HatsRoot, "Fejfedők", 13, K::Hat, false},
+    {K::Hat, "", 13, K::Hat, true},
+    {K::Light, "Fény", 9, std::nullopt, false},
+    {K::Fog, "Köd", 10, std::nullopt, false},
+    {K::MapRoot, "Térkép", 0, std::nullopt, false},
+    {K::BuildingsRoot, "Épületek", 1, K::Building, false},
+    {K::Building, "", 1, K::Building, true},
+    {K::TeleportsRoot, "Teleportok", 2, K::Teleport, false},
+    {K::Teleport, "Teleport", 2, K::Teleport, true},
+    {K::TerrainMRoot, "Talajmódosítók", 6, K::TerrainM, false},
+    {K::TerrainM, "Talajmódosító", 6, K::TerrainM, true},
+}};
+
+constexpr bool TableFollowsEnum()
+{
+    for (int i = 0; i < ItemKindCount; ++i) {
+        if (static_cast<int>(Kinds[static_cast<std::size_t>(i)].Kind) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(TableFollowsEnum(), "one row per kind, in the order of TItemKind");
+
+} // namespace
+
+const TItemKindInfo &ItemKindInfo(TItemKind kind)
+{
+    return Kinds[static_cast<std::size_t>(kind)];
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/itemkinds.h"
+#include "json/jsonvalues.h"
+
+#include <string>
+#include <vector>
+
+// One item of a section as the tree shows it.
+struct TItemEntry
+{
+    TItemKind Kind;
+    std::string Caption;
+    TJSONString *Key = nullptr; // for members of "buildings" and "vehicle"
+    TJSONStreamClass *Value = nullptr;
+    std::vector<TItemEntry> Children; // a vehicle's wheels and suspension
+};
+
+// The section nodes whose items come from the document, in the order the
+// tree is built.
+inline constexpr TItemKind ItemSections[] = {TItemKind::BuildingsRoot,   TItemKind::TerrainMRoot,
+                                             TItemKind::TeleportsRoot,   TItemKind::VehiclesRoot,
+                                             TItemKind::MenuCamerasRoot, TItemKind::HatsRoot};
+
+// The items of a section, in document order. The section, and a vehicle's
+// "wheels" and "suspension", are created empty when missing. An entry of
+// the wrong type is an invalid type cast.
+std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section);

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+
+#include "app/kverrordialog.h"
+#include "app/kvicons.h"
+
+#include <QLocale>
+
+TKVApplication::TKVApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    InitApplication();
+}
+
+bool TKVApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ShowApplicationError(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void InitApplication()
+{
+    // The pictures live in this static library: its resources need a nudge.
+    Q_INIT_RESOURCE(icons);
+    QLocale::setDefault(QLocale::c());
+    QApplication::setApplicationName(QStringLiteral("karvelin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Karvelin"));
+    QApplication::setWindowIcon(KVIcons::Application());
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+
+// The application object: errors that escape an event handler end in the
+// application's error dialog instead of ending the program.
+class TKVApplication : public QApplication
+{
+public:
+    TKVApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Process-wide settings the windows rely on: '.' as the decimal separator
+// whatever the system's regional settings say, the application's name and icon.
+void InitApplication();

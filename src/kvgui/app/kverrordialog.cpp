@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kverrordialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+void ShowApplicationError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message);
+    box.setObjectName(QStringLiteral("KVErrorDialog"));
+    QPushButton *goOn = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton *quit = box.addButton(QStringLiteral("Kilépés"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(goOn);
+    box.setEscapeButton(goOn);
+    box.exec();
+    if (box.clickedButton() == quit)
+        QApplication::exit(1);
+}

@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvformmain.h"
+
+#include "app/kverrordialog.h"
+#include "app/kvicons.h"
+#include "app/messagedlgcustom.h"
+#include "common/rounding.h"
+#include "document/sections.h"
+#include "io/savefile.h"
+#include "map/kvmapcontrol.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int TreeWidth = 175;
+constexpr int PanelWidth = 190;
+constexpr int SideMaximumWidth = 300;
+constexpr int SplitterWidth = 5;
+constexpr QSize InitialSize(800, 600);
+constexpr std::chrono::milliseconds ActionUpdateInterval(100);
+
+void ShowLoadError(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    QStringLiteral("Hiba a JSON betöltése közben: ") + message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("KVLoadErrorBox"));
+    box.exec();
+}
+
+} // namespace
+
+// One row per command: what the menus show and what runs it.
+struct TKVFormMain::ActionRow
+{
+    QAction *TKVFormMain::*Field;
+    const char *Name;
+    const char *Caption;
+    const char *Hint;
+    const char *Shortcut;
+    int Icon;
+    const char *Category;
+    void (TKVFormMain::*Execute)();
+    // nullptr: always enabled.
+    bool (TKVFormMain::*Update)() const;
+    bool Disabled; // created disabled, and nothing enables it
+};
+
+const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
+    {&TKVFormMain::KVASave, "KVASave", "Menté&s", "Save", "Ctrl+S", 0, "", &TKVFormMain::KVASaveExecute, nullptr,
+     false},
+    {&TKVFormMain::KVAReload, "KVAReload", "Új&ratöltés", "", "Ctrl+R", 1, "", &TKVFormMain::KVAReloadExecute, nullptr,
+     false},
+    {&TKVFormMain::KVAClose, "KVAClose", "Kilépés", "", "Ctrl+Q", 11, "", &TKVFormMain::KVACloseExecute, nullptr,
+     false},
+    {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem hozzáadása", "", "", 0, "", nullptr, &TKVFormMain::KVAAddItemUpdate,
+     false},
+    {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", nullptr,
+     &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "", "", 5, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "", "", 6, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVAShowModHelp, "KVAShowModHelp", "Leírás a modok készítéséhez", "", "", 7, "Help", nullptr, nullptr,
+     true},
+    {&TKVFormMain::KVAShowMods, "KVAShowMods", "Modok letöltése", "", "", 8, "Help", nullptr, nullptr, true},
+    {&TKVFormMain::KVAShowKarvelinPage, "KVAShowKarvelinPage", "Karvelin weboldala", "", "", 8, "Help", nullptr,
+     nullptr, true},
+    {&TKVFormMain::KVAShowKarvelinForum, "KVAShowKarvelinForum", "Karvelin fóruma", "", "", 8, "Help", nullptr, nullptr,
+     false},
+    {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin névjegye", "", "", 12, "Help", nullptr, nullptr, false},
+};
+
+TKVFormMain::TKVFormMain(QWidget *parent)
+    : QMainWindow(parent)
+    , m_document(std::make_unique<TJSONObject>(nullptr))
+{
+    setWindowTitle(Caption);
+    CreateActions();
+    CreateLayout();
+    CreateMenus();
+    CreateFixedNodes();
+
+    Guarded([this] { LoadDocument(DocumentFileName); });
+    GameRoot->setExpanded(true);
+    MapRoot->setExpanded(true);
+    m_treeView->setCurrentItem(GameRoot);
+
+    resize(InitialSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Enabled states follow the document and the selection while the
+    // application is idle; menus and keys refresh them before they act.
+    auto *actionUpdates = new QTimer(this);
+    connect(actionUpdates, &QTimer::timeout, this, &TKVFormMain::UpdateActions);
+    actionUpdates->start(ActionUpdateInterval);
+}
+
+TKVFormMain::~TKVFormMain()
+{
+    // Nodes point into the document: they go before it does.
+    m_treeView->clear();
+    m_document.reset();
+}
+
+void TKVFormMain::CreateActions()
+{
+    for (const ActionRow &row : ActionRows) {
+        auto *action = new QAction(KVIcons::Menu(row.Icon), QString::fromUtf8(row.Caption), this);
+        action->setObjectName(QString::fromLatin1(row.Name));
+        action->setIconVisibleInMenu(true);
+        if (*row.Hint)
+            action->setToolTip(QString::fromUtf8(row.Hint));
+        if (*row.Shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
+        action->setProperty("category", QString::fromLatin1(row.Category));
+        action->setEnabled(!row.Disabled);
+        if (row.Execute) {
+            const auto execute = row.Execute;
+            connect(action, &QAction::triggered, this, [this, execute] { Guarded([&] { (this->*execute)(); }); });
+        }
+        this->*row.Field = action;
+        addAction(action);
+    }
+}
+
+void TKVFormMain::UpdateActions()
+{
+    for (const ActionRow &row : ActionRows) {
+        if (row.Update)
+            (this->*row.Field)->setEnabled((this->*row.Update)());
+    }
+}
+
+void TKVFormMain::ExecuteAction(QAction *action)
+{
+    UpdateActions();
+    if (action->isEnabled())
+        action->trigger();
+}
+
+void TKVFormMain::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("KVMainMenu"));
+
+    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("Fájl"));
+    file->addAction(KVASave);
+    file->addAction(KVAReload);
+    file->addSeparator();
+    file->addAction(KVAClose);
+
+    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
+    tools->addAction(KVASynEdit);
+    tools->addAction(KVACoords);
+    tools->addAction(KVAModPacker);
+
+    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("Súgó"));
+    help->addAction(KVAShowModHelp);
+    help->addAction(KVAShowMods);
+    help->addSeparator();
+    help->addAction(KVAShowKarvelinPage);
+    help->addAction(KVAShowKarvelinForum);
+    help->addSeparator();
+    help->addAction(KVAShowAbout);
+
+    for (QMenu *menu : {file, tools, help})
+        connect(menu, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
+
+    // The two icon-only start entries stand at the right end of the menu bar.
+    auto *startButtons = new QWidget(bar);
+    startButtons->setObjectName(QStringLiteral("KVStartGameButtons"));
+    auto *layout = new QHBoxLayout(startButtons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QAction *action : {KVAStartGameWindowed, KVAStartGame}) {
+        auto *button = new QToolButton(startButtons);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        layout->addWidget(button);
+    }
+    bar->setCornerWidget(startButtons, Qt::TopRightCorner);
+
+    m_treePopup = new QMenu(this);
+    m_treePopup->setObjectName(QStringLiteral("KVTreeViewPopup"));
+    m_treePopup->addAction(KVAAddItem);
+    m_treePopup->addAction(KVARemoveItem);
+    KVAAddItem->setIcon(KVIcons::Popup(0));
+    KVARemoveItem->setIcon(KVIcons::Popup(1));
+    connect(m_treePopup, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
+    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_treeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
+}
+
+void TKVFormMain::CreateLayout()
+{
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("KVSplitter"));
+    splitter->setHandleWidth(SplitterWidth);
+    splitter->setChildrenCollapsible(false);
+
+    m_treeView = new QTreeWidget(splitter);
+    m_treeView->setObjectName(QStringLiteral("KVTreeView"));
+    m_treeView->setHeaderHidden(true);
+    m_treeView->setRootIsDecorated(true);
+    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_treeView->setFrameShape(QFrame::NoFrame);
+    m_treeView->setBackgroundRole(QPalette::Button);
+    m_treeView->setAutoFillBackground(true);
+    m_treeView->setMaximumWidth(SideMaximumWidth);
+    m_treeView->setIconSize(QSize(16, 16));
+    connect(m_treeView, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { KVTreeViewChange(); }); });
+
+    m_mapControl = new TKVMapControl(splitter);
+    m_mapControl->setObjectName(QStringLiteral("MapControl"));
+    m_mapControl->MapImage = &m_mapImage;
+    m_mapControl->OnPaint = [this](QPainter &painter) { MapControlPaint(painter); };
+
+    m_panel = new QWidget(splitter);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setMaximumWidth(SideMaximumWidth);
+
+    splitter->addWidget(m_treeView);
+    splitter->addWidget(m_mapControl);
+    splitter->addWidget(m_panel);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
+    setCentralWidget(splitter);
+}
+
+void TKVFormMain::CreateFixedNodes()
+{
+    struct FixedNode
+    {
+        TTreeNodeJSON *TKVFormMain::*Field;
+        TItemKind Kind;
+        TTreeNodeJSON *TKVFormMain::*Parent; // nullptr: top level
+    };
+    static constexpr FixedNode Nodes[] = {
+        {&TKVFormMain::GameRoot, TItemKind::GameRoot, nullptr},
+        {&TKVFormMain::MenuCamerasRoot, TItemKind::MenuCamerasRoot, &TKVFormMain::GameRoot},
+        {&TKVFormMain::VehiclesRoot, TItemKind::VehiclesRoot, &TKVFormMain::GameRoot},
+        {&TKVFormMain::HatsRoot, TItemKind::HatsRoot, &TKVFormMain::GameRoot},
+        {&TKVFormMain::LightNode, TItemKind::Light, &TKVFormMain::GameRoot},
+        {&TKVFormMain::FogNode, TItemKind::Fog, &TKVFormMain::GameRoot},
+        {&TKVFormMain::MapRoot, TItemKind::MapRoot, nullptr},
+        {&TKVFormMain::BuildingsRoot, TItemKind::BuildingsRoot, &TKVFormMain::MapRoot},
+        {&TKVFormMain::TeleportsRoot, TItemKind::TeleportsRoot, &TKVFormMain::MapRoot},
+        {&TKVFormMain::TerrainMRoot, TItemKind::TerrainMRoot, &TKVFormMain::MapRoot},
+    };
+    for (const FixedNode &node : Nodes) {
+        QTreeWidgetItem *parent =
+            node.Parent ? static_cast<QTreeWidgetItem *>(this->*node.Parent) : m_treeView->invisibleRootItem();
+        this->*node.Field = AddNode(parent, node.Kind, ItemKindInfo(node.Kind).Caption, nullptr, nullptr);
+    }
+}
+
+TTreeNodeJSON *TKVFormMain::AddNode(QTreeWidgetItem *parent, TItemKind kind, const std::string &caption,
+                                    TJSONString *key, TJSONStreamClass *value)
+{
+    std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
+    node->setText(0, QString::fromStdString(caption));
+    node->setIcon(0, KVIcons::Tree(ItemKindInfo(kind).Icon));
+    node->JSON = value;
+    node->JSONKey = key;
+    TTreeNodeJSON *added = node.get();
+    parent->addChild(node.release());
+    return added;
+}
+
+TTreeNodeJSON *TKVFormMain::SectionNode(TItemKind section) const
+{
+    switch (section) {
+    case TItemKind::BuildingsRoot:
+        return BuildingsRoot;
+    case TItemKind::TerrainMRoot:
+        return TerrainMRoot;
+    case TItemKind::TeleportsRoot:
+        return TeleportsRoot;
+    case TItemKind::VehiclesRoot:
+        return VehiclesRoot;
+    case TItemKind::MenuCamerasRoot:
+        return MenuCamerasRoot;
+    case TItemKind::HatsRoot:
+        return HatsRoot;
+    default:
+        return nullptr;
+    }
+}
+
+void TKVFormMain::BuildTree()
+{
+    // An item node is about to go: nothing stays selected, as the tree would
+    // otherwise move the selection to a neighbour.
+    if (const TTreeNodeJSON *selected = SelectedNode(); selected && selected->JSON)
+        m_treeView->setCurrentItem(nullptr);
+    // Every section is emptied first: a build that stops on a wrong-typed
+    // entry must not leave nodes that point at values already freed.
+    for (const TItemKind section : ItemSections) {
+        TTreeNodeJSON *node = SectionNode(section);
+        qDeleteAll(node->takeChildren());
+        node->setExpanded(false);
+    }
+    for (const TItemKind section : ItemSections) {
+        TTreeNodeJSON *sectionNode = SectionNode(section);
+        for (const TItemEntry &entry : SectionItems(m_document.get(), section)) {
+            TTreeNodeJSON *node = AddNode(sectionNode, entry.Kind, entry.Caption, entry.Key, entry.Value);
+            for (const TItemEntry &child : entry.Children)
+                AddNode(node, child.Kind, child.Caption, child.Key, child.Value);
+        }
+    }
+}
+
+TTreeNodeJSON *TKVFormMain::SelectedNode() const
+{
+    return static_cast<TTreeNodeJSON *>(m_treeView->currentItem());
+}
+
+void TKVFormMain::LoadDocument(const QString &fileName)
+{
+    m_documentFileUnreadable = false;
+    try {
+        const TJSONCodePageScope conversion;
+        m_document->LoadFromFile(fileName);
+    } catch (const std::exception &error) {
+        ShowLoadError(this, QString::fromUtf8(error.what()));
+        m_document->Names.Clear();
+        m_document->Values.Clear();
+        m_documentFileUnreadable = QFile::exists(fileName);
+    }
+    LoadMapImage(RoundHalfEven(GetNum(m_document.get(), "random_seed", ClassicMapSeed)));
+    BuildTree();
+    m_mapControl->update();
+}
+
+void TKVFormMain::LoadMapImage(int seed)
+{
+    m_mapImage = QImage();
+    // A ready-made picture that cannot be read leaves the map empty; the load goes on.
+    if (seed == ClassicMapSeed)
+        m_mapImage.load(ClassicMapFileName);
+}
+
+void TKVFormMain::KeepUnreadableDocument()
+{
+    if (!m_documentFileUnreadable)
+        return;
+    SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(DocumentFileName));
+    m_documentFileUnreadable = false;
+}
+
+void TKVFormMain::KVASaveExecute()
+{
+    KeepUnreadableDocument();
+    const TJSONCodePageScope conversion;
+    m_document->SaveToFile(DocumentFileName);
+}
+
+void TKVFormMain::KVAReloadExecute()
+{
+    LoadDocument(DocumentFileName);
+}
+
+void TKVFormMain::KVACloseExecute()
+{
+    close();
+}
+
+bool TKVFormMain::FormCloseQuery()
+{
+    return MessageDlgCustom(Caption, QStringLiteral("Tényleg ki szeretnél lépni?"), QMessageBox::Question,
+                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
+           == QMessageBox::Yes;
+}
+
+void TKVFormMain::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TKVFormMain::KVAAddItemUpdate() const
+{
+    const TTreeNodeJSON *node = SelectedNode();
+    return node && ItemKindInfo(node->Kind()).Adds.has_value();
+}
+
+bool TKVFormMain::KVARemoveItemUpdate() const
+{
+    const TTreeNodeJSON *node = SelectedNode();
+    return node && ItemKindInfo(node->Kind()).Removable;
+}
+
+void TKVFormMain::KVTreeViewChange()
+{
+    m_mapControl->update();
+}
+
+void TKVFormMain::MapControlPaint(QPainter &painter)
+{
+    const QSize size = m_mapControl->size();
+    QImage buffer(size, QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(m_mapImage.isNull() ? QColor(Qt::transparent) : m_mapImage.pixelColor(0, 0));
+    if (!m_mapImage.isNull()) {
+        QPainter bufferPainter(&buffer);
+        bufferPainter.drawImage(m_mapControl->View().WorldSquareOnScreen(size), m_mapImage);
+    }
+    painter.drawImage(0, 0, buffer);
+}

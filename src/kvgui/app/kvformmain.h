@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/kvtreenodes.h"
+#include "document/itemkinds.h"
+#include "json/jsonvalues.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class QPainter;
+class QSplitter;
+class QTreeWidget;
+class TKVMapControl;
+
+// The main window: owns the game document, shows it as a tree of items, a
+// map and a property panel, and runs the commands of the menus.
+class TKVFormMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static inline const QString Caption = QStringLiteral("Karvelin v1.0.1");
+    static inline const QString DocumentFileName = QStringLiteral("data/stuff.json");
+    // Where the unreadable file goes before a save would replace it.
+    static inline const QString UnreadableBackupFileName = QStringLiteral("data/stuff.json.bak");
+    static inline const QString ClassicMapFileName = QStringLiteral("kvdata/map1024_classic.png");
+    static constexpr int ClassicMapSeed = 25;
+
+    // Builds the window and loads the document from the working folder.
+    explicit TKVFormMain(QWidget *parent = nullptr);
+    ~TKVFormMain() override;
+
+    void LoadDocument(const QString &fileName);
+    void BuildTree();
+    TTreeNodeJSON *SelectedNode() const;
+    TTreeNodeJSON *AddNode(QTreeWidgetItem *parent, TItemKind kind, const std::string &caption, TJSONString *key,
+                           TJSONStreamClass *value);
+    // Refreshes an action's enabled state, then runs it when enabled.
+    void ExecuteAction(QAction *action);
+    void UpdateActions();
+
+    TJSONObject *Document() const { return m_document.get(); }
+    const QImage &MapImage() const { return m_mapImage; }
+    TKVMapControl *MapControl() const { return m_mapControl; }
+    QTreeWidget *KVTreeView() const { return m_treeView; }
+
+    // The fixed nodes.
+    TTreeNodeJSON *GameRoot = nullptr;
+    TTreeNodeJSON *MenuCamerasRoot = nullptr;
+    TTreeNodeJSON *VehiclesRoot = nullptr;
+    TTreeNodeJSON *HatsRoot = nullptr;
+    TTreeNodeJSON *LightNode = nullptr;
+    TTreeNodeJSON *FogNode = nullptr;
+    TTreeNodeJSON *MapRoot = nullptr;
+    TTreeNodeJSON *BuildingsRoot = nullptr;
+    TTreeNodeJSON *TeleportsRoot = nullptr;
+    TTreeNodeJSON *TerrainMRoot = nullptr;
+
+    QAction *KVASave = nullptr;
+    QAction *KVAReload = nullptr;
+    QAction *KVAClose = nullptr;
+    QAction *KVAAddItem = nullptr;
+    QAction *KVARemoveItem = nullptr;
+    QAction *KVASynEdit = nullptr;
+    QAction *KVACoords = nullptr;
+    QAction *KVAModPacker = nullptr;
+    QAction *KVAStartGame = nullptr;
+    QAction *KVAStartGameWindowed = nullptr;
+    QAction *KVAShowModHelp = nullptr;
+    QAction *KVAShowMods = nullptr;
+    QAction *KVAShowKarvelinPage = nullptr;
+    QAction *KVAShowKarvelinForum = nullptr;
+    QAction *KVAShowAbout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct ActionRow;
+    static const ActionRow ActionRows[];
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateLayout();
+    void CreateFixedNodes();
+    TTreeNodeJSON *SectionNode(TItemKind section) const;
+    void LoadMapImage(int seed);
+
+    bool FormCloseQuery();
+    void KVASaveExecute();
+    void KVAReloadExecute();
+    void KVACloseExecute();
+    bool KVAAddItemUpdate() const;
+    bool KVARemoveItemUpdate() const;
+    void KVTreeViewChange();
+    void MapControlPaint(QPainter &painter);
+    void KeepUnreadableDocument();
+
+    std::unique_ptr<TJSONObject> m_document;
+    QImage m_mapImage;
+    TKVMapControl *m_mapControl = nullptr;
+    QTreeWidget *m_treeView = nullptr;
+    QWidget *m_panel = nullptr;
+    QMenu *m_treePopup = nullptr;
+    // Set when the file on disk could not be read: it is kept as a backup
+    // before the first save replaces it.
+    bool m_documentFileUnreadable = false;
+};

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/messagedlgcustom.h"
+
+#include <QAbstractButton>
+
+QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QString &message,
+                                             QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
+                                             const QStringList &buttonCaptions)
+{
+    QMessageBox box(dialogType, caption, message, buttons);
+    box.setObjectName(QStringLiteral("MessageDlgCustom"));
+    qsizetype next = 0;
+    for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton && next < buttonCaptions.size();
+         bit <<= 1) {
+        if (QAbstractButton *button = box.button(static_cast<QMessageBox::StandardButton>(bit)))
+            button->setText(buttonCaptions.at(next++));
+    }
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMessageBox>
+#include <QStringList>
+
+// The standard message dialog with its own caption and button captions: the
+// i-th button of the set, in the set's order, gets the i-th caption. Returns
+// the button pressed (NoButton when the dialog was closed otherwise).
+QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QString &message,
+                                             QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
+                                             const QStringList &buttonCaptions);

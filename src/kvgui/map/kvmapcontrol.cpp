@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "map/kvmapcontrol.h"
+
+#include "app/kverrordialog.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+TMapMouseEvent MapMouseEvent(const QMouseEvent *event)
+{
+    return {event->button(), event->modifiers(), event->buttons(), event->position().toPoint()};
+}
+
+// Wheel units of one standard notch are 120; 500 units double the zoom.
+constexpr double WheelUnitsPerZoom = 500.0;
+
+} // namespace
+
+TKVMapControl::TKVMapControl(QWidget *parent)
+    : QWidget(parent)
+{
+    // Drag distance is tracked on every move, with or without a button down.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void TKVMapControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (OnPaint)
+        Guarded([&] { OnPaint(painter); });
+}
+
+void TKVMapControl::mousePressEvent(QMouseEvent *event)
+{
+    const TMapMouseEvent mapEvent = MapMouseEvent(event);
+    if (OnMouseDown)
+        Guarded([&] { OnMouseDown(mapEvent); });
+    if (mapEvent.Button == Qt::LeftButton)
+        m_dragging = true;
+    m_lastMousePos = mapEvent.Pos;
+    m_downMousePos = mapEvent.Pos;
+    m_dragDistance = 0;
+}
+
+void TKVMapControl::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging) {
+        m_view.SetViewCenter(0, m_view.ViewCenter(0) + (pos.y() - m_lastMousePos.y()) / m_view.Zoom());
+        m_view.SetViewCenter(1, m_view.ViewCenter(1) + (pos.x() - m_lastMousePos.x()) / m_view.Zoom());
+        update();
+    }
+    m_lastMousePos = pos;
+    m_dragDistance =
+        std::max(m_dragDistance, std::abs(pos.x() - m_downMousePos.x()) + std::abs(pos.y() - m_downMousePos.y()));
+}
+
+void TKVMapControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const TMapMouseEvent mapEvent = MapMouseEvent(event);
+    if (mapEvent.Button == Qt::LeftButton)
+        m_dragging = false;
+    if (m_dragDistance < ClickDistance && OnMapClick)
+        Guarded([&] { OnMapClick(mapEvent); });
+}
+
+void TKVMapControl::wheelEvent(QWheelEvent *event)
+{
+    m_view.SetZoom(m_view.Zoom() + (event->angleDelta().y() / WheelUnitsPerZoom) * m_view.Zoom());
+    update();
+    event->accept();
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "map/viewtransform.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+// A mouse button event on the map, in the control's pixels.
+struct TMapMouseEvent
+{
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::KeyboardModifiers Modifiers;
+    Qt::MouseButtons HeldButtons; // buttons still down after this event
+    QPoint Pos;
+};
+
+// The map view: holds the view centre and zoom, pans while the left button
+// drags, zooms on the wheel about the centre, and reports clicks (a press
+// and release that never strayed 10 pixels). Drawing is left to OnPaint.
+class TKVMapControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ClickDistance = 10;
+
+    explicit TKVMapControl(QWidget *parent = nullptr);
+
+    const QImage *MapImage = nullptr; // not owned
+
+    std::function<void(QPainter &)> OnPaint;
+    std::function<void(const TMapMouseEvent &)> OnMouseDown;
+    std::function<void(const TMapMouseEvent &)> OnMapClick;
+
+    double ViewCenter(int index) const { return m_view.ViewCenter(index); }
+    void SetViewCenter(int index, double value) { m_view.SetViewCenter(index, value); }
+    double Zoom() const { return m_view.Zoom(); }
+    void SetZoom(double value) { m_view.SetZoom(value); }
+
+    QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
+    TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
+    const TViewTransform &View() const { return m_view; }
+
+    bool Dragging() const { return m_dragging; }
+    int DragDistance() const { return m_dragDistance; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    TViewTransform m_view;
+    QPoint m_lastMousePos;
+    QPoint m_downMousePos;
+    int m_dragDistance = 0;
+    bool m_dragging = false;
+};

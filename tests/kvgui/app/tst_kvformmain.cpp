@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "crlflines.h"
+#include "dialoganswerer.h"
+#include "map/kvmapcontrol.h"
+#include "json/jsonmembers.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray DemoDocument()
+{
+    return FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json"));
+}
+
+// What a save writes when the document held nothing: the sections that
+// building the tree adds.
+const QByteArray EmptySections =
+    CrLfLines({"{", "\t\"buildings\" : {", "\t},", "\t\"terrain_modifiers\" : [", "\t],", "\t\"teleports\" : [", "\t],",
+               "\t\"vehicle\" : {", "\t},", "\t\"menubackgrounds\" : [", "\t],", "\t\"hats\" : [", "\t]", "}"});
+
+QStringList Captions(const QTreeWidgetItem *parent)
+{
+    QStringList captions;
+    for (int i = 0; i < parent->childCount(); ++i)
+        captions.append(parent->child(i)->text(0));
+    return captions;
+}
+
+// A tiny picture standing in for the ready-made terrain.
+void WriteClassicMap()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(QColor(10, 120, 30));
+    QDir().mkpath(QStringLiteral("kvdata"));
+    QVERIFY(image.save(TKVFormMain::ClassicMapFileName));
+}
+
+} // namespace
+
+class TestKVFormMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowLayout();
+    void menusAndActions();
+    void missingFileStartsEmpty();
+    void brokenFileIsKeptBeforeTheFirstSave();
+    void demoFileSavesBackByteForByte();
+    void reloadDiscardsEdits();
+    void quitAsks_data();
+    void quitAsks();
+    void enabledRulesFollowTheSelection_data();
+    void enabledRulesFollowTheSelection();
+    void seedChoosesTheClassicPicture_data();
+    void seedChoosesTheClassicPicture();
+    void unreadableClassicPictureLeavesMapEmpty();
+    void wrongSectionTypeReachesTheErrorDialog();
+    void saveFailureReachesTheErrorDialog();
+
+private:
+    std::unique_ptr<TKVFormMain> OpenWindow(const QStringList &answers = {});
+    std::unique_ptr<QTemporaryDir> m_gameFolder;
+    QString m_startFolder;
+};
+
+void TestKVFormMain::initTestCase()
+{
+    InitApplication();
+    m_startFolder = QDir::currentPath();
+}
+
+void TestKVFormMain::init()
+{
+    m_gameFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_gameFolder->isValid());
+    QVERIFY(QDir::setCurrent(m_gameFolder->path()));
+}
+
+void TestKVFormMain::cleanup()
+{
+    QDir::setCurrent(m_startFolder);
+    m_gameFolder.reset();
+}
+
+std::unique_ptr<TKVFormMain> TestKVFormMain::OpenWindow(const QStringList &answers)
+{
+    DialogAnswerer answerer(answers);
+    auto window = std::make_unique<TKVFormMain>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the window did not become active");
+    if (!answerer.AllAnswered())
+        qWarning("not every expected dialog was shown");
+    return window;
+}
+
+void TestKVFormMain::windowLayout()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
+    QCOMPARE(window->size(), QSize(800, 600));
+    auto *splitter = window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
+    QVERIFY(splitter);
+    QCOMPARE(splitter->handleWidth(), 5);
+    QCOMPARE(splitter->widget(0), window->KVTreeView());
+    QCOMPARE(splitter->widget(1), window->MapControl());
+    QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("Panel1"));
+    QCOMPARE(window->KVTreeView()->width(), 175);
+    QCOMPARE(splitter->widget(2)->width(), 190);
+    QCOMPARE(window->KVTreeView()->maximumWidth(), 300);
+    QCOMPARE(splitter->widget(2)->maximumWidth(), 300);
+
+    const QTreeWidget *tree = window->KVTreeView();
+    QCOMPARE(Captions(tree->invisibleRootItem()), (QStringList{QStringLiteral("Játék"), QStringLiteral("Térkép")}));
+    QCOMPARE(Captions(window->GameRoot),
+             (QStringList{QStringLiteral("Kamerák"), QStringLiteral("Járművek"), QStringLiteral("Fejfedők"),
+                          QStringLiteral("Fény"), QStringLiteral("Köd")}));
+    QCOMPARE(Captions(window->MapRoot),
+             (QStringList{QStringLiteral("Épületek"), QStringLiteral("Teleportok"), QStringLiteral("Talajmódosítók")}));
+    QVERIFY(window->GameRoot->isExpanded());
+    QVERIFY(window->MapRoot->isExpanded());
+    QVERIFY(!window->BuildingsRoot->isExpanded());
+    QCOMPARE(window->SelectedNode(), window->GameRoot);
+    QCOMPARE(window->GameRoot->type(), TNodeGameRoot::Type);
+    QCOMPARE(window->TerrainMRoot->type(), TNodeTerrainMRoot::Type);
+}
+
+void TestKVFormMain::menusAndActions()
+{
+    const auto window = OpenWindow({QStringLiteral("OK")});
+    QStringList titles;
+    for (QAction *menu : window->menuBar()->actions())
+        titles.append(menu->text());
+    QCOMPARE(titles, (QStringList{QStringLiteral("Fájl"), QStringLiteral("Eszközök"), QStringLiteral("Súgó")}));
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
+
+    QCOMPARE(window->KVASave->text(), QStringLiteral("Menté&s"));
+    QCOMPARE(window->KVASave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(window->KVAReload->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    QCOMPARE(window->KVAClose->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(window->KVASynEdit->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+    QCOMPARE(window->KVAShowAbout->property("category").toString(), QStringLiteral("Help"));
+    QVERIFY(!window->KVAShowAbout->icon().isNull());
+
+    window->UpdateActions();
+    QVERIFY(!window->KVAShowModHelp->isEnabled());
+    QVERIFY(!window->KVAShowMods->isEnabled());
+    QVERIFY(!window->KVAShowKarvelinPage->isEnabled());
+    QVERIFY(window->KVAShowKarvelinForum->isEnabled());
+
+    auto *corner = window->menuBar()->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(corner);
+    const auto buttons = corner->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons.at(0)->defaultAction(), window->KVAStartGameWindowed);
+    QCOMPARE(buttons.at(1)->defaultAction(), window->KVAStartGame);
+    QVERIFY(window->KVAStartGame->text().isEmpty());
+}
+
+void TestKVFormMain::missingFileStartsEmpty()
+{
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    {
+        const auto window = std::make_unique<TKVFormMain>();
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(answerer.Boxes().first().Text,
+                 QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
+        QCOMPARE(window->BuildingsRoot->childCount(), 0);
+        QCOMPARE(window->VehiclesRoot->childCount(), 0);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
+    QVERIFY(!QFile::exists(TKVFormMain::UnreadableBackupFileName));
+}
+
+void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
+{
+    const QByteArray broken = "{\"buildings\" : {\"H\xE1z\" : {}},";
+    WriteFile(TKVFormMain::DocumentFileName, broken);
+    WriteFile(TKVFormMain::UnreadableBackupFileName, "an older backup");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    const auto window = std::make_unique<TKVFormMain>();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream"));
+    QCOMPARE(window->BuildingsRoot->childCount(), 0);
+
+    window->KVASave->trigger();
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
+
+    // Once replaced, the file is the user's new document: the backup stays as it was.
+    SetStr(window->Document(), "modname", "x");
+    window->KVASave->trigger();
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
+}
+
+void TestKVFormMain::demoFileSavesBackByteForByte()
+{
+    const QByteArray demo = DemoDocument();
+    QVERIFY(demo.size() > 1000);
+    WriteFile(TKVFormMain::DocumentFileName, demo);
+    const auto window = OpenWindow();
+    QVERIFY(window->BuildingsRoot->childCount() >= 2);
+    QVERIFY(window->VehiclesRoot->childCount() >= 2);
+    QCOMPARE(Captions(window->VehiclesRoot->child(0)),
+             (QStringList{QStringLiteral("Kerekek"), QStringLiteral("Felfüggesztés")}));
+    window->KVASave->trigger();
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), demo);
+}
+
+void TestKVFormMain::reloadDiscardsEdits()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenWindow();
+    const QStringList buildings = Captions(window->BuildingsRoot);
+    window->KVTreeView()->setCurrentItem(window->LightNode);
+    SetStr(window->Document(), "modname", "edited");
+    GetObj(window->Document(), "buildings", false)->Names.At(0)->Value = "renamed";
+
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(GetStr(window->Document(), "modname", {}) != "edited");
+    QCOMPARE(Captions(window->BuildingsRoot), buildings);
+    QCOMPARE(window->SelectedNode(), window->LightNode);
+
+    window->KVTreeView()->setCurrentItem(window->BuildingsRoot->child(0));
+    window->KVAReload->trigger();
+    QCOMPARE(window->SelectedNode(), nullptr);
+}
+
+void TestKVFormMain::quitAsks_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    for (const QString &way : {QStringLiteral("Ctrl+Q"), QStringLiteral("menu"), QStringLiteral("close box")}) {
+        QTest::addRow("%s, Nem", qPrintable(way)) << way << QStringLiteral("Nem") << false;
+        QTest::addRow("%s, Igen", qPrintable(way)) << way << QStringLiteral("Igen") << true;
+    }
+}
+
+void TestKVFormMain::quitAsks()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    WriteFile(TKVFormMain::DocumentFileName, "{}");
+    const auto window = OpenWindow();
+    DialogAnswerer answerer({answer});
+    if (way == QStringLiteral("Ctrl+Q"))
+        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    else if (way == QStringLiteral("menu"))
+        window->KVAClose->trigger();
+    else
+        window->close();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    const auto &box = answerer.Boxes().first();
+    QCOMPARE(box.Title, QStringLiteral("Karvelin v1.0.1"));
+    QCOMPARE(box.Text, QStringLiteral("Tényleg ki szeretnél lépni?"));
+    QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    QCOMPARE(window->isVisible(), !closed);
+}
+
+void TestKVFormMain::enabledRulesFollowTheSelection_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("canAdd");
+    QTest::addColumn<bool>("canRemove");
+    QTest::newRow("nothing selected") << QString() << false << false;
+    QTest::newRow("game") << QStringLiteral("Játék") << false << false;
+    QTest::newRow("cameras") << QStringLiteral("Kamerák") << true << false;
+    QTest::newRow("camera") << QStringLiteral("Kamerák/0") << true << true;
+    QTest::newRow("vehicles") << QStringLiteral("Járművek") << false << false;
+    QTest::newRow("vehicle") << QStringLiteral("Járművek/0") << false << false;
+    QTest::newRow("wheels") << QStringLiteral("Járművek/0/0") << false << false;
+    QTest::newRow("hat") << QStringLiteral("Fejfedők/0") << true << true;
+    QTest::newRow("light") << QStringLiteral("Fény") << false << false;
+    QTest::newRow("map") << QStringLiteral("Térkép") << false << false;
+    QTest::newRow("buildings") << QStringLiteral("Épületek") << true << false;
+    QTest::newRow("building") << QStringLiteral("Épületek/0") << true << true;
+    QTest::newRow("teleport") << QStringLiteral("Teleportok/0") << true << true;
+    QTest::newRow("terrain modifier") << QStringLiteral("Talajmódosítók/0") << true << true;
+}
+
+void TestKVFormMain::enabledRulesFollowTheSelection()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, canAdd);
+    QFETCH(bool, canRemove);
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenWindow();
+    QTreeWidgetItem *item = nullptr;
+    if (!node.isEmpty()) {
+        const QStringList path = node.split(QLatin1Char('/'));
+        const auto found = window->KVTreeView()->findItems(path.first(), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        item = found.first();
+        for (const QString &index : path.mid(1))
+            item = item->child(index.toInt());
+    }
+    window->KVTreeView()->setCurrentItem(item);
+    // The enabled states follow once the application is idle.
+    QTRY_COMPARE(window->KVAAddItem->isEnabled(), canAdd);
+    QTRY_COMPARE(window->KVARemoveItem->isEnabled(), canRemove);
+}
+
+void TestKVFormMain::seedChoosesTheClassicPicture_data()
+{
+    QTest::addColumn<QByteArray>("seed");
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("absent") << QByteArray() << true;
+    QTest::newRow("25") << QByteArray("25") << true;
+    QTest::newRow("24.6") << QByteArray("24.6") << true;
+    QTest::newRow("25.4") << QByteArray("25.4") << true;
+    QTest::newRow("24.5 rounds to 24") << QByteArray("24.5") << false;
+    QTest::newRow("25.5 rounds to 26") << QByteArray("25.5") << false;
+    QTest::newRow("0") << QByteArray("0") << false;
+}
+
+void TestKVFormMain::seedChoosesTheClassicPicture()
+{
+    QFETCH(QByteArray, seed);
+    QFETCH(bool, classic);
+    WriteClassicMap();
+    WriteFile(TKVFormMain::DocumentFileName, seed.isEmpty() ? "{}" : "{\"random_seed\" : " + seed + "}");
+    const auto window = OpenWindow();
+    const bool showsClassic =
+        window->MapImage().size() == QSize(4, 4) && window->MapImage().pixelColor(0, 0) == QColor(10, 120, 30);
+    QCOMPARE(showsClassic, classic);
+}
+
+void TestKVFormMain::unreadableClassicPictureLeavesMapEmpty()
+{
+    WriteFile(TKVFormMain::ClassicMapFileName, "not a picture");
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenWindow();
+    QVERIFY(window->MapImage().isNull());
+    QVERIFY(window->BuildingsRoot->childCount() > 0);
+    // Painting an empty map shows transparent black, without an error.
+    QVERIFY(!window->MapControl()->grab().isNull());
+}
+
+void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{\"hats\" : [\"sapka\"], \"buildings\" : [1]}");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    const auto window = std::make_unique<TKVFormMain>();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    // Every section was emptied before the build stopped.
+    QCOMPARE(window->HatsRoot->childCount(), 0);
+    QVERIFY(window->isEnabled());
+}
+
+void TestKVFormMain::saveFailureReachesTheErrorDialog()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{}");
+    const auto window = OpenWindow();
+    // A folder where the file should be: the save cannot replace it.
+    QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
+    QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    window->KVASave->trigger();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
+             qPrintable(answerer.Boxes().first().Text));
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(TestKVFormMain)
+#include "tst_kvformmain.moc"

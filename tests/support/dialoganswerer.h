@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+// Answers the message boxes that the code under test opens, in order: each
+// answer clicks the button with the given caption (without '&'). Records
+// what each box said, so the test can check it afterwards.
+class DialogAnswerer
+{
+public:
+    struct Seen
+    {
+        QString ObjectName;
+        QString Title;
+        QString Text;
+        QStringList Buttons;
+    };
+
+    explicit DialogAnswerer(QStringList answers)
+        : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+
+    const QList<Seen> &Boxes() const { return m_seen; }
+    bool AllAnswered() const { return m_answers.isEmpty(); }
+
+private:
+    void Poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_lastBox)
+            return;
+        Seen seen{box->objectName(), box->windowTitle(), box->text(), {}};
+        QAbstractButton *answerButton = nullptr;
+        const QString answer = m_answers.isEmpty() ? QString() : m_answers.first();
+        for (QAbstractButton *button : box->buttons()) {
+            const QString caption = button->text().remove(QLatin1Char('&'));
+            seen.Buttons.append(caption);
+            if (caption == answer)
+                answerButton = button;
+        }
+        m_seen.append(seen);
+        m_lastBox = box;
+        if (!answerButton) {
+            // An unexpected box: close it so the test fails instead of hanging.
+            box->reject();
+            return;
+        }
+        m_answers.removeFirst();
+        answerButton->click();
+    }
+
+    QStringList m_answers;
+    QList<Seen> m_seen;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_lastBox;
+};
