@@ -3,6 +3,7 @@
 
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
+#include "app/kvmenubarstyle.h"
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
 #include "document/sections.h"
@@ -161,6 +162,9 @@ void TKVFormMain::CreateMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("KVMainMenu"));
+    auto *barStyle = new TKVMenuBarStyle();
+    barStyle->setParent(bar);
+    bar->setStyle(barStyle);
 
     QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("Fájl"));
     file->addAction(KVASave);
@@ -224,8 +228,9 @@ void TKVFormMain::CreateLayout()
     m_treeView->setRootIsDecorated(true);
     m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeView->setFrameShape(QFrame::NoFrame);
-    m_treeView->setBackgroundRole(QPalette::Button);
-    m_treeView->setAutoFillBackground(true);
+    QPalette treePalette = m_treeView->palette();
+    treePalette.setColor(QPalette::Base, treePalette.color(QPalette::Button));
+    m_treeView->setPalette(treePalette);
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
     connect(m_treeView, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { KVTreeViewChange(); }); });
