@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crlflines.h"
+#include "gamefolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,12 +22,6 @@ Run RunKvtool(const QStringList &arguments)
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     process.waitForFinished(30000);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -60,9 +55,7 @@ void TestKvtool::init()
 QString TestKvtool::Write(const QString &name, const QByteArray &bytes)
 {
     const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
+    WriteFile(path, bytes);
     return path;
 }
 

@@ -39,6 +39,8 @@ struct TItemKindInfo
     // What "add" creates when a node of this kind is selected.
     std::optional<TItemKind> Adds;
     bool Removable;
+    // The section node that holds items of this kind.
+    std::optional<TItemKind> Section;
 };
 
 const TItemKindInfo &ItemKindInfo(TItemKind kind);

@@ -4,8 +4,10 @@
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
 #include "app/kvmenubarstyle.h"
+#include "app/kvtreeview.h"
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
+#include "document/itemedits.h"
 #include "document/sections.h"
 #include "io/savefile.h"
 #include "map/kvmapcontrol.h"
@@ -70,9 +72,9 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      false},
     {&TKVFormMain::KVAClose, "KVAClose", "Kilépés", "", "Ctrl+Q", 11, "", &TKVFormMain::KVACloseExecute, nullptr,
      false},
-    {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem hozzáadása", "", "", 0, "", nullptr, &TKVFormMain::KVAAddItemUpdate,
-     false},
-    {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", nullptr,
+    {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem hozzáadása", "", "", 0, "", &TKVFormMain::KVAAddItemExecute,
+     &TKVFormMain::KVAAddItemUpdate, false},
+    {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
     {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "", nullptr, nullptr, false},
     {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", nullptr, nullptr, false},
@@ -222,7 +224,7 @@ void TKVFormMain::CreateLayout()
     splitter->setHandleWidth(SplitterWidth);
     splitter->setChildrenCollapsible(false);
 
-    m_treeView = new QTreeWidget(splitter);
+    m_treeView = new TKVTreeView(splitter);
     m_treeView->setObjectName(QStringLiteral("KVTreeView"));
     m_treeView->setHeaderHidden(true);
     m_treeView->setRootIsDecorated(true);
@@ -234,6 +236,9 @@ void TKVFormMain::CreateLayout()
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
     connect(m_treeView, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { KVTreeViewChange(); }); });
+    m_treeView->OnKeyDown = [this](int key) { KVTreeViewKeyDown(key); };
+    m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return KVTreeViewDragOver(target); };
+    m_treeView->OnDragDrop = [this](QTreeWidgetItem *target) { KVTreeViewDragDrop(target); };
 
     m_mapControl = new TKVMapControl(splitter);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
@@ -420,6 +425,72 @@ bool TKVFormMain::KVARemoveItemUpdate() const
 void TKVFormMain::KVTreeViewChange()
 {
     m_mapControl->update();
+}
+
+void TKVFormMain::KVTreeViewKeyDown(int key)
+{
+    if (key == Qt::Key_Insert)
+        ExecuteAction(KVAAddItem);
+    else if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+        ExecuteAction(KVARemoveItem);
+}
+
+bool TKVFormMain::KVTreeViewDragOver(QTreeWidgetItem *target) const
+{
+    const TTreeNodeJSON *selected = SelectedNode();
+    return target && selected && target != selected && target->type() == selected->type();
+}
+
+void TKVFormMain::KVTreeViewDragDrop(QTreeWidgetItem *targetItem)
+{
+    TTreeNodeJSON *source = SelectedNode();
+    auto *target = static_cast<TTreeNodeJSON *>(targetItem);
+    if (!SwapItems(source->JSON, target->JSON)) {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QStringLiteral("parent error"),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    {
+        // The selection stays on the dragged node, so the nodes trade places quietly.
+        const QSignalBlocker quiet(m_treeView);
+        QTreeWidgetItem *parent = source->parent();
+        const int a = parent->indexOfChild(source);
+        const int b = parent->indexOfChild(target);
+        const bool sourceExpanded = source->isExpanded();
+        const bool targetExpanded = target->isExpanded();
+        QTreeWidgetItem *later = parent->takeChild(std::max(a, b));
+        QTreeWidgetItem *earlier = parent->takeChild(std::min(a, b));
+        parent->insertChild(std::min(a, b), later);
+        parent->insertChild(std::max(a, b), earlier);
+        source->setExpanded(sourceExpanded);
+        target->setExpanded(targetExpanded);
+        m_treeView->setCurrentItem(source);
+    }
+    m_mapControl->update();
+}
+
+void TKVFormMain::KVAAddItemExecute()
+{
+    const TItemKind kind = *ItemKindInfo(SelectedNode()->Kind()).Adds;
+    const TItemEntry item = AddItem(m_document.get(), kind, m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1));
+    TTreeNodeJSON *section = SectionNode(*ItemKindInfo(kind).Section);
+    TTreeNodeJSON *node = AddNode(section, item.Kind, item.Caption, item.Key, item.Value);
+    section->setExpanded(true);
+    m_treeView->setCurrentItem(node);
+    m_treeView->scrollToItem(node);
+}
+
+void TKVFormMain::KVARemoveItemExecute()
+{
+    TTreeNodeJSON *node = SelectedNode();
+    RemoveItem(node->JSON, node->JSONKey);
+    QTreeWidgetItem *parent = node->parent();
+    int index = parent->indexOfChild(node);
+    delete node;
+    if (index > parent->childCount() - 1)
+        index = parent->childCount() - 1;
+    m_treeView->setCurrentItem(index >= 0 ? parent->child(index) : parent);
 }
 
 void TKVFormMain::MapControlPaint(QPainter &painter)

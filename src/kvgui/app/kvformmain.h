@@ -15,7 +15,8 @@ class QAction;
 class QMenu;
 class QPainter;
 class QSplitter;
-class QTreeWidget;
+class QTreeWidgetItem;
+class TKVTreeView;
 class TKVMapControl;
 
 // The main window: owns the game document, shows it as a tree of items, a
@@ -48,7 +49,7 @@ public:
     TJSONObject *Document() const { return m_document.get(); }
     const QImage &MapImage() const { return m_mapImage; }
     TKVMapControl *MapControl() const { return m_mapControl; }
-    QTreeWidget *KVTreeView() const { return m_treeView; }
+    TKVTreeView *KVTreeView() const { return m_treeView; }
 
     // The fixed nodes.
     TTreeNodeJSON *GameRoot = nullptr;
@@ -98,14 +99,19 @@ private:
     void KVACloseExecute();
     bool KVAAddItemUpdate() const;
     bool KVARemoveItemUpdate() const;
+    void KVAAddItemExecute();
+    void KVARemoveItemExecute();
     void KVTreeViewChange();
+    void KVTreeViewKeyDown(int key);
+    bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
+    void KVTreeViewDragDrop(QTreeWidgetItem *target);
     void MapControlPaint(QPainter &painter);
     void KeepUnreadableDocument();
 
     std::unique_ptr<TJSONObject> m_document;
     QImage m_mapImage;
     TKVMapControl *m_mapControl = nullptr;
-    QTreeWidget *m_treeView = nullptr;
+    TKVTreeView *m_treeView = nullptr;
     QWidget *m_panel = nullptr;
     QMenu *m_treePopup = nullptr;
     // Set when the file on disk could not be read: it is kept as a backup

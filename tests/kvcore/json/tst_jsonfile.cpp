@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gamefolder.h"
 #include "jsontestutil.h"
 #include "unprivilegedfs.h"
 #include "json/jsonmembers.h"
@@ -9,19 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A document of several kilobytes, so that a write can fail half-way.
 std::unique_ptr<TJSONObject> LargeDocument()
@@ -85,7 +73,7 @@ void TestJsonFile::ansiFileRoundTripsByteForByte()
     const QByteArray ansi = CrLfLines(
         {"{", "\t\"modname\" : \"N\xE9vtelen Mod\",", "\t\"\xE1rv\xEDz\" : [", "\t\t\"t\xFBr\xF5\"", "\t]", "}"});
     const QString path = Path(QStringLiteral("stuff.json"));
-    WriteBytes(path, ansi);
+    WriteFile(path, ansi);
     TJSONObject object(nullptr);
     {
         const TJSONCodePageScope conversion;
@@ -104,7 +92,7 @@ void TestJsonFile::readOnlyFolderFailsAndKeepsOldFile()
     const QString folder = Path(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/stuff.json");
-    WriteBytes(path, "old");
+    WriteFile(path, "old");
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                      | QFile::ReadOther | QFile::ExeOther));
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
@@ -125,7 +113,7 @@ void TestJsonFile::readOnlyFolderFailsAndKeepsOldFile()
 void TestJsonFile::writeFailingHalfWayKeepsOldFile()
 {
     const QString path = Path(QStringLiteral("stuff.json"));
-    WriteBytes(path, "old");
+    WriteFile(path, "old");
     const auto object = LargeDocument();
     try {
         const FileSizeLimit diskNearlyFull(1024);
@@ -142,7 +130,7 @@ void TestJsonFile::writeFailingHalfWayKeepsOldFile()
 void TestJsonFile::failingTextKeepsOldFile()
 {
     const QString path = Path(QStringLiteral("stuff.json"));
-    WriteBytes(path, "old");
+    WriteFile(path, "old");
     TJSONObject object(nullptr);
     object.Names.Add(std::make_unique<TJSONString>(&object, "lonely"));
     QVERIFY_THROWS_EXCEPTION(EJSONObjectException, object.SaveToFile(path));

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kvapplication.h"
 #include "app/kvformmain.h"
+#include "app/kvtreeview.h"
 #include "crlflines.h"
 #include "dialoganswerer.h"
+#include "gamefolder.h"
+#include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
 #include "json/jsonmembers.h"
 
@@ -17,25 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray DemoDocument()
-{
-    return FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json"));
-}
 
 // What a save writes when the document held nothing: the sections that
 // building the tree adds.
@@ -87,47 +71,28 @@ private Q_SLOTS:
     void saveFailureReachesTheErrorDialog();
 
 private:
-    std::unique_ptr<TKVFormMain> OpenWindow(const QStringList &answers = {});
-    std::unique_ptr<QTemporaryDir> m_gameFolder;
-    QString m_startFolder;
+    std::unique_ptr<TGameFolder> m_gameFolder;
 };
 
 void TestKVFormMain::initTestCase()
 {
     InitApplication();
-    m_startFolder = QDir::currentPath();
 }
 
 void TestKVFormMain::init()
 {
-    m_gameFolder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_gameFolder->isValid());
-    QVERIFY(QDir::setCurrent(m_gameFolder->path()));
+    m_gameFolder = std::make_unique<TGameFolder>();
 }
 
 void TestKVFormMain::cleanup()
 {
-    QDir::setCurrent(m_startFolder);
     m_gameFolder.reset();
-}
-
-std::unique_ptr<TKVFormMain> TestKVFormMain::OpenWindow(const QStringList &answers)
-{
-    DialogAnswerer answerer(answers);
-    auto window = std::make_unique<TKVFormMain>();
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("the window did not become active");
-    if (!answerer.AllAnswered())
-        qWarning("not every expected dialog was shown");
-    return window;
 }
 
 void TestKVFormMain::windowLayout()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
     QCOMPARE(window->size(), QSize(800, 600));
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
@@ -158,7 +123,7 @@ void TestKVFormMain::windowLayout()
 
 void TestKVFormMain::menusAndActions()
 {
-    const auto window = OpenWindow({QStringLiteral("OK")});
+    const auto window = OpenMainWindow({QStringLiteral("OK")});
     QStringList titles;
     for (QAction *menu : window->menuBar()->actions())
         titles.append(menu->text());
@@ -233,7 +198,7 @@ void TestKVFormMain::demoFileSavesBackByteForByte()
     const QByteArray demo = DemoDocument();
     QVERIFY(demo.size() > 1000);
     WriteFile(TKVFormMain::DocumentFileName, demo);
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     QVERIFY(window->BuildingsRoot->childCount() >= 2);
     QVERIFY(window->VehiclesRoot->childCount() >= 2);
     QCOMPARE(Captions(window->VehiclesRoot->child(0)),
@@ -245,7 +210,7 @@ void TestKVFormMain::demoFileSavesBackByteForByte()
 void TestKVFormMain::reloadDiscardsEdits()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     const QStringList buildings = Captions(window->BuildingsRoot);
     window->KVTreeView()->setCurrentItem(window->LightNode);
     SetStr(window->Document(), "modname", "edited");
@@ -278,7 +243,7 @@ void TestKVFormMain::quitAsks()
     QFETCH(QString, answer);
     QFETCH(bool, closed);
     WriteFile(TKVFormMain::DocumentFileName, "{}");
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     DialogAnswerer answerer({answer});
     if (way == QStringLiteral("Ctrl+Q"))
         QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -321,7 +286,7 @@ void TestKVFormMain::enabledRulesFollowTheSelection()
     QFETCH(bool, canAdd);
     QFETCH(bool, canRemove);
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     QTreeWidgetItem *item = nullptr;
     if (!node.isEmpty()) {
         const QStringList path = node.split(QLatin1Char('/'));
@@ -356,7 +321,7 @@ void TestKVFormMain::seedChoosesTheClassicPicture()
     QFETCH(bool, classic);
     WriteClassicMap();
     WriteFile(TKVFormMain::DocumentFileName, seed.isEmpty() ? "{}" : "{\"random_seed\" : " + seed + "}");
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     const bool showsClassic =
         window->MapImage().size() == QSize(4, 4) && window->MapImage().pixelColor(0, 0) == QColor(10, 120, 30);
     QCOMPARE(showsClassic, classic);
@@ -366,7 +331,7 @@ void TestKVFormMain::unreadableClassicPictureLeavesMapEmpty()
 {
     WriteFile(TKVFormMain::ClassicMapFileName, "not a picture");
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     QVERIFY(window->MapImage().isNull());
     QVERIFY(window->BuildingsRoot->childCount() > 0);
     // Painting an empty map shows transparent black, without an error.
@@ -389,7 +354,7 @@ void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
 void TestKVFormMain::saveFailureReachesTheErrorDialog()
 {
     WriteFile(TKVFormMain::DocumentFileName, "{}");
-    const auto window = OpenWindow();
+    const auto window = OpenMainWindow();
     // A folder where the file should be: the save cannot replace it.
     QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
     QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/itemedits.h"
+
+#include "json/jsonmembers.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char *NewHat = "kalap";
+constexpr const char *NewBuildingKey = "noname";
+constexpr double NewTerrainModifierRadius = 15;
+constexpr double NewTeleportRadius = 1;
+constexpr double NewTeleportVisibleRange = 20;
+constexpr double NewTeleportLength = 40; // "to" lies this far from "from" in z
+
+std::unique_ptr<TJSONObject> Point(TJSONStreamClass *parent, double x, double z)
+{
+    auto point = std::make_unique<TJSONObject>(parent);
+    SetNum(point.get(), "x", x);
+    SetNum(point.get(), "y", 0);
+    SetNum(point.get(), "z", z);
+    return point;
+}
+
+template<class T>
+T *AppendTo(TJSONArray *array, std::unique_ptr<T> value)
+{
+    return array->Items.Add(std::move(value));
+}
+
+TItemEntry NamedEntry(TItemKind kind, TJSONStreamClass *value)
+{
+    return {kind, ItemKindInfo(kind).Caption, nullptr, value, {}};
+}
+
+} // namespace
+
+TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z)
+{
+    switch (kind) {
+    case TItemKind::Hat: {
+        TJSONArray *hats = GetArr(document, "hats", true);
+        return {kind, NewHat, nullptr, AppendTo(hats, std::make_unique<TJSONString>(hats, NewHat)), {}};
+    }
+    case TItemKind::MenuCamera: {
+        TJSONArray *cameras = GetArr(document, "menubackgrounds", true);
+        return NamedEntry(kind, AppendTo(cameras, Point(cameras, x, z)));
+    }
+    case TItemKind::Building: {
+        TJSONObject *buildings = GetObj(document, "buildings", true);
+        auto *key = buildings->Names.Add(std::make_unique<TJSONString>(buildings, NewBuildingKey));
+        auto *building = buildings->Values.Add(std::make_unique<TJSONObject>(buildings));
+        TJSONArray *positions = GetArr(building, "position", true);
+        AppendTo(positions, Point(positions, x, z));
+        return {kind, NewBuildingKey, key, building, {}};
+    }
+    case TItemKind::TerrainM: {
+        TJSONArray *modifiers = GetArr(document, "terrain_modifiers", true);
+        auto *modifier = AppendTo(modifiers, Point(modifiers, x, z));
+        SetNum(modifier, "radius", NewTerrainModifierRadius);
+        return NamedEntry(kind, modifier);
+    }
+    case TItemKind::Teleport: {
+        TJSONArray *teleports = GetArr(document, "teleports", true);
+        auto teleport = std::make_unique<TJSONObject>(teleports);
+        SetNum(teleport.get(), "radius", NewTeleportRadius);
+        SetNum(teleport.get(), "visible_range", NewTeleportVisibleRange);
+        teleport->Append("from", Point(teleport.get(), x, z));
+        teleport->Append("to", Point(teleport.get(), x, z - NewTeleportLength));
+        return NamedEntry(kind, AppendTo(teleports, std::move(teleport)));
+    }
+    default:
+        throw std::logic_error("items of this kind cannot be added");
+    }
+}
+
+void RemoveItem(TJSONStreamClass *value, TJSONString *key)
+{
+    if (auto *object = dynamic_cast<TJSONObject *>(value->Parent)) {
+        object->Values.Remove(value);
+        object->Names.Remove(key);
+    } else if (auto *array = dynamic_cast<TJSONArray *>(value->Parent)) {
+        array->Items.Remove(value);
+    }
+}
+
+bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
+{
+    if (first->Parent != second->Parent)
+        return false;
+    if (auto *object = dynamic_cast<TJSONObject *>(first->Parent)) {
+        const int i = object->Values.IndexOf(first);
+        const int j = object->Values.IndexOf(second);
+        object->Values.Exchange(i, j);
+        object->Names.Exchange(i, j);
+    } else if (auto *array = dynamic_cast<TJSONArray *>(first->Parent)) {
+        array->Items.Exchange(array->Items.IndexOf(first), array->Items.IndexOf(second));
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/sections.h"
+#include "json/jsonvalues.h"
+
+// Appends a new item of an addable kind (hat, menu camera, building, terrain
+// modifier, teleport) with its defaults at the end of its section, created
+// when missing. Map items are placed at the world point (x, z), unrounded.
+TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z);
+
+// Removes an item from its container by identity and frees it; for a member
+// of an object, the given key object goes with it.
+void RemoveItem(TJSONStreamClass *value, TJSONString *key);
+
+// Exchanges two items of one container (keys travel with their values).
+// False, and nothing changed, when they are not in the same container.
+bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvtreeview.h"
+
+#include "app/kverrordialog.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+TKVTreeView::TKVTreeView(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void TKVTreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (OnKeyDown)
+        Guarded([&] { OnKeyDown(event->key()); });
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TKVTreeView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TKVTreeView::startDrag(Qt::DropActions)
+{
+    // The stock drag removes the dragged rows after a move; the owner
+    // rearranges the nodes itself, so the outcome of the drag is ignored.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData(selectionModel()->selectedIndexes()));
+    drag->exec(Qt::MoveAction);
+}
+
+bool TKVTreeView::AcceptsDropAt(const QPoint &pos) const
+{
+    bool accepted = false;
+    if (OnDragOver)
+        Guarded([&] { accepted = OnDragOver(itemAt(pos)); });
+    return accepted;
+}
+
+namespace {
+
+// Only the tree's own nodes are dropped here.
+bool CarriesTreeNodes(const QDropEvent *event, const QStringList &formats)
+{
+    for (const QString &format : formats) {
+        if (event->mimeData()->hasFormat(format))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TKVTreeView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (CarriesTreeNodes(event, mimeTypes()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TKVTreeView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (CarriesTreeNodes(event, mimeTypes()) && AcceptsDropAt(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TKVTreeView::dropEvent(QDropEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!CarriesTreeNodes(event, mimeTypes()) || !AcceptsDropAt(pos)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (OnDragDrop)
+        Guarded([&] { OnDragDrop(itemAt(pos)); });
+}

@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "app/kvtreeview.h"
+#include "jsontestutil.h"
+#include "mainwindowfixture.h"
+#include "map/kvmapcontrol.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+QStringList Captions(const QTreeWidgetItem *parent)
+{
+    QStringList captions;
+    for (int i = 0; i < parent->childCount(); ++i)
+        captions.append(parent->child(i)->text(0));
+    return captions;
+}
+
+QStringList Keys(const TJSONObject *object)
+{
+    QStringList keys;
+    for (int i = 0; i < object->Count(); ++i)
+        keys.append(QString::fromStdString(object->NameAt(i)->Value));
+    return keys;
+}
+
+// Five cameras, two vehicles, two hats and two buildings.
+const QByteArray TreeDocument = "{\"menubackgrounds\" : [{\"name\" : \"1\"}, {\"name\" : \"2\"}, {\"name\" : \"3\"}, "
+                                "{\"name\" : \"4\"}, {\"name\" : \"5\"}],"
+                                "\"vehicle\" : {\"Kocsi\" : {\"max_speed\" : 1}, \"Traktor\" : {\"max_speed\" : 2}},"
+                                "\"hats\" : [\"sapka\", \"kalap\"],"
+                                "\"buildings\" : {\"Ház\" : {}, \"Malom\" : {}}}";
+
+enum class DropOutcome { Swapped, Refused, ParentError };
+
+} // namespace
+
+Q_DECLARE_METATYPE(DropOutcome)
+
+class TestItemTree : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void insertOnSectionAddsAndSelects();
+    void insertOnItemAddsAtTheEndOfTheSection();
+    void newTeleportSitsAtTheViewCentre();
+    void deleteAndBackspaceRemoveOnlyItems();
+    void removalSelectsTheNextNode_data();
+    void removalSelectsTheNextNode();
+    void popupActsOnTheSelectedNode();
+    void drops_data();
+    void drops();
+    void demoRoundTrip();
+    void wrongTypeOnReloadLeavesNoStaleNodes();
+
+private:
+    QTreeWidgetItem *Node(const QString &path) const;
+    DropOutcome Drag(QTreeWidgetItem *source, QTreeWidgetItem *target);
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestItemTree::initTestCase()
+{
+    InitApplication();
+}
+
+void TestItemTree::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    const auto document = ParsedObject(TreeDocument);
+    {
+        const TJSONCodePageScope conversion;
+        document->SaveToFile(TKVFormMain::DocumentFileName);
+    }
+    m_window = OpenMainWindow();
+    m_window->KVTreeView()->expandAll();
+}
+
+void TestItemTree::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+// A node by its caption, then child indexes: "Kamerák/2".
+QTreeWidgetItem *TestItemTree::Node(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const auto found = m_window->KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1)
+        return nullptr;
+    QTreeWidgetItem *item = found.first();
+    for (const QString &index : parts.mid(1))
+        item = item ? item->child(index.toInt()) : nullptr;
+    return item;
+}
+
+// Drags the source onto the target as a user would: select, enter, move, drop.
+DropOutcome TestItemTree::Drag(QTreeWidgetItem *source, QTreeWidgetItem *target)
+{
+    TKVTreeView *tree = m_window->KVTreeView();
+    tree->setCurrentItem(source);
+    const QModelIndex sourceIndex = tree->indexFromItem(source);
+    std::unique_ptr<QMimeData> mime(tree->model()->mimeData({sourceIndex}));
+    const QPoint pos = tree->visualItemRect(target).center();
+
+    QDragEnterEvent enter(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &move);
+    if (!move.isAccepted())
+        return DropOutcome::Refused;
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    QDropEvent drop(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &drop);
+    if (!answerer.Boxes().isEmpty() && answerer.Boxes().first().Text == QStringLiteral("parent error"))
+        return DropOutcome::ParentError;
+    return DropOutcome::Swapped;
+}
+
+void TestItemTree::insertOnSectionAddsAndSelects()
+{
+    m_window->KVTreeView()->setCurrentItem(m_window->BuildingsRoot);
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
+    QCOMPARE(Captions(m_window->BuildingsRoot), (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"),
+                                                             QStringLiteral("noname"), QStringLiteral("noname")}));
+    QCOMPARE(m_window->SelectedNode(), m_window->BuildingsRoot->child(3));
+    QCOMPARE(m_window->SelectedNode()->type(), TNodeBuilding::Type);
+    TJSONObject *buildings = GetObj(m_window->Document(), "buildings", false);
+    QCOMPARE(m_window->SelectedNode()->JSON, buildings->ValueAt(3));
+    QCOMPARE(m_window->SelectedNode()->JSONKey, buildings->NameAt(3));
+}
+
+void TestItemTree::insertOnItemAddsAtTheEndOfTheSection()
+{
+    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Fejfedők/0")));
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
+    QCOMPARE(Captions(m_window->HatsRoot),
+             (QStringList{QStringLiteral("sapka"), QStringLiteral("kalap"), QStringLiteral("kalap")}));
+    QCOMPARE(m_window->SelectedNode(), m_window->HatsRoot->child(2));
+    QCOMPARE(GetArr(m_window->Document(), "hats", false)->Count(), 3);
+}
+
+void TestItemTree::newTeleportSitsAtTheViewCentre()
+{
+    m_window->MapControl()->SetViewCenter(0, 10);
+    m_window->MapControl()->SetViewCenter(1, -5);
+    m_window->KVTreeView()->setCurrentItem(m_window->TeleportsRoot);
+    m_window->ExecuteAction(m_window->KVAAddItem);
+    TTreeNodeJSON *node = m_window->SelectedNode();
+    QCOMPARE(node->type(), TNodeTeleport::Type);
+    QCOMPARE(node->text(0), QStringLiteral("Teleport"));
+    QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "x", 0), 10.0);
+    QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "z", 0), -5.0);
+    QCOMPARE(GetNum(GetObj(node->JSON, "to", false), "z", 0), -45.0);
+    QVERIFY(m_window->TeleportsRoot->isExpanded());
+}
+
+void TestItemTree::deleteAndBackspaceRemoveOnlyItems()
+{
+    for (QTreeWidgetItem *fixed : {static_cast<QTreeWidgetItem *>(m_window->MenuCamerasRoot),
+                                   Node(QStringLiteral("Járművek/0")), Node(QStringLiteral("Járművek/0/0"))}) {
+        m_window->KVTreeView()->setCurrentItem(fixed);
+        QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    }
+    QCOMPARE(m_window->MenuCamerasRoot->childCount(), 5);
+    QCOMPARE(m_window->VehiclesRoot->childCount(), 2);
+    QCOMPARE(m_window->VehiclesRoot->child(0)->childCount(), 2);
+
+    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Backspace);
+    QCOMPARE(Captions(m_window->BuildingsRoot), QStringList{QStringLiteral("Malom")});
+    QCOMPARE(Keys(GetObj(m_window->Document(), "buildings", false)), QStringList{QStringLiteral("Malom")});
+}
+
+void TestItemTree::removalSelectsTheNextNode_data()
+{
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<int>("remove");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("middle of three") << 3 << 1 << QStringLiteral("3");
+    QTest::newRow("last of three") << 3 << 2 << QStringLiteral("2");
+    QTest::newRow("the only one") << 1 << 0 << QStringLiteral("Kamerák");
+}
+
+void TestItemTree::removalSelectsTheNextNode()
+{
+    QFETCH(int, keep);
+    QFETCH(int, remove);
+    QFETCH(QString, selected);
+    while (m_window->MenuCamerasRoot->childCount() > keep) {
+        m_window->KVTreeView()->setCurrentItem(
+            m_window->MenuCamerasRoot->child(m_window->MenuCamerasRoot->childCount() - 1));
+        QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    }
+    m_window->KVTreeView()->setCurrentItem(m_window->MenuCamerasRoot->child(remove));
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    QCOMPARE(m_window->SelectedNode()->text(0), selected);
+    QCOMPARE(GetArr(m_window->Document(), "menubackgrounds", false)->Count(), keep - 1);
+}
+
+void TestItemTree::popupActsOnTheSelectedNode()
+{
+    TKVTreeView *tree = m_window->KVTreeView();
+    QTreeWidgetItem *hat = Node(QStringLiteral("Fejfedők/1"));
+    QTreeWidgetItem *building = Node(QStringLiteral("Épületek/0"));
+    tree->setCurrentItem(hat);
+    const QPoint pos = tree->visualItemRect(building).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pos);
+    QCOMPARE(m_window->SelectedNode(), hat);
+
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    auto *popup = m_window->findChild<QMenu *>(QStringLiteral("KVTreeViewPopup"));
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->actions(), (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem}));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(m_window->KVARemoveItem).center());
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(Captions(m_window->HatsRoot), QStringList{QStringLiteral("sapka")});
+    QCOMPARE(Captions(m_window->BuildingsRoot), (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom")}));
+}
+
+void TestItemTree::drops_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<DropOutcome>("outcome");
+    QTest::newRow("third camera onto the first")
+        << QStringLiteral("Kamerák/2") << QStringLiteral("Kamerák/0") << DropOutcome::Swapped;
+    QTest::newRow("vehicle onto vehicle")
+        << QStringLiteral("Járművek/0") << QStringLiteral("Járművek/1") << DropOutcome::Swapped;
+    QTest::newRow("hat onto building") << QStringLiteral("Fejfedők/0") << QStringLiteral("Épületek/0")
+                                       << DropOutcome::Refused;
+    QTest::newRow("onto itself") << QStringLiteral("Fejfedők/0") << QStringLiteral("Fejfedők/0")
+                                 << DropOutcome::Refused;
+    QTest::newRow("section node") << QStringLiteral("Kamerák") << QStringLiteral("Fejfedők") << DropOutcome::Refused;
+    QTest::newRow("wheels of two vehicles")
+        << QStringLiteral("Járművek/0/0") << QStringLiteral("Járművek/1/0") << DropOutcome::ParentError;
+}
+
+void TestItemTree::drops()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(DropOutcome, outcome);
+    const QByteArray before = Written(*m_window->Document());
+    const QStringList cameras = Captions(m_window->MenuCamerasRoot);
+    QTreeWidgetItem *sourceNode = Node(source);
+    QTreeWidgetItem *targetNode = Node(target);
+    QVERIFY(sourceNode && targetNode);
+    QCOMPARE(Drag(sourceNode, targetNode), outcome);
+    QCOMPARE(m_window->SelectedNode(), sourceNode);
+    if (outcome != DropOutcome::Swapped) {
+        QCOMPARE(Written(*m_window->Document()), before);
+        QCOMPARE(Captions(m_window->MenuCamerasRoot), cameras);
+    } else if (source.startsWith(QStringLiteral("Kamerák"))) {
+        const QStringList order{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("4"),
+                                QStringLiteral("5")};
+        QCOMPARE(Captions(m_window->MenuCamerasRoot), order);
+        QStringList names;
+        TJSONArray *section = GetArr(m_window->Document(), "menubackgrounds", false);
+        for (int i = 0; i < section->Count(); ++i)
+            names.append(QString::fromStdString(GetStr(section->ItemAt(i), "name", {})));
+        QCOMPARE(names, order);
+    } else {
+        QCOMPARE(Captions(m_window->VehiclesRoot), (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
+        QCOMPARE(Keys(GetObj(m_window->Document(), "vehicle", false)),
+                 (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
+        // The children travel with their vehicle.
+        auto *traktor = static_cast<TTreeNodeJSON *>(m_window->VehiclesRoot->child(0));
+        QCOMPARE(static_cast<TTreeNodeJSON *>(traktor->child(0))->JSON, GetObj(traktor->JSON, "wheels", false));
+        QCOMPARE(GetNum(traktor->JSON, "max_speed", 0), 2.0);
+    }
+}
+
+void TestItemTree::demoRoundTrip()
+{
+    m_window.reset();
+    const QByteArray demo = DemoDocument();
+    WriteFile(TKVFormMain::DocumentFileName, demo);
+    m_window = OpenMainWindow();
+    m_window->KVTreeView()->expandAll();
+
+    QCOMPARE(Drag(m_window->BuildingsRoot->child(0), m_window->BuildingsRoot->child(1)), DropOutcome::Swapped);
+    m_window->KVTreeView()->setCurrentItem(m_window->TeleportsRoot);
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
+    QCOMPARE(m_window->SelectedNode()->type(), TNodeTeleport::Type);
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    m_window->KVASave->trigger();
+
+    QByteArray expected;
+    {
+        const TJSONCodePageScope conversion;
+        const auto document = ParsedObject(demo);
+        TJSONObject *buildings = GetObj(document.get(), "buildings", false);
+        buildings->Names.Exchange(0, 1);
+        buildings->Values.Exchange(0, 1);
+        expected = Written(*document);
+    }
+    QVERIFY(expected != demo);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), expected);
+}
+
+void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{\"hats\" : [\"a\"], \"buildings\" : {\"H\" : {}}, \"teleports\" : [7]}");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    m_window->KVAReload->trigger();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    // Built up to the bad section; every later section is empty, none shows freed values.
+    QCOMPARE(Captions(m_window->BuildingsRoot), QStringList{QStringLiteral("H")});
+    QCOMPARE(m_window->TeleportsRoot->childCount(), 0);
+    QCOMPARE(m_window->HatsRoot->childCount(), 0);
+    QCOMPARE(m_window->MenuCamerasRoot->childCount(), 0);
+    QCOMPARE(m_window->VehiclesRoot->childCount(), 0);
+    m_window->MapControl()->grab();
+}
+
+QTEST_MAIN(TestItemTree)
+#include "tst_itemtree.moc"
