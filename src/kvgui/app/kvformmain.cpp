@@ -11,6 +11,7 @@
 #include "document/sections.h"
 #include "io/savefile.h"
 #include "map/kvmapcontrol.h"
+#include "map/mappainter.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -495,12 +496,11 @@ void TKVFormMain::KVARemoveItemExecute()
 
 void TKVFormMain::MapControlPaint(QPainter &painter)
 {
-    const QSize size = m_mapControl->size();
-    QImage buffer(size, QImage::Format_ARGB32_Premultiplied);
-    buffer.fill(m_mapImage.isNull() ? QColor(Qt::transparent) : m_mapImage.pixelColor(0, 0));
-    if (!m_mapImage.isNull()) {
-        QPainter bufferPainter(&buffer);
-        bufferPainter.drawImage(m_mapControl->View().WorldSquareOnScreen(size), m_mapImage);
+    TMapSelection selection;
+    if (const TTreeNodeJSON *node = SelectedNode()) {
+        selection.Kind = node->Kind();
+        selection.Item = node->JSON;
     }
-    painter.drawImage(0, 0, buffer);
+    painter.drawImage(0, 0,
+                      PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document.get(), selection));
 }

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -34,8 +35,20 @@ TKVMapControl::TKVMapControl(QWidget *parent)
 void TKVMapControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (OnPaint)
-        Guarded([&] { OnPaint(painter); });
+    if (!OnPaint)
+        return;
+    try {
+        OnPaint(painter);
+        m_paintError.clear();
+    } catch (const std::exception &error) {
+        // Every repaint would fail the same way, the error dialog's own among
+        // them: report an error once, and after the paint has returned.
+        const QString message = QString::fromUtf8(error.what());
+        if (message != m_paintError) {
+            m_paintError = message;
+            QTimer::singleShot(0, this, [message] { ShowApplicationError(message); });
+        }
+    }
 }
 
 void TKVMapControl::mousePressEvent(QMouseEvent *event)

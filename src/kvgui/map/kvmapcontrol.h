@@ -62,4 +62,5 @@ private:
     QPoint m_downMousePos;
     int m_dragDistance = 0;
     bool m_dragging = false;
+    QString m_paintError; // the last paint's error, reported once
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialoganswerer.h"
 #include "map/kvmapcontrol.h"
 
 #include <QTest>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void clickNeedsPointerToStayClose();
     void rightButtonClicksWithoutDragging();
     void mouseDownComesFirst();
+    void paintErrorIsReportedOnce();
 
 private:
     void Wheel(int delta);
@@ -173,6 +175,30 @@ void TestKVMapControl::mouseDownComesFirst()
     QTest::mousePress(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
     QCOMPARE(order, QStringList{QStringLiteral("down dragging=0")});
     QTest::mouseRelease(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
+}
+
+void TestKVMapControl::paintErrorIsReportedOnce()
+{
+    int paints = 0;
+    m_map->OnPaint = [&](QPainter &) {
+        ++paints;
+        throw std::runtime_error("Invalid type cast");
+    };
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
+    for (int i = 0; i < 3; ++i) {
+        m_map->repaint();
+        QTest::qWait(30);
+    }
+    QTRY_COMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    QVERIFY(paints >= 3);
+
+    // Once a paint succeeds, the next failure is news again.
+    m_map->OnPaint = [](QPainter &) {};
+    m_map->repaint();
+    m_map->OnPaint = [](QPainter &) { throw std::runtime_error("Invalid type cast"); };
+    m_map->repaint();
+    QTRY_COMPARE(answerer.Boxes().size(), 2);
 }
 
 QTEST_MAIN(TestKVMapControl)

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "properties/kvcolorbutton.h"
+
+#include "common/colorchannels.h"
+#include "properties/kvformcolorpicker.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+QColor ColorValueToQColor(std::uint32_t value)
+{
+    return QColor(GetColorChannel(value, ColorChannel::Red), GetColorChannel(value, ColorChannel::Green),
+                  GetColorChannel(value, ColorChannel::Blue));
+}
+
+TKVColorShape::TKVColorShape(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void TKVColorShape::SetFill(const QColor &fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
+QSize TKVColorShape::sizeHint() const
+{
+    return {64, 24};
+}
+
+void TKVColorShape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Shadow), 1));
+    painter.setBrush(m_fill);
+    // The corners' ellipses are a quarter of the shorter side across.
+    const qreal radius = std::min(width(), height()) / 8.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void TKVColorShape::mousePressEvent(QMouseEvent *event)
+{
+    if (OnMouseDown)
+        OnMouseDown(event->button());
+}
+
+TKVColorButton::TKVColorButton(QWidget *parent)
+    : TKVColorShape(parent)
+{
+    SetColorValue(0);
+}
+
+void TKVColorButton::SetColorValue(std::uint32_t value)
+{
+    m_colorValue = value;
+    SetFill(ColorValueToQColor(value));
+}
+
+void TKVColorButton::mousePressEvent(QMouseEvent *event)
+{
+    TKVColorShape::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+}
+
+void TKVColorButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = m_leftPressed && rect().contains(event->position().toPoint());
+    m_leftPressed = false;
+    if (click)
+        Click();
+}
+
+void TKVColorButton::Click()
+{
+    // Handlers may take the swatch away (a panel rebuild, the window
+    // closing); nothing may touch it afterwards.
+    const QPointer<TKVColorButton> self(this);
+    if (OnClick)
+        OnClick(this);
+    if (!self)
+        return;
+
+    const QPointer<TKVFormColorPicker> picker = new TKVFormColorPicker(this);
+    picker->SetColorValue(m_colorValue);
+    picker->SetLastColorValue(m_colorValue);
+    const int result = picker->exec();
+    if (!self || !picker)
+        return;
+    const std::uint32_t picked = picker->ColorValue();
+    delete picker;
+    if (result != QDialog::Accepted)
+        return;
+
+    SetColorValue(picked);
+    if (OnChange)
+        OnChange(this);
+}
