@@ -51,8 +51,7 @@ TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z)
         TJSONObject *buildings = GetObj(document, "buildings", true);
         auto *key = buildings->Names.Add(std::make_unique<TJSONString>(buildings, NewBuildingKey));
         auto *building = buildings->Values.Add(std::make_unique<TJSONObject>(buildings));
-        TJSONArray *positions = GetArr(building, "position", true);
-        AppendTo(positions, Point(positions, x, z));
+        AppendPosition(GetArr(building, "position", true), x, z);
         return {kind, NewBuildingKey, key, building, {}};
     }
     case TItemKind::TerrainM: {
@@ -73,6 +72,11 @@ TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z)
     default:
         throw std::logic_error("items of this kind cannot be added");
     }
+}
+
+TJSONObject *AppendPosition(TJSONArray *positions, double x, double z)
+{
+    return AppendTo(positions, Point(positions, x, z));
 }
 
 void RemoveItem(TJSONStreamClass *value, TJSONString *key)

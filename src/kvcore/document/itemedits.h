@@ -9,6 +9,9 @@
 // when missing. Map items are placed at the world point (x, z), unrounded.
 TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z);
 
+// Appends the point (x, 0, z) to a list of positions.
+TJSONObject *AppendPosition(TJSONArray *positions, double x, double z);
+
 // Removes an item from its container by identity and frees it; for a member
 // of an object, the given key object goes with it.
 void RemoveItem(TJSONStreamClass *value, TJSONString *key);

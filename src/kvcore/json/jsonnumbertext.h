@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,3 +15,8 @@ std::string FormatJSONNumber(double value);
 // nearest double; nothing when the text is not such a literal or its value
 // is beyond the range of a double.
 std::optional<double> ParseJSONNumber(std::string_view text);
+
+// The reader's fast path: the length of a plain decimal ([+-]digits[.digits])
+// at begin that a delimiter (whitespace, ',', ']' or '}') follows before end,
+// with its value; 0 when the text needs ParseJSONNumber.
+std::size_t ReadPlainDecimal(const char *begin, const char *end, double &value);

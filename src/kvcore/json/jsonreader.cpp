@@ -167,6 +167,10 @@ void TJSONNumber::ReadFromStream(TJSONReadStream &stream)
     stream.SkipWhitespace();
     Value = 0;
     const char *token = stream.Current();
+    if (const std::size_t length = ReadPlainDecimal(token, token + stream.Remaining(), Value)) {
+        stream.Advance(length);
+        return;
+    }
     std::size_t length = 0;
     for (;;) {
         const char c = stream.ReadByte<EJSONNumberException>();
@@ -289,8 +293,15 @@ void TJSONArray::ReadFromStream(TJSONReadStream &stream)
     }
 }
 
+std::size_t &JSONTextSizeHint()
+{
+    thread_local std::size_t size = 0;
+    return size;
+}
+
 void ReadJSON(TJSONStreamClass &value, std::string_view bytes)
 {
+    JSONTextSizeHint() = bytes.size();
     TJSONReadStream stream(bytes);
     value.ReadFromStream(stream);
 }

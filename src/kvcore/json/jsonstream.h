@@ -116,3 +116,7 @@ public:
 void ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
 // The value's text in the writer's layout.
 std::string WriteJSON(const class TJSONStreamClass &value);
+// The size of the text last read or written on this thread; the writer
+// reserves about that much, as a document is mostly saved at about the size
+// that it was loaded or last saved with.
+std::size_t &JSONTextSizeHint();

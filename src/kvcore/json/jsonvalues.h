@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ public:
     template<class U>
     U *Add(std::unique_ptr<U> item)
     {
+        // Most containers of a data file hold a few values: skip the
+        // vector's first growth steps.
+        if (m_items.capacity() == 0)
+            m_items.reserve(4);
         U *raw = item.get();
         m_items.push_back(std::move(item));
         return raw;
@@ -99,6 +104,11 @@ public:
     explicit TJSONStreamClass(TJSONStreamClass *parent)
         : Parent(parent)
     {}
+
+    // A large document holds millions of values: they come from the value
+    // allocator (jsonallocator.cpp), not one by one from the heap.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
 
     // Replaces the content with the value that starts at the stream's position.
     virtual void ReadFromStream(TJSONReadStream &stream) = 0;

@@ -126,6 +126,10 @@ void TJSONArray::WriteToStream(TJSONWriteStream &stream) const
 std::string WriteJSON(const TJSONStreamClass &value)
 {
     TJSONWriteStream stream;
+    // Growing a text of megabytes step by step copies it and, with fresh
+    // pages, faults it in again at every step.
+    stream.Bytes.reserve(JSONTextSizeHint() + JSONTextSizeHint() / 8);
     value.WriteToStream(stream);
+    JSONTextSizeHint() = stream.Bytes.size();
     return std::move(stream.Bytes);
 }

@@ -18,8 +18,7 @@ QColor ColorValueToQColor(std::uint32_t value)
 
 TKVColorShape::TKVColorShape(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void TKVColorShape::SetFill(const QColor &fill)
 {

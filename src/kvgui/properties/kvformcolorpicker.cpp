@@ -66,8 +66,8 @@ struct TKVFormColorPicker::ChannelRow
 
 // Top to bottom, which is also the keyboard order.
 const TKVFormColorPicker::ChannelRow TKVFormColorPicker::ChannelRows[] = {
-    {ColorChannel::Red, 16, &TKVFormColorPicker::Image1, &TKVFormColorPicker::TrackBarR,
-     &TKVFormColorPicker::SpinEditR, "Image1", "TrackBarR", "SpinEditR"},
+    {ColorChannel::Red, 16, &TKVFormColorPicker::Image1, &TKVFormColorPicker::TrackBarR, &TKVFormColorPicker::SpinEditR,
+     "Image1", "TrackBarR", "SpinEditR"},
     {ColorChannel::Green, 48, &TKVFormColorPicker::Image2, &TKVFormColorPicker::TrackBarG,
      &TKVFormColorPicker::SpinEditG, "Image2", "TrackBarG", "SpinEditG"},
     {ColorChannel::Blue, 80, &TKVFormColorPicker::Image3, &TKVFormColorPicker::TrackBarB,

@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <charconv>
+#include <random>
+
 class TestJsonReader : public QObject
 {
     Q_OBJECT
@@ -13,6 +16,7 @@ private Q_SLOTS:
     void rejectsWithMessage();
     void readsDialect_data();
     void readsDialect();
+    void decimalsReadToTheNearestDouble();
     void nestingLimit();
     void duplicateKeysStaySeparateInFileOrder();
     void parentsPointToContainers();
@@ -135,6 +139,39 @@ void TestJsonReader::readsDialect()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, written);
     QCOMPARE(Written(*ParsedObject(input)), written);
+}
+
+// Plain decimals take a quicker path than other numbers: both must give the
+// nearest double.
+void TestJsonReader::decimalsReadToTheNearestDouble()
+{
+    std::mt19937_64 random(1216);
+    std::uniform_int_distribution<int> digitCount(1, 19);
+    std::uniform_int_distribution<int> digit(0, 9);
+    QByteArray text = "{\"n\" : [";
+    std::vector<double> expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string literal = i % 2 ? "-" : "";
+        const int digits = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, digits)(random);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                literal.push_back('.');
+            literal.push_back(static_cast<char>('0' + digit(random)));
+        }
+        double value = 0;
+        std::from_chars(literal.data() + (i % 2), literal.data() + literal.size(), value);
+        expected.push_back(i % 2 ? -value : value);
+        // Delimited by a comma, by whitespace, or by the closing bracket.
+        text += QByteArray::fromStdString(literal) + (i % 3 == 0 ? "\r\n," : ",");
+    }
+    text.chop(1);
+    text += "]}";
+    const auto object = ParsedObject(text);
+    const auto *array = GetArr(object.get(), "n", false);
+    QCOMPARE(array->Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < array->Count(); ++i)
+        QCOMPARE(JSONCast<TJSONNumber>(array->ItemAt(i))->Value, expected[static_cast<std::size_t>(i)]);
 }
 
 void TestJsonReader::nestingLimit()

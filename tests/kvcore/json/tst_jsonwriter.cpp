@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <random>
 
 class TestJsonWriter : public QObject
 {
@@ -16,6 +19,7 @@ private Q_SLOTS:
     void numberText();
     void numberTextReadsBackClose_data();
     void numberTextReadsBackClose();
+    void numberTextMatchesTheDecimalRule();
     void layoutOfNestedValues();
     void stringEscapes();
     void hexaDigits_data();
@@ -48,7 +52,9 @@ void TestJsonWriter::numberText_data()
     QTest::newRow("1E15") << 1E15 << QByteArray("1E15");
     QTest::newRow("-1.5E20") << -1.5E20 << QByteArray("-1.5E20");
     QTest::newRow("fifteen integer digits keep the fraction") << 123456789012345.5 << QByteArray("123456789012345.5");
-    QTest::newRow("largest double") << DBL_MAX << QByteArray("1.79769313486232E308");
+    QTest::newRow("largest double is cut to stay readable") << DBL_MAX << QByteArray("1.79769313486231E308");
+    QTest::newRow("largest negative double") << -DBL_MAX << QByteArray("-1.79769313486231E308");
+    QTest::newRow("just below the cut") << 1.797693134862314e308 << QByteArray("1.79769313486231E308");
     QTest::newRow("smallest double") << 4.9406564584124654e-324 << QByteArray("4.94065645841247E-324");
 }
 
@@ -66,6 +72,7 @@ void TestJsonWriter::numberTextReadsBackClose_data()
     QTest::newRow("angle") << 3.14159265358979;
     QTest::newRow("large") << 9.87654321e200;
     QTest::newRow("tiny") << -1.234e-300;
+    QTest::newRow("largest double") << DBL_MAX;
 }
 
 void TestJsonWriter::numberTextReadsBackClose()
@@ -74,6 +81,52 @@ void TestJsonWriter::numberTextReadsBackClose()
     const auto back = ParseJSONNumber(FormatJSONNumber(value));
     QVERIFY(back);
     QVERIFY(std::abs(*back - value) <= std::abs(value) * 1e-13);
+    QVERIFY(std::isfinite(*back));
+}
+
+namespace {
+
+// The number rule spelt out on the correctly rounded fixed notation: sixteen
+// characters (seventeen with a sign), cut, then trailing zeros and point off.
+std::string ReferenceFixedText(double value)
+{
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 15);
+    std::string text(buf, result.ptr);
+    const std::size_t width = text.front() == '-' ? 17 : 16;
+    if (text.size() > width && text.find('.') + 1 < width)
+        text.resize(width);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+// The writer computes the fixed form its own way for speed: it must agree
+// with the rule digit for digit, across magnitudes and at rounding edges.
+void TestJsonWriter::numberTextMatchesTheDecimalRule()
+{
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-5, 13);
+    for (int i = 0; i < 200000; ++i) {
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0)
+            value = std::round(value * 1e6) / 1e6; // short decimals, as in data files
+        if (i % 2 == 0)
+            value = -value;
+        if (std::fabs(value) < 0.00001 || std::fabs(value) >= 1e14)
+            continue;
+        const std::string expected = ReferenceFixedText(value);
+        const std::string actual = FormatJSONNumber(value);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 gave %2 instead of %3")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(QString::fromStdString(actual), QString::fromStdString(expected))));
+    }
 }
 
 void TestJsonWriter::layoutOfNestedValues()

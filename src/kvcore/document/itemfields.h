@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "json/jsonvalues.h"
+
+#include <cstdint>
+#include <string>
+
+// Where a field of the property panel lives, relative to the selected item.
+enum class TFieldOwner {
+    None,          // a button or a gap: no field
+    Item,          // the selected item's object
+    Root,          // the document root
+    RootFog,       // root "fog", created when missing
+    RootLight,     // root "light", created when missing
+    ItemScale,     // the item's "scale", created when missing
+    PositionList,  // the item's "position" array, created when missing
+    PositionEntry, // the entry of "position" that the position slider selects
+    TeleportEnd,   // the item's "from" (slider 0) or "to" (slider 1), created when missing
+    BuildingKey,   // the key of the building's member in "buildings"
+    HatString,     // the hat's string element itself
+};
+
+struct TFieldRef
+{
+    TFieldOwner Owner = TFieldOwner::None;
+    const char *Key = nullptr;
+    double Default = 0; // for numbers
+};
+
+// What a field is resolved against: the document, the selected item (and its
+// key, for members of an object) and the position slider.
+struct TFieldContext
+{
+    TJSONObject *Root = nullptr;
+    TJSONStreamClass *Item = nullptr;
+    TJSONString *ItemKey = nullptr;
+    int Slider = 0;
+};
+
+// Reads and writes go through the member access functions, so a value of
+// another type than the field's is an invalid type cast, except colours,
+// which read as 0.
+std::string ReadText(const TFieldRef &field, const TFieldContext &context);
+void WriteText(const TFieldRef &field, const TFieldContext &context, const std::string &text);
+std::string ReadWords(const TFieldRef &field, const TFieldContext &context);
+void WriteWords(const TFieldRef &field, const TFieldContext &context, const std::string &text);
+double ReadNumber(const TFieldRef &field, const TFieldContext &context);
+void WriteNumber(const TFieldRef &field, const TFieldContext &context, double value);
+bool ReadBool(const TFieldRef &field, const TFieldContext &context);
+void WriteBool(const TFieldRef &field, const TFieldContext &context, bool value);
+std::uint32_t ReadColor(const TFieldRef &field, const TFieldContext &context);
+void WriteColor(const TFieldRef &field, const TFieldContext &context, std::uint32_t value);
+
+// The item's "position" array, created when missing.
+TJSONArray *PositionList(const TFieldContext &context);
