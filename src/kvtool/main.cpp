@@ -16,11 +16,13 @@ int main(int argc, char *argv[])
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
         {QStringLiteral("check"), RunCheck},
         {QStringLiteral("format"), RunFormat},
+        {QStringLiteral("terrain"), RunTerrain},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.takeFirst());
     if (command == commands.end()) {
         std::fprintf(stderr, "usage: kvtool check FILE [--utf8]\n"
-                             "       kvtool format FILE [-o OUT] [--utf8]\n");
+                             "       kvtool format FILE [-o OUT] [--utf8]\n"
+                             "       kvtool terrain FILE OUT.png [--size N]\n");
         return ExitUsage;
     }
     return command->second(arguments);

@@ -3,6 +3,7 @@
 #include "gamefolder.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,11 @@ private Q_SLOTS:
     void formatLeavesBrokenFileAlone();
     void usageErrors_data();
     void usageErrors();
+    void terrainWritesPicture_data();
+    void terrainWritesPicture();
+    void terrainSeedRoundsHalfToEven_data();
+    void terrainSeedRoundsHalfToEven();
+    void terrainReportsUnreadableFile();
 
 private:
     QString Write(const QString &name, const QByteArray &bytes);
@@ -146,6 +152,14 @@ void TestKvtool::usageErrors_data()
         << QStringList{QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("format"), QStringLiteral("a"),
                                                    QStringLiteral("--bogus")};
+    QTest::newRow("terrain without picture") << QStringList{QStringLiteral("terrain"), QStringLiteral("a")};
+    QTest::newRow("terrain size 0") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
+                                                   QStringLiteral("b.png"), QStringLiteral("--size"),
+                                                   QStringLiteral("0")};
+    QTest::newRow("terrain size not a number") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
+                                                              QStringLiteral("b.png"), QStringLiteral("--size=big")};
+    QTest::newRow("terrain size missing") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
+                                                         QStringLiteral("b.png"), QStringLiteral("--size")};
 }
 
 void TestKvtool::usageErrors()
@@ -154,6 +168,73 @@ void TestKvtool::usageErrors()
     const Run run = RunKvtool(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.startsWith("usage: kvtool"));
+}
+
+void TestKvtool::terrainWritesPicture_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("size");
+    QTest::newRow("default") << QStringList() << 410;
+    QTest::newRow("--size 16") << QStringList{QStringLiteral("--size"), QStringLiteral("16")} << 16;
+    QTest::newRow("--size=1") << QStringList{QStringLiteral("--size=1")} << 1;
+}
+
+void TestKvtool::terrainWritesPicture()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, size);
+    // Seed 25 too: the tool has no ready-made picture to fall back on.
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"random_seed\" : 25, \"color_water\" : 0x002A5F9E}");
+    const QString out = m_dir->filePath(QStringLiteral("kvdata/map.png"));
+    const Run run = RunKvtool(QStringList{QStringLiteral("terrain"), in, out} + options);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QImage image(out, "png");
+    QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(image.pixel(0, 0) != qRgb(0, 0, 0));
+}
+
+void TestKvtool::terrainSeedRoundsHalfToEven_data()
+{
+    QTest::addColumn<QByteArray>("seed");
+    QTest::addColumn<QByteArray>("sameAs");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("absent is 25") << QByteArray() << QByteArray("25") << true;
+    QTest::newRow("25.4 is 25") << QByteArray("25.4") << QByteArray("25") << true;
+    QTest::newRow("25.5 is 26") << QByteArray("25.5") << QByteArray("26") << true;
+    QTest::newRow("24.5 is 24") << QByteArray("24.5") << QByteArray("24") << true;
+    QTest::newRow("25.5 is not 25") << QByteArray("25.5") << QByteArray("25") << false;
+}
+
+void TestKvtool::terrainSeedRoundsHalfToEven()
+{
+    QFETCH(QByteArray, seed);
+    QFETCH(QByteArray, sameAs);
+    QFETCH(bool, same);
+    const auto picture = [this](const QString &name, const QByteArray &randomSeed) {
+        QByteArray json = "{\"color_grass\" : 0x004E8A2F, \"color_sand\" : 0x00E3C587, \"color_rock\" : 0x007A746C";
+        if (!randomSeed.isEmpty())
+            json += ", \"random_seed\" : " + randomSeed;
+        const QString in = Write(name + QStringLiteral(".json"), json + "}");
+        const QString out = m_dir->filePath(name + QStringLiteral(".png"));
+        const Run run = RunKvtool({QStringLiteral("terrain"), in, out, QStringLiteral("--size"), QStringLiteral("64")});
+        return run.exitCode == 0 ? QImage(out, "png") : QImage();
+    };
+    const QImage first = picture(QStringLiteral("first"), seed);
+    const QImage second = picture(QStringLiteral("second"), sameAs);
+    QVERIFY(!first.isNull());
+    QVERIFY(!second.isNull());
+    QCOMPARE(first == second, same);
+}
+
+void TestKvtool::terrainReportsUnreadableFile()
+{
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"random_seed\" : 26,}");
+    const QString out = m_dir->filePath(QStringLiteral("map.png"));
+    const Run run = RunKvtool({QStringLiteral("terrain"), in, out});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray("'}' excepted but ',' found\n"));
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestKvtool)

@@ -12,6 +12,7 @@
 #include "io/savefile.h"
 #include "map/kvmapcontrol.h"
 #include "map/mappainter.h"
+#include "map/terrain.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -39,14 +40,6 @@ constexpr int SideMaximumWidth = 300;
 constexpr int SplitterWidth = 5;
 constexpr QSize InitialSize(800, 600);
 constexpr std::chrono::milliseconds ActionUpdateInterval(100);
-
-void ShowLoadError(QWidget *parent, const QString &message)
-{
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                    QStringLiteral("Hiba a JSON betöltése közben: ") + message, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("KVLoadErrorBox"));
-    box.exec();
-}
 
 } // namespace
 
@@ -249,6 +242,7 @@ void TKVFormMain::CreateLayout()
     m_panel = new QWidget(splitter);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_panel->setMaximumWidth(SideMaximumWidth);
+    m_properties = new TKVPropertyPanel(m_panel, *this);
 
     splitter->addWidget(m_treeView);
     splitter->addWidget(m_mapControl);
@@ -353,22 +347,48 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         const TJSONCodePageScope conversion;
         m_document->LoadFromFile(fileName);
     } catch (const std::exception &error) {
-        ShowLoadError(this, QString::fromUtf8(error.what()));
+        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromUtf8(error.what()));
         m_document->Names.Clear();
         m_document->Values.Clear();
         m_documentFileUnreadable = QFile::exists(fileName);
     }
-    LoadMapImage(RoundHalfEven(GetNum(m_document.get(), "random_seed", ClassicMapSeed)));
+    const int seed = RoundHalfEven(GetNum(m_document.get(), "random_seed", ClassicMapSeed));
+    m_noise.SetSeed(seed);
+    if (seed == ClassicMapSeed)
+        LoadMapImage();
+    else
+        GenerateTerrain();
     BuildTree();
+    m_properties->LoadPanelValues();
     m_mapControl->update();
 }
 
-void TKVFormMain::LoadMapImage(int seed)
+void TKVFormMain::LoadMapImage()
 {
-    m_mapImage = QImage();
-    // A ready-made picture that cannot be read leaves the map empty; the load goes on.
-    if (seed == ClassicMapSeed)
-        m_mapImage.load(ClassicMapFileName);
+    // The ready-made picture of the classic map. Without a readable one the
+    // preview is generated, so the load always goes on with a map.
+    if (!m_mapImage.load(ClassicMapFileName))
+        GenerateTerrain();
+}
+
+void TKVFormMain::GenerateTerrain()
+{
+    ::GenerateTerrain(m_mapImage, m_noise, m_document.get());
+}
+
+void TKVFormMain::SeedChanged(int seed)
+{
+    m_noise.SetSeed(seed);
+}
+
+TWorldPoint TKVFormMain::ViewCenter() const
+{
+    return {m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)};
+}
+
+void TKVFormMain::RepaintMap()
+{
+    m_mapControl->update();
 }
 
 void TKVFormMain::KeepUnreadableDocument()
@@ -425,6 +445,7 @@ bool TKVFormMain::KVARemoveItemUpdate() const
 
 void TKVFormMain::KVTreeViewChange()
 {
+    m_properties->BuildPanel();
     m_mapControl->update();
 }
 
@@ -447,9 +468,7 @@ void TKVFormMain::KVTreeViewDragDrop(QTreeWidgetItem *targetItem)
     TTreeNodeJSON *source = SelectedNode();
     auto *target = static_cast<TTreeNodeJSON *>(targetItem);
     if (!SwapItems(source->JSON, target->JSON)) {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QStringLiteral("parent error"),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ShowMessage(this, QStringLiteral("parent error"));
         return;
     }
     {
@@ -500,6 +519,7 @@ void TKVFormMain::MapControlPaint(QPainter &painter)
     if (const TTreeNodeJSON *node = SelectedNode()) {
         selection.Kind = node->Kind();
         selection.Item = node->JSON;
+        selection.Current = m_properties->CurrentPosition();
     }
     painter.drawImage(0, 0,
                       PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document.get(), selection));

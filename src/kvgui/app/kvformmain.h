@@ -3,6 +3,8 @@
 
 #include "app/kvtreenodes.h"
 #include "document/itemkinds.h"
+#include "map/perlinnoise.h"
+#include "properties/kvpropertypanel.h"
 #include "json/jsonvalues.h"
 
 #include <QImage>
@@ -21,7 +23,7 @@ class TKVMapControl;
 
 // The main window: owns the game document, shows it as a tree of items, a
 // map and a property panel, and runs the commands of the menus.
-class TKVFormMain : public QMainWindow
+class TKVFormMain : public QMainWindow, public TPanelHost
 {
     Q_OBJECT
 
@@ -39,14 +41,19 @@ public:
 
     void LoadDocument(const QString &fileName);
     void BuildTree();
-    TTreeNodeJSON *SelectedNode() const;
+    TTreeNodeJSON *SelectedNode() const override;
     TTreeNodeJSON *AddNode(QTreeWidgetItem *parent, TItemKind kind, const std::string &caption, TJSONString *key,
                            TJSONStreamClass *value);
     // Refreshes an action's enabled state, then runs it when enabled.
     void ExecuteAction(QAction *action);
     void UpdateActions();
 
-    TJSONObject *Document() const { return m_document.get(); }
+    TJSONObject *Document() const override { return m_document.get(); }
+    TWorldPoint ViewCenter() const override;
+    void RepaintMap() override;
+    void SeedChanged(int seed) override;
+    void GenerateTerrain() override;
+    TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     const QImage &MapImage() const { return m_mapImage; }
     TKVMapControl *MapControl() const { return m_mapControl; }
     TKVTreeView *KVTreeView() const { return m_treeView; }
@@ -91,7 +98,7 @@ private:
     void CreateLayout();
     void CreateFixedNodes();
     TTreeNodeJSON *SectionNode(TItemKind section) const;
-    void LoadMapImage(int seed);
+    void LoadMapImage();
 
     bool FormCloseQuery();
     void KVASaveExecute();
@@ -113,6 +120,8 @@ private:
     TKVMapControl *m_mapControl = nullptr;
     TKVTreeView *m_treeView = nullptr;
     QWidget *m_panel = nullptr;
+    TKVPropertyPanel *m_properties = nullptr;
+    TPerlinNoise m_noise{0};
     QMenu *m_treePopup = nullptr;
     // Set when the file on disk could not be read: it is kept as a backup
     // before the first save replaces it.

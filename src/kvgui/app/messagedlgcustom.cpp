@@ -2,6 +2,7 @@
 #include "app/messagedlgcustom.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 
 QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QString &message,
                                              QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
@@ -17,4 +18,11 @@ QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QStri
     }
     box.exec();
     return box.standardButton(box.clickedButton());
+}
+
+void ShowMessage(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ShowMessage"));
+    box.exec();
 }

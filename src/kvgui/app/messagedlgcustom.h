@@ -10,3 +10,7 @@
 QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QString &message,
                                              QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
                                              const QStringList &buttonCaptions);
+
+// The plain message box: the message and an OK button, under the
+// application's name.
+void ShowMessage(QWidget *parent, const QString &message);

@@ -32,12 +32,14 @@ QStringList Keys(const TJSONObject *object)
     return keys;
 }
 
-// Five cameras, two vehicles, two hats and two buildings.
+// Five cameras, two vehicles, two hats and two buildings; every position list
+// has an entry, so that the panel can show each node.
 const QByteArray TreeDocument = "{\"menubackgrounds\" : [{\"name\" : \"1\"}, {\"name\" : \"2\"}, {\"name\" : \"3\"}, "
                                 "{\"name\" : \"4\"}, {\"name\" : \"5\"}],"
-                                "\"vehicle\" : {\"Kocsi\" : {\"max_speed\" : 1}, \"Traktor\" : {\"max_speed\" : 2}},"
+                                "\"vehicle\" : {\"Kocsi\" : {\"max_speed\" : 1, \"wheels\" : {\"position\" : [{}]}},"
+                                "              \"Traktor\" : {\"max_speed\" : 2, \"wheels\" : {\"position\" : [{}]}}},"
                                 "\"hats\" : [\"sapka\", \"kalap\"],"
-                                "\"buildings\" : {\"Ház\" : {}, \"Malom\" : {}}}";
+                                "\"buildings\" : {\"Ház\" : {\"position\" : [{}]}, \"Malom\" : {\"position\" : [{}]}}}";
 
 enum class DropOutcome { Swapped, Refused, ParentError };
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
     void enabledRulesFollowTheSelection();
     void seedChoosesTheClassicPicture_data();
     void seedChoosesTheClassicPicture();
-    void unreadableClassicPictureLeavesMapEmpty();
+    void unreadableClassicPictureIsGenerated();
     void wrongSectionTypeReachesTheErrorDialog();
     void saveFailureReachesTheErrorDialog();
 
@@ -327,15 +327,14 @@ void TestKVFormMain::seedChoosesTheClassicPicture()
     QCOMPARE(showsClassic, classic);
 }
 
-void TestKVFormMain::unreadableClassicPictureLeavesMapEmpty()
+void TestKVFormMain::unreadableClassicPictureIsGenerated()
 {
     WriteFile(TKVFormMain::ClassicMapFileName, "not a picture");
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    QVERIFY(window->MapImage().isNull());
+    // The preview is generated instead, and the load goes on.
+    QCOMPARE(window->MapImage().size(), QSize(410, 410));
     QVERIFY(window->BuildingsRoot->childCount() > 0);
-    // Painting an empty map shows transparent black, without an error.
-    QVERIFY(!window->MapControl()->grab().isNull());
 }
 
 void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()

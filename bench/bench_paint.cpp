@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Painting a crowded map against its floor: the same circles and lines drawn
+// with QPainter in a bare loop, without reading the document.
+#include "map/mappainter.h"
+#include "map/markerstyles.h"
+#include "json/jsonmembers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QSize ViewSize(1200, 800);
+
+// Items spread over what a 1200 × 800 view at zoom 1 shows around the centre.
+struct TCrowdedMap
+{
+    std::unique_ptr<TJSONObject> document = std::make_unique<TJSONObject>(nullptr);
+    std::vector<QPointF> buildingPoints, teleportFrom, teleportTo, modifiers, cameras;
+    std::vector<float> modifierRadii, cameraAngles;
+};
+
+const TCrowdedMap &Map()
+{
+    static const TCrowdedMap map = [] {
+        TCrowdedMap made;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(-390, 390), z(-590, 590), radius(5, 40), angle(-3.1, 3.1);
+        TViewTransform view;
+        view.SetZoom(1);
+        const auto point = [&](TJSONStreamClass *parent, std::vector<QPointF> &pixels) {
+            auto *array = dynamic_cast<TJSONArray *>(parent);
+            auto object = std::make_unique<TJSONObject>(parent);
+            const double px = x(random), pz = z(random);
+            SetNum(object.get(), "x", px);
+            SetNum(object.get(), "y", 0);
+            SetNum(object.get(), "z", pz);
+            pixels.push_back(view.WorldToScreen({px, pz}, ViewSize));
+            if (array)
+                return array->Items.Add(std::move(object));
+            return static_cast<TJSONObject *>(nullptr);
+        };
+        TJSONObject *buildings = GetObj(made.document.get(), "buildings", true);
+        for (int b = 0; b < 1000; ++b) {
+            auto *building = buildings->Append("épület", std::make_unique<TJSONObject>(buildings));
+            TJSONArray *positions = GetArr(building, "position", true);
+            for (int p = 0; p < 10; ++p)
+                point(positions, made.buildingPoints);
+        }
+        TJSONArray *teleports = GetArr(made.document.get(), "teleports", true);
+        for (int t = 0; t < 1000; ++t) {
+            auto *teleport = teleports->Items.Add(std::make_unique<TJSONObject>(teleports));
+            SetNum(teleport, "visible_range", 20);
+            for (const char *end : {"from", "to"}) {
+                TJSONObject *object = GetObj(teleport, end, true);
+                const double px = x(random), pz = z(random);
+                SetNum(object, "x", px);
+                SetNum(object, "y", 0);
+                SetNum(object, "z", pz);
+                (end[0] == 'f' ? made.teleportFrom : made.teleportTo).push_back(view.WorldToScreen({px, pz}, ViewSize));
+            }
+        }
+        TJSONArray *modifiers = GetArr(made.document.get(), "terrain_modifiers", true);
+        for (int m = 0; m < 1000; ++m) {
+            const double r = radius(random);
+            SetNum(point(modifiers, made.modifiers), "radius", r);
+            made.modifierRadii.push_back(static_cast<float>(std::nearbyint(r)));
+        }
+        TJSONArray *cameras = GetArr(made.document.get(), "menubackgrounds", true);
+        for (int c = 0; c < 1000; ++c) {
+            const double a = angle(random);
+            SetNum(point(cameras, made.cameras), "angleH", a);
+            made.cameraAngles.push_back(static_cast<float>(a));
+        }
+        return made;
+    }();
+    return map;
+}
+
+void BM_PaintMap(benchmark::State &state)
+{
+    const TCrowdedMap &map = Map();
+    TViewTransform view;
+    view.SetZoom(1);
+    for (auto _ : state) {
+        QImage buffer = PaintMap(ViewSize, view, QImage(), map.document.get(), {});
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+}
+
+// Pens and brushes made once, outside the timed loop.
+struct TFloorStyle
+{
+    explicit TFloorStyle(const TMarkerStyle &style)
+        : Fill(style.Fill)
+        , Border(style.Border, MarkerOutlineWidth)
+    {}
+    QBrush Fill;
+    QPen Border;
+};
+
+void Circle(QPainter &painter, QPointF at, float radius, const TFloorStyle &style)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(style.Fill);
+    painter.drawEllipse(at, radius - 1, radius - 1);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(style.Border);
+    painter.drawEllipse(at, radius, radius);
+}
+
+void BM_PaintFloor(benchmark::State &state)
+{
+    const TCrowdedMap &map = Map();
+    const float normal = MarkerRadius(TMarkerSize::Normal, 1);
+    const TFloorStyle modifier(MarkerStyles::TerrainModifier), camera(MarkerStyles::Camera),
+        building(MarkerStyles::BuildingPoint), teleportEnd(MarkerStyles::TeleportEnd);
+    const QPen wedgePen(MarkerStyles::Camera.Border, MarkerOutlineWidth);
+    const QPen linkPen(MarkerStyles::TeleportLink, MarkerOutlineWidth);
+    for (auto _ : state) {
+        QImage buffer(ViewSize, QImage::Format_ARGB32_Premultiplied);
+        buffer.fill(Qt::transparent);
+        {
+            QPainter painter(&buffer);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (std::size_t i = 0; i < map.modifiers.size(); ++i)
+                Circle(painter, map.modifiers[i], map.modifierRadii[i], modifier);
+            for (std::size_t i = 0; i < map.cameras.size(); ++i) {
+                const QPointF at = map.cameras[i];
+                const float a = map.cameraAngles[i];
+                const QPointF wedge[] = {at,
+                                         {at.x() - std::cos(a + 0.698f) * 20, at.y() - std::sin(a + 0.698f) * 20},
+                                         {at.x() - std::cos(a - 0.698f) * 20, at.y() - std::sin(a - 0.698f) * 20}};
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(wedgePen);
+                painter.drawPolygon(wedge, 3);
+                Circle(painter, at, normal, camera);
+            }
+            for (const QPointF &at : map.buildingPoints)
+                Circle(painter, at, normal, building);
+            for (std::size_t i = 0; i < map.teleportFrom.size(); ++i) {
+                painter.setPen(linkPen);
+                painter.drawLine(map.teleportFrom[i], map.teleportTo[i]);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(map.teleportFrom[i], 20.0, 20.0);
+                Circle(painter, map.teleportFrom[i], normal, teleportEnd);
+                Circle(painter, map.teleportTo[i], normal, teleportEnd);
+            }
+        }
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    // QPainter needs an application object for its fonts and pens, not a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "map/terrain.h"
+
+#include "common/rounding.h"
+#include "map/extended.h"
+#include "map/perlinnoise.h"
+#include "json/jsonmembers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+float IslandFalloff(float d)
+{
+    const Extended rest = 1000 - Extended(d);
+    return rest >= 0 ? Single(rest / 1000) : 0;
+}
+
+void TTerrain::SetupTerrain(const TPerlinNoise &noise, TJSONObject *document)
+{
+    TerrainNoise = &noise;
+    GrassColor = ColorToVector(GetColor(document, "color_grass", 0));
+    SandColor = ColorToVector(GetColor(document, "color_sand", 0));
+    RockColor = ColorToVector(GetColor(document, "color_rock", 0));
+    WaterColor = ColorToVector(GetColor(document, "color_water", 0));
+    SunColor = {1, 1, 0.9f};
+    SkyColor = {0.15f, 0.15f, 0.25f};
+    AmbientColor = {0.15f, 0.15f, 0.15f};
+    SunDirection = VecNormalize({-1, 1, 0});
+    SkyDirection = VecNormalize({1, 1, 0});
+}
+
+float TTerrain::TerrainHeight(float x, float z) const
+{
+    const float shape = TerrainNoise->Noise3(Single(Extended(x) / 200), Single(Extended(z) / 200), 0);
+    const float q = Single(shape + 0.5L);
+    const float f = Single(Extended(IslandFalloff(Single(Extended(std::fabs(z)) + std::fabs(x)))) * q);
+    const float detail = TerrainNoise->Noise3(Single(Extended(x) / 2 + 0.5L), Single(Extended(z) / 2 + 0.5L), 0.5f);
+    return Single(100 * Extended(TerrainNoise->FractalNoise(3, f, x, z, 100, 0.3f)) + 0.3L * detail);
+}
+
+TVector3 TTerrain::TerrainNormal(TVector3 &v, float s) const
+{
+    v.x = Single(Extended(s) * v.x);
+    v.z = Single(Extended(s) * v.z);
+    v.y = TerrainHeight(v.x, v.z);
+    const float dz =
+        Single(Extended(TerrainHeight(v.x, Single(Extended(v.z) - s))) - TerrainHeight(v.x, Single(Extended(v.z) + s)));
+    const float dx =
+        Single(Extended(TerrainHeight(Single(Extended(v.x) - s), v.z)) - TerrainHeight(Single(Extended(v.x) + s), v.z));
+    return VecNormalize({dx, Single(2 * Extended(s)), dz});
+}
+
+TVector3 TTerrain::TerrainColor(TVector3 &v) const
+{
+    const TVector3 n = TerrainNormal(v, 8);
+    TVector3 base = GrassColor;
+    if (v.y < 0)
+        v.y = 0;
+    if (v.y < 15)
+        base = SandColor;
+    if (n.y < 0.83L)
+        base = RockColor;
+    if (v.y < 10)
+        base = VecLerp(WaterColor, SandColor, Single(Extended(v.y) / 15));
+    const float d1 = std::max(VecDot(n, SunDirection), 0.0f);
+    const float d2 = std::max(VecDot(n, SkyDirection), 0.0f);
+    const TVector3 light = VecAdd(VecAdd(VecScale(SunColor, d1), VecScale(SkyColor, d2)), AmbientColor);
+    return VecSaturate(VecMul(light, base));
+}
+
+namespace {
+
+// Row or column index to the sample coordinate in units of 8 world units:
+// 128 at index 0, 0 at size / 2.
+float SampleCoordinate(int index, int size)
+{
+    return Single((Extended(index) / size - 0.5L) * -256);
+}
+
+int ColorByte(float component)
+{
+    // 255 × a single is exact in double.
+    return RoundHalfEven(255.0 * component) & 255;
+}
+
+void GenerateRow(const TTerrain &terrain, int row, const std::vector<float> &columns, QRgb *pixels)
+{
+    const float x = SampleCoordinate(row, static_cast<int>(columns.size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        TVector3 v{x, 0, columns[c]};
+        const TVector3 color = terrain.TerrainColor(v);
+        pixels[c] = qRgb(ColorByte(color.x), ColorByte(color.y), ColorByte(color.z));
+    }
+}
+
+} // namespace
+
+void GenerateTerrain(QImage &image, const TPerlinNoise &noise, TJSONObject *document, int size, TerrainThreads threads)
+{
+    TTerrain terrain;
+    terrain.SetupTerrain(noise, document);
+    image = QImage(size, size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return;
+
+    std::vector<float> columns(static_cast<std::size_t>(size));
+    for (int c = 0; c < size; ++c)
+        columns[static_cast<std::size_t>(c)] = SampleCoordinate(c, size);
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    std::atomic<int> nextRow = 0;
+    const auto work = [&] {
+        for (int row = nextRow++; row < size; row = nextRow++)
+            GenerateRow(terrain, row, columns, reinterpret_cast<QRgb *>(bits + row * bytesPerLine));
+    };
+
+    const unsigned cores = threads == TerrainThreads::All ? std::thread::hardware_concurrency() : 1;
+    std::vector<std::jthread> helpers;
+    for (unsigned i = 1; i < std::min(cores, static_cast<unsigned>(size)); ++i)
+        helpers.emplace_back(work);
+    work();
+}

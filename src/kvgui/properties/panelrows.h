@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/itemfields.h"
+#include "document/itemkinds.h"
+
+#include <span>
+
+// What a row of the property panel holds below its caption.
+enum class TRowEditor {
+    Gap,      // only moves the next row down
+    Text,     // a text box
+    Words,    // a text box showing a list of words joined by spaces
+    Number,   // a number box, -9999 to 9999
+    Angle,    // a number box, -pi to pi
+    Integer,  // a whole-number box
+    Slider,   // the position slider
+    CheckBox, // no caption row; the caption is the check box's own
+    Color,    // a colour swatch
+    Button,   // no caption row; the caption is the button's text
+};
+
+// One row: a caption with its icon, then the editor with its tag and the
+// document field behind it. Filling and writing back both read this.
+struct TPanelRow
+{
+    TRowEditor Editor;
+    const char *Caption = "";
+    int Icon = -1;
+    int Tag = 0;
+    TFieldRef Field;
+    int Gap = 0;
+};
+
+// The rows of a kind, top to bottom; empty for kinds without fields.
+std::span<const TPanelRow> PanelRows(TItemKind kind);
+
+// The row of a kind that carries this tag, or nullptr.
+const TPanelRow *PanelRow(TItemKind kind, int tag);
+
+// Tags that mean the same in every kind.
+namespace PanelTags {
+constexpr int X = 100;
+constexpr int Y = 101;
+constexpr int Z = 102;
+constexpr int AngleH = 103;
+constexpr int AngleV = 104;
+constexpr int Radius = 105;
+constexpr int PositionSlider = 106;
+constexpr int VisibleRange = 107;
+constexpr int AddPosition = 108;
+constexpr int RemovePosition = 109;
+constexpr int Name = 200;
+} // namespace PanelTags

@@ -1,0 +1,743 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "app/kvtreeview.h"
+#include "jsontestutil.h"
+#include "mainwindowfixture.h"
+#include "map/kvmapcontrol.h"
+#include "properties/kvcolorbutton.h"
+#include "properties/kvfloatspinedit.h"
+#include "properties/kvpropertypanel.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+// One item of every kind, with values that show in the panel.
+const QByteArray Sample =
+    "{\"modname\" : \"Mod\", \"modauthor\" : \"Én\", \"modwebsite\" : \"example.org\","
+    " \"color_gun\" : 0x11223344, \"color_tech\" : 255, \"random_seed\" : 12.5,"
+    " \"color_grass\" : 0xFF00FF00, \"spawn_height\" : 3.5, \"spawn_radius\" : 40,"
+    " \"light\" : {\"color_sun\" : 0xFFFFFF00}, \"fog\" : {\"color_sunny\" : 0x01020304, \"radius_rainy\" : 7},"
+    " \"buildings\" : {\"Ház\" : {\"zone\" : \"falu\", \"special\" : [\"a\", \"b\"], \"scaley\" : 2,"
+    "   \"position\" : [{\"x\" : 1, \"y\" : 2, \"z\" : 3}, {\"x\" : 4, \"y\" : 5, \"z\" : 6}]},"
+    "   \"Malom\" : {\"position\" : [{\"x\" : 9, \"y\" : 0, \"z\" : 9}]}},"
+    " \"teleports\" : [{\"name\" : \"Kapu\", \"radius\" : 2, \"visible_range\" : 30,"
+    "   \"from\" : {\"x\" : 10, \"y\" : 0, \"z\" : 11}, \"to\" : {\"x\" : 20, \"y\" : 1, \"z\" : 21}}],"
+    " \"terrain_modifiers\" : [{\"name\" : \"Domb\", \"radius\" : 15, \"x\" : -5, \"y\" : 1, \"z\" : 5}],"
+    " \"vehicle\" : {\"Kocsi\" : {\"max_speed\" : 80, \"effect\" : true,"
+    "   \"wheels\" : {\"radius\" : 0.5, \"position\" : [{\"x\" : 1, \"y\" : 0, \"z\" : -1}]},"
+    "   \"suspension\" : {\"strength\" : 12000}}},"
+    " \"menubackgrounds\" : [{\"name\" : \"Nyitó\", \"x\" : 1, \"y\" : 2, \"z\" : 3, \"angleH\" : 1.25,"
+    "   \"angleV\" : -0.5}],"
+    " \"hats\" : [\"sapka\"]}";
+
+// A node by its caption, then child indexes: "Épületek/0".
+QTreeWidgetItem *Node(TKVFormMain &window, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const auto found = window.KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
+    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
+    for (const QString &index : parts.mid(1))
+        item = item ? item->child(index.toInt()) : nullptr;
+    return item;
+}
+
+// Types text key by key, letters with accents included.
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_A, QString(c), Qt::NoModifier);
+}
+
+QWidget *Panel(TKVFormMain &window)
+{
+    return window.findChild<QWidget *>(QStringLiteral("Panel1"));
+}
+
+QString EditorValue(QWidget *editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit->text();
+    if (auto *spin = qobject_cast<TKVFloatSpinEdit *>(editor))
+        return QString::number(spin->Value());
+    if (auto *spin = qobject_cast<QSpinBox *>(editor))
+        return QString::number(spin->value());
+    if (auto *slider = qobject_cast<QSlider *>(editor))
+        return QStringLiteral("%1..%2@%3").arg(slider->minimum()).arg(slider->maximum()).arg(slider->value());
+    if (auto *check = qobject_cast<QCheckBox *>(editor))
+        return check->text() + (check->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off"));
+    if (auto *swatch = qobject_cast<TKVColorButton *>(editor))
+        return QStringLiteral("%1").arg(swatch->ColorValue(), 8, 16, QLatin1Char('0'));
+    if (auto *button = qobject_cast<QPushButton *>(editor))
+        return QStringLiteral("[%1]").arg(button->text());
+    return QStringLiteral("?");
+}
+
+// The panel as lines "caption | editor class | tag | value", in creation order.
+QStringList PanelSummary(TKVFormMain &window)
+{
+    QStringList lines;
+    QString caption;
+    for (QObject *child : Panel(window)->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || !widget->isVisible())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->pixmap().isNull()) {
+            caption = label->text();
+            continue;
+        }
+        if (!widget->property("tag").isValid())
+            continue;
+        lines.append(QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(caption, QString::fromLatin1(widget->metaObject()->className()))
+                         .arg(widget->property("tag").toInt())
+                         .arg(EditorValue(widget)));
+        caption.clear();
+    }
+    return lines;
+}
+
+// The saved file, read back, and the text of the value at a path of keys.
+QByteArray SavedValue(const QString &path)
+{
+    TJSONObject saved(nullptr);
+    {
+        const TJSONCodePageScope conversion;
+        saved.LoadFromFile(TKVFormMain::DocumentFileName);
+    }
+    TJSONStreamClass *value = &saved;
+    for (const QString &key : path.split(QLatin1Char('/'))) {
+        bool isIndex = false;
+        const int index = key.toInt(&isIndex);
+        if (auto *array = dynamic_cast<TJSONArray *>(value); array && isIndex)
+            value = array->ItemAt(index);
+        else
+            value = JSONCast<TJSONObject>(value)->ByName(key.toStdString());
+        if (!value)
+            return "<absent>";
+    }
+    return Written(*value);
+}
+
+} // namespace
+
+class TestPropertyPanel : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    // Stands in for the browser.
+    void OpenUrl(const QUrl &url) { m_openedUrls.append(url); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void buildingLayout();
+    void gameLayout();
+    void editorsStretchWithThePanel();
+    void rowsAndValuesPerKind_data();
+    void rowsAndValuesPerKind();
+    void missingValues_data();
+    void missingValues();
+    void sameNodeIsNotRebuilt();
+    void writeBack_data();
+    void writeBack();
+    void buildingNameFollowsTyping();
+    void emptyPropertiesRemoveTheMember();
+    void positionButtons();
+    void teleportSliderChoosesTheEnd();
+    void exactNumbersReachTheDocument();
+    void outOfRangeNumbersAreShownAtTheEnd();
+    void seedReseedsWithoutRegenerating();
+    void generateButtonRegeneratesTheMap();
+    void modWebsite_data();
+    void modWebsite();
+    void wrongTypeLeavesLaterEditorsEmpty();
+    void emptyPositionListRecoversWithAdd();
+    void colorOnAStringFails();
+
+private:
+    void Select(const QString &path);
+    QWidget *Editor(int tag) const { return m_window->PropertyPanel()->FindPanelControl(tag); }
+    void OpenOn(const QByteArray &document);
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+    QList<QUrl> m_openedUrls;
+};
+
+void TestPropertyPanel::initTestCase()
+{
+    InitApplication();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "OpenUrl");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "OpenUrl");
+}
+
+void TestPropertyPanel::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TestPropertyPanel::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    m_openedUrls.clear();
+    OpenOn(Sample);
+}
+
+void TestPropertyPanel::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestPropertyPanel::OpenOn(const QByteArray &document)
+{
+    m_window.reset();
+    const auto parsed = ParsedObject(document);
+    {
+        const TJSONCodePageScope conversion;
+        parsed->SaveToFile(TKVFormMain::DocumentFileName);
+    }
+    m_window = OpenMainWindow();
+}
+
+void TestPropertyPanel::Select(const QString &path)
+{
+    QTreeWidgetItem *node = Node(*m_window, path);
+    QVERIFY2(node, qPrintable(path));
+    m_window->KVTreeView()->setCurrentItem(node);
+}
+
+void TestPropertyPanel::buildingLayout()
+{
+    Select(QStringLiteral("Épületek/0"));
+    QList<int> captionTops, editorTops, buttonTops;
+    for (QObject *child : Panel(*m_window)->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || !widget->isVisible())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->pixmap().isNull())
+                captionTops.append(label->y());
+            else
+                QCOMPARE(label->geometry(), QRect(8, label->y(), 16, 16));
+        } else if (qobject_cast<QPushButton *>(widget)) {
+            buttonTops.append(widget->y());
+            QCOMPARE(widget->height(), 26);
+        } else {
+            editorTops.append(widget->y());
+            QCOMPARE(widget->height(), 24);
+            QCOMPARE(widget->x(), 8);
+        }
+    }
+    QCOMPARE(captionTops, (QList<int>{8, 60, 112, 164, 216, 292, 344, 396, 448}));
+    QCOMPARE(editorTops, (QList<int>{28, 80, 132, 184, 236, 312, 364, 416, 468}));
+    QCOMPARE(buttonTops, (QList<int>{508, 540}));
+}
+
+void TestPropertyPanel::gameLayout()
+{
+    Select(QStringLiteral("Játék"));
+    QList<int> captionTops;
+    for (QObject *child : Panel(*m_window)->children()) {
+        auto *label = qobject_cast<QLabel *>(child);
+        if (label && label->isVisible() && label->pixmap().isNull())
+            captionTops.append(label->y());
+    }
+    QCOMPARE(captionTops, (QList<int>{8, 60, 128, 260, 312}));
+    QCOMPARE(Editor(4)->y(), 180);
+}
+
+void TestPropertyPanel::editorsStretchWithThePanel()
+{
+    Select(QStringLiteral("Épületek/0"));
+    QWidget *panel = Panel(*m_window);
+    QCOMPARE(Editor(200)->width(), panel->width() - 16);
+    panel->resize(260, panel->height());
+    QCOMPARE(Editor(200)->width(), 244);
+    QCOMPARE(Editor(109)->width(), 244);
+}
+
+void TestPropertyPanel::rowsAndValuesPerKind_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("building") << QStringLiteral("Épületek/0")
+                              << QStringList{QStringLiteral("Név | QLineEdit | 200 | Ház"),
+                                             QStringLiteral("Zóna | QLineEdit | 2 | falu"),
+                                             QStringLiteral("Tulajdonságok | QLineEdit | 201 | a b"),
+                                             QStringLiteral("X méret | TKVFloatSpinEdit | 3 | 1"),
+                                             QStringLiteral("Y méret | TKVFloatSpinEdit | 4 | 2"),
+                                             QStringLiteral("Pozíciók | QSlider | 106 | 0..1@0"),
+                                             QStringLiteral("X | TKVFloatSpinEdit | 100 | 1"),
+                                             QStringLiteral("Y | TKVFloatSpinEdit | 101 | 2"),
+                                             QStringLiteral("Z | TKVFloatSpinEdit | 102 | 3"),
+                                             QStringLiteral(" | QPushButton | 108 | []"),
+                                             QStringLiteral(" | QPushButton | 109 | []")};
+    QTest::newRow("terrain modifier") << QStringLiteral("Talajmódosítók/0")
+                                      << QStringList{QStringLiteral("Név | QLineEdit | 200 | Domb"),
+                                                     QStringLiteral("Sugár | TKVFloatSpinEdit | 105 | 15"),
+                                                     QStringLiteral("X | TKVFloatSpinEdit | 100 | -5"),
+                                                     QStringLiteral("Y | TKVFloatSpinEdit | 101 | 1"),
+                                                     QStringLiteral("Z | TKVFloatSpinEdit | 102 | 5")};
+    QTest::newRow("buildings list") << QStringLiteral("Épületek")
+                                    << QStringList{QStringLiteral("Spawn magasság | TKVFloatSpinEdit | 1 | 3.5"),
+                                                   QStringLiteral("Spawn sugár | TKVFloatSpinEdit | 105 | 40")};
+    QTest::newRow("teleport") << QStringLiteral("Teleportok/0")
+                              << QStringList{QStringLiteral("Név | QLineEdit | 200 | Kapu"),
+                                             QStringLiteral("Sugár | TKVFloatSpinEdit | 105 | 2"),
+                                             QStringLiteral("Láthatóság sugara | TKVFloatSpinEdit | 107 | 30"),
+                                             QStringLiteral("Pozíciók (be/ki) | QSlider | 106 | 0..1@0"),
+                                             QStringLiteral("X | TKVFloatSpinEdit | 100 | 10"),
+                                             QStringLiteral("Y | TKVFloatSpinEdit | 101 | 0"),
+                                             QStringLiteral("Z | TKVFloatSpinEdit | 102 | 11")};
+    QTest::newRow("vehicle") << QStringLiteral("Járművek/0")
+                             << QStringList{QStringLiteral("Végsebesség | TKVFloatSpinEdit | 2 | 80"),
+                                            QStringLiteral("Forgatónyomaték | TKVFloatSpinEdit | 3 | 0"),
+                                            QStringLiteral("Súrlódás | TKVFloatSpinEdit | 4 | 0"),
+                                            QStringLiteral("Hosszúság | TKVFloatSpinEdit | 110 | 0"),
+                                            QStringLiteral("Magasság | TKVFloatSpinEdit | 111 | 0"),
+                                            QStringLiteral("Szélesség | TKVFloatSpinEdit | 112 | 0"),
+                                            QStringLiteral(" | QCheckBox | 1 | Effektek on")};
+    QTest::newRow("wheels") << QStringLiteral("Járművek/0/0")
+                            << QStringList{QStringLiteral("Sugár | TKVFloatSpinEdit | 1 | 0.5"),
+                                           QStringLiteral("Szélesség | TKVFloatSpinEdit | 2 | 0"),
+                                           QStringLiteral("Súrlódás | TKVFloatSpinEdit | 3 | 0"),
+                                           QStringLiteral("Pozíciók | QSlider | 106 | 0..0@0"),
+                                           QStringLiteral("X | TKVFloatSpinEdit | 100 | 1"),
+                                           QStringLiteral("Y | TKVFloatSpinEdit | 101 | 0"),
+                                           QStringLiteral("Z | TKVFloatSpinEdit | 102 | -1")};
+    QTest::newRow("suspension") << QStringLiteral("Járművek/0/1")
+                                << QStringList{QStringLiteral("Hossz | TKVFloatSpinEdit | 1 | 0"),
+                                               QStringLiteral("Erősség | TKVFloatSpinEdit | 2 | 9999"),
+                                               QStringLiteral("Elnyelés | TKVFloatSpinEdit | 3 | 0")};
+    QTest::newRow("camera") << QStringLiteral("Kamerák/0")
+                            << QStringList{QStringLiteral("Név | QLineEdit | 200 | Nyitó"),
+                                           QStringLiteral("X | TKVFloatSpinEdit | 100 | 1"),
+                                           QStringLiteral("Y | TKVFloatSpinEdit | 101 | 2"),
+                                           QStringLiteral("Z | TKVFloatSpinEdit | 102 | 3"),
+                                           QStringLiteral("Vízszintes pásztázás | TKVFloatSpinEdit | 103 | 1.25"),
+                                           QStringLiteral("Függőleges pásztázás | TKVFloatSpinEdit | 104 | -0.5")};
+    QTest::newRow("hat") << QStringLiteral("Fejfedők/0")
+                         << QStringList{QStringLiteral("Név | QLineEdit | 200 | sapka")};
+    QTest::newRow("map") << QStringLiteral("Térkép")
+                         << QStringList{QStringLiteral("Seed | QSpinBox | 1 | 12"),
+                                        QStringLiteral("Fű színe | TKVColorButton | 2 | ff00ff00"),
+                                        QStringLiteral("Homok színe | TKVColorButton | 3 | 00000000"),
+                                        QStringLiteral("Kő színe | TKVColorButton | 4 | 00000000"),
+                                        QStringLiteral("Víz színe | TKVColorButton | 5 | 00000000"),
+                                        QStringLiteral(" | QPushButton | 6 | [Térkép generálása]")};
+    QTest::newRow("game") << QStringLiteral("Játék")
+                          << QStringList{QStringLiteral("Mod neve | QLineEdit | 1 | Mod"),
+                                         QStringLiteral("Mod készítője | QLineEdit | 2 | Én"),
+                                         QStringLiteral("Mod weboldala | QLineEdit | 3 | example.org"),
+                                         QStringLiteral(" | QPushButton | 4 | [Megnéz]"),
+                                         QStringLiteral("Gunok színe | TKVColorButton | 5 | 11223344"),
+                                         QStringLiteral("Techek színe | TKVColorButton | 6 | 000000ff")};
+    QTest::newRow("fog") << QStringLiteral("Köd")
+                         << QStringList{QStringLiteral("Napos idő | TKVColorButton | 1 | 01020304"),
+                                        QStringLiteral("Sugár | TKVFloatSpinEdit | 2 | 0"),
+                                        QStringLiteral("Esős idő | TKVColorButton | 3 | 00000000"),
+                                        QStringLiteral("Sugár | TKVFloatSpinEdit | 4 | 7")};
+    QTest::newRow("light") << QStringLiteral("Fény")
+                           << QStringList{QStringLiteral("Szórt fény | TKVColorButton | 1 | 00000000"),
+                                          QStringLiteral("Nap | TKVColorButton | 2 | ffffff00"),
+                                          QStringLiteral("Árnyékok | TKVColorButton | 3 | 00000000")};
+    QTest::newRow("section without fields") << QStringLiteral("Kamerák") << QStringList{};
+}
+
+void TestPropertyPanel::rowsAndValuesPerKind()
+{
+    QFETCH(QString, node);
+    QFETCH(QStringList, rows);
+    Select(node);
+    QCOMPARE(PanelSummary(*m_window), rows);
+}
+
+void TestPropertyPanel::missingValues_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("created"); // a path the showing adds, written as saved
+    QTest::addColumn<QByteArray>("createdValue");
+    QTest::newRow("scalex defaults to 1")
+        << QByteArray("{\"buildings\" : {\"B\" : {\"position\" : [{}]}}}") << QStringLiteral("Épületek/0") << 3
+        << QStringLiteral("1") << QString() << QByteArray();
+    QTest::newRow("scale is created") << QByteArray("{\"vehicle\" : {\"V\" : {}}}") << QStringLiteral("Járművek/0")
+                                      << 110 << QStringLiteral("0") << QStringLiteral("vehicle/V/scale")
+                                      << QByteArray("{\r\n}");
+    QTest::newRow("from is created") << QByteArray("{\"teleports\" : [{}]}") << QStringLiteral("Teleportok/0") << 100
+                                     << QStringLiteral("0") << QStringLiteral("teleports/0/from")
+                                     << QByteArray("{\r\n}");
+    QTest::newRow("fog is created") << QByteArray("{}") << QStringLiteral("Köd") << 2 << QStringLiteral("0")
+                                    << QStringLiteral("fog") << QByteArray("{\r\n}");
+    QTest::newRow("seed 13.5 shows 14") << QByteArray("{\"random_seed\" : 13.5}") << QStringLiteral("Térkép") << 1
+                                        << QStringLiteral("14") << QString() << QByteArray();
+    QTest::newRow("missing seed shows 0")
+        << QByteArray("{}") << QStringLiteral("Térkép") << 1 << QStringLiteral("0") << QString() << QByteArray();
+    QTest::newRow("missing colour is black")
+        << QByteArray("{}") << QStringLiteral("Térkép") << 3 << QStringLiteral("00000000") << QString() << QByteArray();
+}
+
+void TestPropertyPanel::missingValues()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(QString, shown);
+    QFETCH(QString, created);
+    QFETCH(QByteArray, createdValue);
+    OpenOn(document);
+    Select(node);
+    QCOMPARE(EditorValue(Editor(tag)), shown);
+    if (!created.isEmpty()) {
+        m_window->KVASave->trigger();
+        QCOMPARE(SavedValue(created), createdValue);
+    }
+}
+
+void TestPropertyPanel::sameNodeIsNotRebuilt()
+{
+    Select(QStringLiteral("Épületek/0"));
+    m_window->KVTreeView()->setCurrentItem(nullptr);
+    QCOMPARE(m_window->PropertyPanel()->FindPanelControl(200), nullptr);
+    QVERIFY(PanelSummary(*m_window).isEmpty());
+    Select(QStringLiteral("Épületek/0"));
+    QWidget *name = Editor(200);
+    m_window->PropertyPanel()->BuildPanel();
+    QCOMPARE(Editor(200), name);
+}
+
+void TestPropertyPanel::writeBack_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("saved");
+
+    const auto row = [](const char *name, const QString &node, int tag, const QVariant &value, const char *path,
+                        const QByteArray &saved) {
+        QTest::newRow(name) << node << tag << value << QString::fromUtf8(path) << saved;
+    };
+    const QString building = QStringLiteral("Épületek/0");
+    row("building name", building, 200, QStringLiteral("Torony"), "buildings/Torony/zone", "\"falu\"");
+    row("building zone", building, 2, QStringLiteral("város"), "buildings/Ház/zone", "\"város\"");
+    row("building special", building, 201, QStringLiteral("x  y"), "buildings/Ház/special",
+        CrLfLines({"[", "\t\"x\",", "\t\"y\"", "]"}));
+    row("building scalex", building, 3, 2.25, "buildings/Ház/scalex", "2.25");
+    row("building scaley", building, 4, 3.0, "buildings/Ház/scaley", "3");
+    row("building x", building, 100, 7.5, "buildings/Ház/position/0/x", "7.5");
+    row("building y", building, 101, -7.0, "buildings/Ház/position/0/y", "-7");
+    row("building z", building, 102, 0.125, "buildings/Ház/position/0/z", "0.125");
+    const QString modifier = QStringLiteral("Talajmódosítók/0");
+    row("modifier name", modifier, 200, QStringLiteral("Völgy"), "terrain_modifiers/0/name", "\"Völgy\"");
+    row("modifier radius", modifier, 105, 22.0, "terrain_modifiers/0/radius", "22");
+    row("modifier x", modifier, 100, 1.0, "terrain_modifiers/0/x", "1");
+    row("modifier y", modifier, 101, 2.0, "terrain_modifiers/0/y", "2");
+    row("modifier z", modifier, 102, 3.0, "terrain_modifiers/0/z", "3");
+    const QString list = QStringLiteral("Épületek");
+    row("spawn height", list, 1, 4.5, "spawn_height", "4.5");
+    row("spawn radius", list, 105, 41.0, "spawn_radius", "41");
+    const QString teleport = QStringLiteral("Teleportok/0");
+    row("teleport name", teleport, 200, QStringLiteral("Híd"), "teleports/0/name", "\"Híd\"");
+    row("teleport radius", teleport, 105, 3.0, "teleports/0/radius", "3");
+    row("teleport range", teleport, 107, 35.0, "teleports/0/visible_range", "35");
+    row("teleport x", teleport, 100, -1.0, "teleports/0/from/x", "-1");
+    row("teleport y", teleport, 101, -2.0, "teleports/0/from/y", "-2");
+    row("teleport z", teleport, 102, -3.0, "teleports/0/from/z", "-3");
+    const QString vehicle = QStringLiteral("Járművek/0");
+    row("vehicle effect", vehicle, 1, false, "vehicle/Kocsi/effect", "false");
+    row("vehicle speed", vehicle, 2, 90.0, "vehicle/Kocsi/max_speed", "90");
+    row("vehicle torque", vehicle, 3, 5.0, "vehicle/Kocsi/torque", "5");
+    row("vehicle friction", vehicle, 4, 0.75, "vehicle/Kocsi/friction", "0.75");
+    row("vehicle length", vehicle, 110, 4.0, "vehicle/Kocsi/scale/x", "4");
+    row("vehicle height", vehicle, 111, 2.0, "vehicle/Kocsi/scale/y", "2");
+    row("vehicle width", vehicle, 112, 1.5, "vehicle/Kocsi/scale/z", "1.5");
+    const QString suspension = QStringLiteral("Járművek/0/1");
+    row("suspension length", suspension, 1, 0.5, "vehicle/Kocsi/suspension/length", "0.5");
+    row("suspension strength", suspension, 2, 900.0, "vehicle/Kocsi/suspension/strength", "900");
+    row("suspension absorb", suspension, 3, 0.25, "vehicle/Kocsi/suspension/absorb", "0.25");
+    const QString wheels = QStringLiteral("Járművek/0/0");
+    row("wheel radius", wheels, 1, 0.75, "vehicle/Kocsi/wheels/radius", "0.75");
+    row("wheel width", wheels, 2, 0.5, "vehicle/Kocsi/wheels/width", "0.5");
+    row("wheel friction", wheels, 3, 1.0, "vehicle/Kocsi/wheels/friction", "1");
+    row("wheel x", wheels, 100, 2.0, "vehicle/Kocsi/wheels/position/0/x", "2");
+    row("wheel y", wheels, 101, 0.5, "vehicle/Kocsi/wheels/position/0/y", "0.5");
+    row("wheel z", wheels, 102, -2.0, "vehicle/Kocsi/wheels/position/0/z", "-2");
+    const QString camera = QStringLiteral("Kamerák/0");
+    row("camera name", camera, 200, QStringLiteral("Vég"), "menubackgrounds/0/name", "\"Vég\"");
+    row("camera x", camera, 100, 10.0, "menubackgrounds/0/x", "10");
+    row("camera y", camera, 101, 20.0, "menubackgrounds/0/y", "20");
+    row("camera z", camera, 102, 30.0, "menubackgrounds/0/z", "30");
+    row("camera angleH", camera, 103, 0.5, "menubackgrounds/0/angleH", "0.5");
+    row("camera angleV", camera, 104, -0.25, "menubackgrounds/0/angleV", "-0.25");
+    row("hat", QStringLiteral("Fejfedők/0"), 200, QStringLiteral("cilinder"), "hats/0", "\"cilinder\"");
+    const QString map = QStringLiteral("Térkép");
+    row("seed", map, 1, 77, "random_seed", "77");
+    row("grass", map, 2, 0xFF102030u, "color_grass", "0xFF102030");
+    row("sand", map, 3, 0x01020304u, "color_sand", "0x01020304");
+    row("rock", map, 4, 0x05060708u, "color_rock", "0x05060708");
+    row("water", map, 5, 0x090A0B0Cu, "color_water", "0x090A0B0C");
+    const QString game = QStringLiteral("Játék");
+    row("mod name", game, 1, QStringLiteral("Új mod"), "modname", "\"Új mod\"");
+    row("mod author", game, 2, QStringLiteral("Ő"), "modauthor", "\"Ő\"");
+    row("mod website", game, 3, QStringLiteral("x.org"), "modwebsite", "\"x.org\"");
+    row("gun colour", game, 5, 0xAABBCCDDu, "color_gun", "0xAABBCCDD");
+    row("tech colour from a number", game, 6, 0x000000FFu, "color_tech", "0x000000FF");
+    const QString fog = QStringLiteral("Köd");
+    row("fog sunny colour", fog, 1, 0x10203040u, "fog/color_sunny", "0x10203040");
+    row("fog sunny radius", fog, 2, 100.0, "fog/radius_sunny", "100");
+    row("fog rainy colour", fog, 3, 0x50607080u, "fog/color_rainy", "0x50607080");
+    row("fog rainy radius", fog, 4, 50.0, "fog/radius_rainy", "50");
+    const QString light = QStringLiteral("Fény");
+    row("ambient", light, 1, 0x11111111u, "light/color_ambient", "0x11111111");
+    row("sun", light, 2, 0x22222222u, "light/color_sun", "0x22222222");
+    row("shadow", light, 3, 0x33333333u, "light/color_shadow", "0x33333333");
+}
+
+void TestPropertyPanel::writeBack()
+{
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(QVariant, value);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, saved);
+    Select(node);
+    QWidget *editor = Editor(tag);
+    QVERIFY(editor);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->selectAll();
+        Type(edit, value.toString());
+    } else if (auto *spin = qobject_cast<TKVFloatSpinEdit *>(editor)) {
+        spin->SetValue(value.toDouble());
+    } else if (auto *seed = qobject_cast<QSpinBox *>(editor)) {
+        seed->setValue(value.toInt());
+    } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+        QCOMPARE(check->isChecked(), value.toBool());
+    } else if (auto *swatch = qobject_cast<TKVColorButton *>(editor)) {
+        swatch->SetColorValue(value.toUInt());
+        swatch->OnChange(swatch);
+    }
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(path), saved);
+}
+
+void TestPropertyPanel::buildingNameFollowsTyping()
+{
+    Select(QStringLiteral("Épületek/1"));
+    auto *name = static_cast<QLineEdit *>(Editor(200));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    TJSONObject *buildings = GetObj(m_window->Document(), "buildings", false);
+    QString typed;
+    for (const QChar letter : QStringLiteral("Ház")) {
+        Type(name, QString(letter));
+        typed += letter;
+        QCOMPARE(QString::fromStdString(buildings->NameAt(1)->Value), typed);
+        QCOMPARE(m_window->BuildingsRoot->child(1)->text(0), typed);
+    }
+    // A name that another building has is accepted as it is.
+    QCOMPARE(buildings->NameAt(0)->Value, buildings->NameAt(1)->Value);
+    QCOMPARE(buildings->Count(), 2);
+}
+
+void TestPropertyPanel::emptyPropertiesRemoveTheMember()
+{
+    Select(QStringLiteral("Épületek/0"));
+    auto *special = static_cast<QLineEdit *>(Editor(201));
+    special->selectAll();
+    QTest::keyClick(special, Qt::Key_Delete);
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/special")), QByteArray("<absent>"));
+    QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/scaley")), QByteArray("2"));
+}
+
+void TestPropertyPanel::positionButtons()
+{
+    m_window->MapControl()->SetViewCenter(0, 12.5);
+    m_window->MapControl()->SetViewCenter(1, -3.25);
+    Select(QStringLiteral("Épületek/0"));
+    auto *slider = static_cast<QSlider *>(Editor(106));
+    QTest::mouseClick(Editor(108), Qt::LeftButton);
+    QCOMPARE(slider->maximum(), 2);
+    QCOMPARE(slider->value(), 2);
+    QCOMPARE(EditorValue(Editor(100)), QStringLiteral("12.5"));
+    QCOMPARE(EditorValue(Editor(102)), QStringLiteral("-3.25"));
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/position/2")),
+             CrLfLines({"{", "\t\"x\" : 12.5,", "\t\"y\" : 0,", "\t\"z\" : -3.25", "}"}));
+
+    // Removing the last of three selects the new last one.
+    QTest::mouseClick(Editor(109), Qt::LeftButton);
+    QCOMPARE(slider->maximum(), 1);
+    QCOMPARE(slider->value(), 1);
+    QCOMPARE(EditorValue(Editor(100)), QStringLiteral("4"));
+
+    // The only entry of a list stays.
+    Select(QStringLiteral("Épületek/1"));
+    QTest::mouseClick(Editor(109), Qt::LeftButton);
+    QCOMPARE(
+        GetArr(GetObj(GetObj(m_window->Document(), "buildings", false), "Malom", false), "position", false)->Count(),
+        1);
+}
+
+void TestPropertyPanel::teleportSliderChoosesTheEnd()
+{
+    Select(QStringLiteral("Teleportok/0"));
+    auto *slider = static_cast<QSlider *>(Editor(106));
+    slider->setValue(1);
+    QCOMPARE(EditorValue(Editor(100)), QStringLiteral("20"));
+    static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(25);
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(QStringLiteral("teleports/0/to/x")), QByteArray("25"));
+    QCOMPARE(SavedValue(QStringLiteral("teleports/0/from/x")), QByteArray("10"));
+    QCOMPARE(m_window->PropertyPanel()->CurrentPosition(), std::optional<int>(1));
+}
+
+void TestPropertyPanel::exactNumbersReachTheDocument()
+{
+    Select(QStringLiteral("Kamerák/0"));
+    auto *x = static_cast<TKVFloatSpinEdit *>(Editor(100));
+    x->SetValue(123.456789);
+    QCOMPARE(x->text(), QStringLiteral("123.457"));
+    QCOMPARE(GetNum(GetArr(m_window->Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), 123.456789);
+    // Typed with more decimals than shown, the number is kept as typed.
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("-0.0625"));
+    QCOMPARE(GetNum(GetArr(m_window->Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), -0.0625);
+}
+
+void TestPropertyPanel::outOfRangeNumbersAreShownAtTheEnd()
+{
+    Select(QStringLiteral("Járművek/0/1"));
+    QCOMPARE(EditorValue(Editor(2)), QStringLiteral("9999"));
+    static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(0.5);
+    QCOMPARE(GetNum(GetObj(GetObj(GetObj(m_window->Document(), "vehicle", false), "Kocsi", false), "suspension", false),
+                    "strength", 0),
+             12000.0);
+}
+
+void TestPropertyPanel::seedReseedsWithoutRegenerating()
+{
+    Select(QStringLiteral("Térkép"));
+    const QImage before = m_window->MapImage();
+    static_cast<QSpinBox *>(Editor(1))->setValue(26);
+    QCOMPARE(GetNum(m_window->Document(), "random_seed", 0), 26.0);
+    QCOMPARE(m_window->MapImage(), before);
+}
+
+void TestPropertyPanel::generateButtonRegeneratesTheMap()
+{
+    Select(QStringLiteral("Térkép"));
+    const QImage before = m_window->MapImage();
+    static_cast<QSpinBox *>(Editor(1))->setValue(26);
+    QTest::mouseClick(Editor(6), Qt::LeftButton);
+    QCOMPARE(m_window->MapImage().size(), QSize(410, 410));
+    QVERIFY(m_window->MapImage() != before);
+}
+
+void TestPropertyPanel::modWebsite_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: "Rossz cím"
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("spaces around") << QStringLiteral("  https://example.org/mod \t")
+                                   << QStringLiteral("https://example.org/mod");
+    QTest::newRow("without a scheme") << QStringLiteral("www.example.org") << QStringLiteral("http://www.example.org");
+    QTest::newRow("host with a port") << QStringLiteral("example.org:8080/x")
+                                      << QStringLiteral("http://example.org:8080/x");
+    QTest::newRow("a local file") << QStringLiteral("file:///usr/bin/xterm") << QString();
+    QTest::newRow("a program path") << QStringLiteral("C:\\Windows\\system32\\calc.exe") << QString();
+    QTest::newRow("another scheme") << QStringLiteral("javascript:alert(1)") << QString();
+}
+
+void TestPropertyPanel::modWebsite()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    Select(QStringLiteral("Játék"));
+    auto *website = static_cast<QLineEdit *>(Editor(3));
+    website->setText(address);
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    QTest::mouseClick(Editor(4), Qt::LeftButton);
+    if (opened.isEmpty()) {
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Rossz cím"));
+        QVERIFY(m_openedUrls.isEmpty());
+    } else {
+        QVERIFY(answerer.Boxes().isEmpty());
+        QCOMPARE(m_openedUrls, QList<QUrl>{QUrl(opened)});
+    }
+}
+
+void TestPropertyPanel::wrongTypeLeavesLaterEditorsEmpty()
+{
+    OpenOn("{\"terrain_modifiers\" : [{\"name\" : \"D\", \"radius\" : \"wide\", \"x\" : 4}]}");
+    // The panel reports the error; the map, which reads the radius too, reports it once.
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
+    Select(QStringLiteral("Talajmódosítók/0"));
+    QTRY_COMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().at(0).Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(EditorValue(Editor(200)), QStringLiteral("D"));
+    QCOMPARE(EditorValue(Editor(100)), QStringLiteral("0"));
+    QVERIFY(!m_window->PropertyPanel()->PanelLoading());
+    // Editing still works, and only the edited field changes.
+    static_cast<TKVFloatSpinEdit *>(Editor(102))->SetValue(6);
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/radius")), QByteArray("\"wide\""));
+    QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/x")), QByteArray("4"));
+    QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/z")), QByteArray("6"));
+}
+
+void TestPropertyPanel::emptyPositionListRecoversWithAdd()
+{
+    OpenOn("{\"buildings\" : {\"Üres\" : {}}}");
+    {
+        DialogAnswerer answerer({QStringLiteral("OK")});
+        Select(QStringLiteral("Épületek/0"));
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Array index (0) out of bounds"));
+    }
+    QTest::mouseClick(Editor(108), Qt::LeftButton);
+    QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..0@0"));
+    static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(5);
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(QStringLiteral("buildings/Üres/position/0/x")), QByteArray("5"));
+}
+
+void TestPropertyPanel::colorOnAStringFails()
+{
+    OpenOn("{\"color_grass\" : \"green\"}");
+    Select(QStringLiteral("Térkép"));
+    auto *swatch = static_cast<TKVColorButton *>(Editor(2));
+    QCOMPARE(swatch->ColorValue(), 0u);
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    swatch->SetColorValue(0xFF00FF00);
+    swatch->OnChange(swatch);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Failed to set color"));
+    QCOMPARE(GetStr(m_window->Document(), "color_grass", {}), std::string("green"));
+}
+
+QTEST_MAIN(TestPropertyPanel)
+#include "tst_propertypanel.moc"
