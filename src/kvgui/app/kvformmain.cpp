@@ -7,12 +7,15 @@
 #include "app/kvtreeview.h"
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
+#include "coords/kvformcoords.h"
 #include "document/itemedits.h"
 #include "document/sections.h"
 #include "io/savefile.h"
 #include "map/kvmapcontrol.h"
+#include "map/mapinteraction.h"
 #include "map/mappainter.h"
 #include "map/terrain.h"
+#include "properties/panelrows.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -71,7 +74,8 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
     {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
     {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "", nullptr, nullptr, false},
-    {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", &TKVFormMain::KVACoordsExecute,
+     &TKVFormMain::KVACoordsUpdate, false},
     {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", nullptr, nullptr, false},
     {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "", "", 5, "", nullptr, nullptr, false},
     {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "", "", 6, "", nullptr, nullptr, false},
@@ -113,6 +117,8 @@ TKVFormMain::TKVFormMain(QWidget *parent)
 
 TKVFormMain::~TKVFormMain()
 {
+    // The tool window saves its store as it goes.
+    delete m_coordsForm;
     // Nodes point into the document: they go before it does.
     m_treeView->clear();
     m_document.reset();
@@ -238,6 +244,9 @@ void TKVFormMain::CreateLayout()
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_mapImage;
     m_mapControl->OnPaint = [this](QPainter &painter) { MapControlPaint(painter); };
+    m_mapControl->OnMapClick = [this](const TMapMouseEvent &event) {
+        MapControlClick(event, *m_mapControl, *this, *m_properties, *m_treeView);
+    };
 
     m_panel = new QWidget(splitter);
     m_panel->setObjectName(QStringLiteral("Panel1"));
@@ -443,6 +452,38 @@ bool TKVFormMain::KVARemoveItemUpdate() const
     return node && ItemKindInfo(node->Kind()).Removable;
 }
 
+void TKVFormMain::KVACoordsExecute()
+{
+    m_coordsForm = new TKVFormCoords(this, *m_mapControl);
+    m_coordsForm->OnApply = [this](TKVFormCoords *) { KVFormCoordsApply(); };
+    m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
+    m_coordsForm->show();
+}
+
+TKVFormCoords *TKVFormMain::CoordsForm() const
+{
+    return m_coordsForm;
+}
+
+bool TKVFormMain::KVACoordsUpdate() const
+{
+    return !m_coordsForm;
+}
+
+void TKVFormMain::KVFormCoordsApply()
+{
+    static constexpr std::pair<const char *, int> Fields[] = {{"x", PanelTags::X},
+                                                              {"y", PanelTags::Y},
+                                                              {"z", PanelTags::Z},
+                                                              {"angleV", PanelTags::AngleV},
+                                                              {"angleH", PanelTags::AngleH}};
+    if (const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr) {
+        for (const auto &[key, tag] : Fields)
+            m_properties->SetNumber(tag, GetNum(const_cast<TJSONObject *>(current), key, 0));
+    }
+    m_mapControl->update();
+}
+
 void TKVFormMain::KVTreeViewChange()
 {
     m_properties->BuildPanel();
@@ -520,6 +561,10 @@ void TKVFormMain::MapControlPaint(QPainter &painter)
         selection.Kind = node->Kind();
         selection.Item = node->JSON;
         selection.Current = m_properties->CurrentPosition();
+    }
+    if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
+        auto *point = const_cast<TJSONObject *>(coordinate);
+        selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
     }
     painter.drawImage(0, 0,
                       PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document.get(), selection));

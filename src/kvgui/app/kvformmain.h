@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class QPainter;
 class QSplitter;
 class QTreeWidgetItem;
 class TKVTreeView;
+class TKVFormCoords;
 class TKVMapControl;
 
 // The main window: owns the game document, shows it as a tree of items, a
@@ -54,6 +56,7 @@ public:
     void SeedChanged(int seed) override;
     void GenerateTerrain() override;
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
+    TKVFormCoords *CoordsForm() const;
     const QImage &MapImage() const { return m_mapImage; }
     TKVMapControl *MapControl() const { return m_mapControl; }
     TKVTreeView *KVTreeView() const { return m_treeView; }
@@ -108,6 +111,9 @@ private:
     bool KVARemoveItemUpdate() const;
     void KVAAddItemExecute();
     void KVARemoveItemExecute();
+    void KVACoordsExecute();
+    bool KVACoordsUpdate() const;
+    void KVFormCoordsApply();
     void KVTreeViewChange();
     void KVTreeViewKeyDown(int key);
     bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
@@ -121,6 +127,7 @@ private:
     TKVTreeView *m_treeView = nullptr;
     QWidget *m_panel = nullptr;
     TKVPropertyPanel *m_properties = nullptr;
+    QPointer<TKVFormCoords> m_coordsForm;
     TPerlinNoise m_noise{0};
     QMenu *m_treePopup = nullptr;
     // Set when the file on disk could not be read: it is kept as a backup

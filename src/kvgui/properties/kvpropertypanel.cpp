@@ -393,6 +393,14 @@ void TKVPropertyPanel::RemovePosition()
     PanelValueChanged(PositionSlider());
 }
 
+void TKVPropertyPanel::SetNumber(int tag, double value)
+{
+    if (auto *editor = qobject_cast<TKVFloatSpinEdit *>(FindPanelControl(tag))) {
+        editor->SetValue(value);
+        PanelValueChanged(editor);
+    }
+}
+
 void TKVPropertyPanel::OpenModWebsite()
 {
     const QUrl url = WebAddress(QString::fromStdString(GetStr(m_host.Document(), "modwebsite", {})));

@@ -48,6 +48,9 @@ public:
     QWidget *FindPanelControl(int tag) const;
     void AddPosition();
     void RemovePosition();
+    // Puts a value into the number box of the tag, if the panel has one, and
+    // writes it back as typing would.
+    void SetNumber(int tag, double value);
 
     TTreeNodeJSON *PanelNode() const { return m_panelNode; }
     bool PanelLoading() const { return m_panelLoading; }

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "coords/gamelog.h"
+
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+#include "json/jsonnumbertext.h"
+
+#include <QFile>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::string_view LinePrefix = "Coords:";
+constexpr std::array<const char *, 5> ValueKeys = {"x", "y", "z", "angleH", "angleV"};
+
+bool IsDelimiter(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The store's members by name as the store looks them up (ASCII letters
+// folded, the first of equal names wins), so that a long log does not scan
+// the whole store for every line.
+class TEntryIndex
+{
+public:
+    explicit TEntryIndex(TJSONObject &coords)
+        : m_coords(coords)
+    {
+        for (int i = 0; i < coords.Count(); ++i)
+            m_entries.try_emplace(Folded(coords.NameAt(i)->Value), coords.ValueAt(i));
+    }
+
+    TJSONObject *Entry(const std::string &name)
+    {
+        const auto found = m_entries.find(Folded(name));
+        if (found != m_entries.end())
+            return JSONCast<TJSONObject>(found->second);
+        TJSONObject *entry = GetObj(&m_coords, name, true);
+        m_entries.emplace(Folded(name), entry);
+        return entry;
+    }
+
+private:
+    static std::string Folded(std::string text)
+    {
+        for (char &c : text)
+            c = AsciiLower(c);
+        return text;
+    }
+
+    TJSONObject &m_coords;
+    std::unordered_map<std::string, TJSONStreamClass *> m_entries;
+};
+
+void ReadCoordsLine(TEntryIndex &entries, std::string_view rest)
+{
+    const std::size_t open = rest.find('(');
+    if (open != std::string_view::npos)
+        rest.remove_prefix(open + 1);
+    const int close = LastCharPos(')', rest);
+    const std::string name =
+        close > 1 ? std::string(rest.substr(0, static_cast<std::size_t>(close - 1))) : std::string();
+    if (close > 0)
+        rest.remove_prefix(static_cast<std::size_t>(close));
+
+    TJSONObject *entry = entries.Entry(AnsiToUtf8(name));
+    for (const char *key : ValueKeys) {
+        NextToken(rest); // the label in front of the value
+        const std::string token = NextToken(rest);
+        const auto value = ParseJSONNumber(token);
+        if (!value)
+            throw EConvertError("\"" + token + "\" is an invalid float");
+        SetNum(entry, key, *value);
+    }
+}
+
+} // namespace
+
+int LastCharPos(char c, std::string_view text)
+{
+    const std::size_t position = text.rfind(c);
+    return position == std::string_view::npos ? -1 : static_cast<int>(position) + 1;
+}
+
+std::string NextToken(std::string_view &text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && IsDelimiter(text[start]))
+        ++start;
+    std::size_t end = start;
+    while (end < text.size() && !IsDelimiter(text[end]))
+        ++end;
+    std::string token(text.substr(start, end - start));
+    text.remove_prefix(end);
+    return token;
+}
+
+void ReadGameLog(TJSONObject &coords, const QString &logFileName)
+{
+    QFile file(logFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // A long session's log is mapped rather than copied, and only the lines
+    // that start with "Coords:" are looked at.
+    QByteArray copy;
+    const qint64 size = file.size();
+    const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (!mapped)
+        copy = file.readAll();
+    const std::string_view bytes =
+        mapped ? std::string_view(reinterpret_cast<const char *>(mapped), static_cast<std::size_t>(size))
+               : std::string_view(copy.constData(), static_cast<std::size_t>(copy.size()));
+
+    TEntryIndex entries(coords);
+    std::size_t pos = 0;
+    while ((pos = bytes.find(LinePrefix, pos)) != std::string_view::npos) {
+        const bool lineStart = pos == 0 || bytes[pos - 1] == '\n';
+        std::size_t lineEnd = bytes.find('\n', pos);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = bytes.size();
+        if (lineStart) {
+            std::string_view line = bytes.substr(pos, lineEnd - pos);
+            if (line.ends_with('\r'))
+                line.remove_suffix(1);
+            ReadCoordsLine(entries, line);
+        }
+        pos = lineStart ? lineEnd : pos + 1;
+    }
+}

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "coords/kvformcoords.h"
+
+#include "app/kverrordialog.h"
+#include "app/kvicons.h"
+#include "coords/gamelog.h"
+#include "map/kvmapcontrol.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+constexpr QSize ClientSize(120, 191);
+constexpr QSize MinimumSize(120, 120);
+constexpr QSize MaximumSize(240, 480);
+constexpr int ButtonHeight = 30;
+constexpr int ButtonWidth = 40;
+constexpr int CoordinateIcon = 4; // the menu's coordinates picture
+
+} // namespace
+
+TKVFormCoords::TKVFormCoords(QWidget *owner, TKVMapControl &mapControl)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_mapControl(mapControl)
+{
+    setObjectName(QStringLiteral("KVFormCoords"));
+    setWindowTitle(QStringLiteral("Koordináták"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(MinimumSize);
+    setMaximumSize(MaximumSize);
+    resize(ClientSize);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setFrameShape(QFrame::NoFrame);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setIconSize(QSize(16, 16));
+    QPalette palette = TreeView1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    TreeView1->setPalette(palette);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TKVFormCoords::TreeView1Change);
+
+    const struct
+    {
+        QAction *TKVFormCoords::*Field;
+        const char *Name;
+        QIcon Icon;
+        void (TKVFormCoords::*Execute)();
+    } actions[] = {
+        {&TKVFormCoords::KVARefresh, "KVARefresh", KVIcons::Menu(1), &TKVFormCoords::KVARefreshExecute},
+        {&TKVFormCoords::KVAApply, "KVAApply", KVIcons::Tree(2), nullptr},
+        {&TKVFormCoords::KVARemove, "KVARemove", KVIcons::Popup(1), &TKVFormCoords::KVARemoveExecute},
+    };
+    int index = 0;
+    for (const auto &row : actions) {
+        auto *action = new QAction(row.Icon, QString(), this);
+        action->setObjectName(QString::fromLatin1(row.Name));
+        const auto execute = row.Execute;
+        connect(action, &QAction::triggered, this, [this, execute] {
+            KVAApplyUpdate();
+            Guarded([&] {
+                if (execute)
+                    (this->*execute)();
+                else if (OnApply)
+                    OnApply(this);
+            });
+        });
+        this->*row.Field = action;
+        auto *button = new QToolButton(this);
+        button->setDefaultAction(action);
+        button->setIconSize(QSize(16, 16));
+        m_buttons[index++] = button;
+    }
+
+    const std::optional<std::string> loadError = m_store.Load();
+    if (loadError)
+        ShowApplicationError(QString::fromStdString(*loadError));
+    ReadLogAndSync();
+    KVAApplyUpdate();
+}
+
+TKVFormCoords::~TKVFormCoords()
+{
+    // Nodes point into the store.
+    m_current = nullptr;
+    TreeView1->clear();
+    Guarded([this] { m_store.Save(); });
+    m_mapControl.update();
+}
+
+void TKVFormCoords::ReadLogAndSync()
+{
+    Guarded([this] {
+        ReadGameLog(m_store.Coords, LogFileName);
+        SyncTree();
+    });
+}
+
+void TKVFormCoords::KVARefreshExecute()
+{
+    ReadLogAndSync();
+}
+
+void TKVFormCoords::SyncTree()
+{
+    QSet<const TJSONStreamClass *> shown;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        shown.insert(static_cast<TCoordNode *>(*it)->JSON);
+    const int count = m_store.Coords.Count();
+    for (int i = 0; i < count; ++i) {
+        TJSONStreamClass *value = m_store.Coords.ValueAt(i);
+        if (shown.contains(value))
+            continue;
+        auto *node = new TCoordNode(QTreeWidgetItem::UserType);
+        node->setText(0, QString::fromStdString(m_store.Coords.NameAt(i)->Value));
+        node->setToolTip(0, node->text(0));
+        node->setIcon(0, KVIcons::Menu(CoordinateIcon));
+        node->JSON = value;
+        TreeView1->addTopLevelItem(node);
+    }
+}
+
+void TKVFormCoords::KVARemoveExecute()
+{
+    auto *node = static_cast<TCoordNode *>(TreeView1->currentItem());
+    if (!node)
+        return;
+    QTreeWidgetItem *previous = TreeView1->itemAbove(node);
+    const int index = m_store.Coords.Values.IndexOf(node->JSON);
+    // Nothing may point at the value once it is freed.
+    m_current = nullptr;
+    TreeView1->setCurrentItem(previous);
+    delete node;
+    m_store.Coords.Values.Delete(index);
+    m_store.Coords.Names.Delete(index);
+}
+
+void TKVFormCoords::KVAApplyUpdate()
+{
+    const bool selected = TreeView1->currentItem() != nullptr;
+    KVAApply->setEnabled(selected);
+    KVARemove->setEnabled(selected);
+}
+
+void TKVFormCoords::TreeView1Change()
+{
+    const auto *node = static_cast<const TCoordNode *>(TreeView1->currentItem());
+    m_current = node ? static_cast<const TJSONObject *>(node->JSON) : nullptr;
+    KVAApplyUpdate();
+    m_mapControl.update();
+}
+
+void TKVFormCoords::changeEvent(QEvent *event)
+{
+    // Translucent while another window has the focus, so the map shows through.
+    if (event->type() == QEvent::ActivationChange)
+        setWindowOpacity(isActiveWindow() ? 1.0 : TranslucentOpacity);
+    QWidget::changeEvent(event);
+}
+
+void TKVFormCoords::resizeEvent(QResizeEvent *event)
+{
+    const int w = width();
+    const int h = height();
+    TreeView1->setGeometry(0, 0, w, h - ButtonHeight);
+    const int buttonTop = h - ButtonHeight - 1;
+    m_buttons[0]->setGeometry(0, buttonTop, ButtonWidth, ButtonHeight);
+    m_buttons[1]->setGeometry(ButtonWidth, buttonTop, w - 2 * ButtonWidth, ButtonHeight);
+    m_buttons[2]->setGeometry(w - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight);
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/kvtreenodes.h"
+#include "coords/coordstore.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QToolButton;
+class QTreeWidget;
+class TKVMapControl;
+
+// A node of the coordinates list: a coordinate's name, tied to its values.
+using TCoordNode = TTreeNodeJSON;
+
+// The coordinates tool: a small stay-on-top window listing the coordinates
+// that the running game wrote to its log, one of which is shown on the map
+// and can be applied to the selected item. The store is read when the window
+// opens and saved when it goes away.
+class TKVFormCoords : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString LogFileName = QStringLiteral("log.txt");
+    static constexpr qreal TranslucentOpacity = 200.0 / 255.0;
+
+    TKVFormCoords(QWidget *owner, TKVMapControl &mapControl);
+    ~TKVFormCoords() override;
+
+    // The coordinate selected in the list, or nullptr.
+    const TJSONObject *Current() const { return m_current; }
+    TJSONObject &Coords() { return m_store.Coords; }
+
+    std::function<void(TKVFormCoords *sender)> OnApply;
+
+    QTreeWidget *TreeView1 = nullptr;
+    QAction *KVARefresh = nullptr;
+    QAction *KVAApply = nullptr;
+    QAction *KVARemove = nullptr;
+
+    void KVARefreshExecute();
+    void KVARemoveExecute();
+    void KVAApplyUpdate();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ReadLogAndSync();
+    void SyncTree();
+    void TreeView1Change();
+
+    TCoordStore m_store;
+    const TJSONObject *m_current = nullptr;
+    TKVMapControl &m_mapControl;
+    QToolButton *m_buttons[3] = {};
+};

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "coords/coordstore.h"
+#include "coords/gamelog.h"
+#include "gamefolder.h"
+#include "jsontestutil.h"
+#include "json/jsonmembers.h"
+
+#include <QTest>
+
+namespace {
+
+// The store as lines "name: x y z angleH angleV".
+QStringList Entries(TJSONObject &coords)
+{
+    QStringList lines;
+    for (int i = 0; i < coords.Count(); ++i) {
+        QStringList values;
+        for (const char *key : {"x", "y", "z", "angleH", "angleV"})
+            values.append(QString::number(GetNum(coords.ValueAt(i), key, -1)));
+        lines.append(QString::fromStdString(coords.NameAt(i)->Value) + QStringLiteral(": ")
+                     + values.join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestGameLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void lastCharPos_data();
+    void lastCharPos();
+    void nextToken_data();
+    void nextToken();
+    void readsCoordsLines_data();
+    void readsCoordsLines();
+    void knownNamesAreUpdatedInPlace();
+    void badNumberStopsAndKeepsWhatWasRead();
+    void missingLogAddsNothing();
+    void storeRoundTripsInUtf8();
+    void unreadableStoreIsKeptBeforeTheFirstSave();
+
+private:
+    std::unique_ptr<TGameFolder> m_folder;
+};
+
+void TestGameLog::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+}
+
+void TestGameLog::cleanup()
+{
+    m_folder.reset();
+}
+
+void TestGameLog::lastCharPos_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("last of several") << QByteArray("a)b)c") << 4;
+    QTest::newRow("first character") << QByteArray(")abc") << 1;
+    QTest::newRow("absent") << QByteArray("abc") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+}
+
+void TestGameLog::lastCharPos()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, position);
+    QCOMPARE(LastCharPos(')', text.toStdString()), position);
+}
+
+void TestGameLog::nextToken_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::newRow("leading delimiters") << QByteArray(" \t x: 1") << QByteArray("x:") << QByteArray(" 1");
+    QTest::newRow("to the end") << QByteArray("12.5") << QByteArray("12.5") << QByteArray();
+    QTest::newRow("only delimiters") << QByteArray(" \r\n") << QByteArray() << QByteArray();
+}
+
+void TestGameLog::nextToken()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, rest);
+    std::string_view remaining(text.constData(), static_cast<std::size_t>(text.size()));
+    QCOMPARE(QByteArray::fromStdString(NextToken(remaining)), token);
+    QCOMPARE(QByteArray(remaining.data(), static_cast<qsizetype>(remaining.size())), rest);
+}
+
+void TestGameLog::readsCoordsLines_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("entries");
+    // The log is in the ANSI code page, like the game writes it.
+    QTest::newRow("plain line, CR LF") << QByteArray("Coords: player (H\xED"
+                                                     "d) x: 1.5 y: 2 z: -3 h: 0.25 v: -0.5\r\n")
+                                       << QStringList{QStringLiteral("Híd: 1.5 2 -3 0.25 -0.5")};
+    QTest::newRow("ANSI name") << QByteArray("Coords:(H\xED"
+                                             "d\xF5) a 1 b 2 c 3 d 4 e 5\n")
+                               << QStringList{QStringLiteral("Hídő: 1 2 3 4 5")};
+    QTest::newRow("no parenthesis: empty name, Coords: is the first label")
+        << QByteArray("Coords: 1 x 2 y 3 z 4 h 5 v 6") << QStringList{QStringLiteral(": 1 2 3 4 5")};
+    QTest::newRow("inner parentheses stay in the name") << QByteArray("Coords: (Kapu (\xE9szaki)) x 1 y 2 z 3 h 4 v 5")
+                                                        << QStringList{QStringLiteral("Kapu (északi): 1 2 3 4 5")};
+    QTest::newRow("a ) among the values extends the name")
+        << QByteArray("Coords: (A) x 1 y) q 2 z 3 h 4 v 5 w 6") << QStringList{QStringLiteral("A) x 1 y: 2 3 4 5 6")};
+    QTest::newRow("wrong case and leading blank are ignored")
+        << QByteArray("coords: (a) x 1 y 2 z 3 h 4 v 5\n Coords: (b) x 1 y 2 z 3 h 4 v 5\nother\n") << QStringList{};
+    QTest::newRow("values after the fifth are ignored")
+        << QByteArray("Coords: (C) x 1 y 2 z 3 h 4 v 5 extra junk") << QStringList{QStringLiteral("C: 1 2 3 4 5")};
+}
+
+void TestGameLog::readsCoordsLines()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, entries);
+    WriteFile(QStringLiteral("log.txt"), log);
+    TJSONObject coords(nullptr);
+    ReadGameLog(coords, QStringLiteral("log.txt"));
+    QCOMPARE(Entries(coords), entries);
+}
+
+void TestGameLog::knownNamesAreUpdatedInPlace()
+{
+    TJSONObject coords(nullptr);
+    WriteFile(QStringLiteral("log.txt"), "Coords: (A) x 1 y 1 z 1 h 1 v 1\nCoords: (B) x 2 y 2 z 2 h 2 v 2\n");
+    ReadGameLog(coords, QStringLiteral("log.txt"));
+    WriteFile(QStringLiteral("log.txt"), "Coords: (A) x 9 y 9 z 9 h 9 v 9\n");
+    ReadGameLog(coords, QStringLiteral("log.txt"));
+    QCOMPARE(Entries(coords), (QStringList{QStringLiteral("A: 9 9 9 9 9"), QStringLiteral("B: 2 2 2 2 2")}));
+}
+
+void TestGameLog::badNumberStopsAndKeepsWhatWasRead()
+{
+    TJSONObject coords(nullptr);
+    WriteFile(QStringLiteral("log.txt"), "Coords: (A) x 1 y 2 z 3 h 4 v 5\n"
+                                         "Coords: (B) x 7 y oops z 3 h 4 v 5\n"
+                                         "Coords: (C) x 1 y 2 z 3 h 4 v 5\n");
+    try {
+        ReadGameLog(coords, QStringLiteral("log.txt"));
+        QFAIL("a bad number was read");
+    } catch (const EConvertError &error) {
+        QCOMPARE(QByteArray(error.what()), QByteArray("\"oops\" is an invalid float"));
+    }
+    QCOMPARE(coords.Count(), 2);
+    QCOMPARE(GetNum(coords.ValueAt(1), "x", 0), 7.0);
+    QCOMPARE(coords.ValueAt(1) != nullptr && JSONCast<TJSONObject>(coords.ValueAt(1))->Count() == 1, true);
+
+    // A short line runs out of tokens: the empty token is no number either.
+    TJSONObject shortLine(nullptr);
+    WriteFile(QStringLiteral("log.txt"), "Coords: (S) x 1 y 2");
+    QVERIFY_THROWS_EXCEPTION(EConvertError, ReadGameLog(shortLine, QStringLiteral("log.txt")));
+}
+
+void TestGameLog::missingLogAddsNothing()
+{
+    TJSONObject coords(nullptr);
+    ReadGameLog(coords, QStringLiteral("log.txt"));
+    QCOMPARE(coords.Count(), 0);
+}
+
+void TestGameLog::storeRoundTripsInUtf8()
+{
+    {
+        TCoordStore store;
+        QVERIFY(!store.Load());
+        SetNum(GetObj(&store.Coords, "Hídfő", true), "x", 1.5);
+        store.Save();
+    }
+    QVERIFY(FileBytes(TCoordStore::FileName)
+                .contains("H\xC3\xAD"
+                          "df\xC5\x91"));
+    TCoordStore again;
+    QVERIFY(!again.Load());
+    QCOMPARE(GetNum(GetObj(&again.Coords, "Hídfő", false), "x", 0), 1.5);
+}
+
+void TestGameLog::unreadableStoreIsKeptBeforeTheFirstSave()
+{
+    WriteFile(TCoordStore::FileName, "{\"A\" : {\"x\" : 1},");
+    TCoordStore store;
+    const auto error = store.Load();
+    QVERIFY(error);
+    QCOMPARE(*error, std::string("Read beyond end of stream"));
+    QCOMPARE(store.Coords.Count(), 0);
+    store.Save();
+    QCOMPARE(FileBytes(TCoordStore::UnreadableBackupFileName), QByteArray("{\"A\" : {\"x\" : 1},"));
+    QCOMPARE(FileBytes(TCoordStore::FileName), QByteArray("{\r\n}"));
+}
+
+QTEST_GUILESS_MAIN(TestGameLog)
+#include "tst_gamelog.moc"

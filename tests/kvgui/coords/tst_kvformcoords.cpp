@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "app/kvtreeview.h"
+#include "coords/kvformcoords.h"
+#include "jsontestutil.h"
+#include "mainwindowfixture.h"
+#include "map/kvmapcontrol.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QSlider>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QByteArray Scene = "{\"teleports\" : [{\"name\" : \"T\", \"from\" : {\"x\" : 1, \"y\" : 1, \"z\" : 1},"
+                         "  \"to\" : {\"x\" : 2, \"y\" : 2, \"z\" : 2}}],"
+                         "\"menubackgrounds\" : [{\"name\" : \"C\", \"x\" : 0, \"y\" : 0, \"z\" : 0}]}";
+
+// Three coordinates as the game logs them, in the ANSI code page.
+const QByteArray Log = "start\r\n"
+                       "Coords: player (Kapu) x: 10 y: 20 z: 30 h: 0.5 v: -0.25\r\n"
+                       "Coords: player (H\xED"
+                       "d) x: 40 y: 50 z: 60 h: 1 v: 0\r\n"
+                       "Coords: player (Torony) x: -5 y: 0 z: -5 h: 0 v: 0\r\n";
+
+QStringList Names(const QTreeWidget *tree)
+{
+    QStringList names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        names.append(tree->topLevelItem(i)->text(0));
+    return names;
+}
+
+} // namespace
+
+class TestKVFormCoords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensFromTheMenuOnce();
+    void refreshUpdatesKnownNamesInPlace();
+    void removalSelectsTheNodeAbove();
+    void applyWritesThePanelsFields_data();
+    void applyWritesThePanelsFields();
+    void storeSurvivesCloseAndReopen();
+    void markerFollowsTheSelection();
+    void badNumberLeavesTheTreeAsItWas();
+    void brokenStoreIsKept();
+
+private:
+    TKVFormCoords *Open();
+    QTreeWidgetItem *Node(const QString &path) const;
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestKVFormCoords::initTestCase()
+{
+    InitApplication();
+}
+
+void TestKVFormCoords::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    const auto document = ParsedObject(Scene);
+    {
+        const TJSONCodePageScope conversion;
+        document->SaveToFile(TKVFormMain::DocumentFileName);
+    }
+    WriteFile(TKVFormCoords::LogFileName, Log);
+    m_window = OpenMainWindow();
+    m_window->KVTreeView()->expandAll();
+}
+
+void TestKVFormCoords::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+TKVFormCoords *TestKVFormCoords::Open()
+{
+    m_window->ExecuteAction(m_window->KVACoords);
+    return m_window->CoordsForm();
+}
+
+QTreeWidgetItem *TestKVFormCoords::Node(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const auto found = m_window->KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
+    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
+    for (const QString &index : parts.mid(1))
+        item = item ? item->child(index.toInt()) : nullptr;
+    return item;
+}
+
+void TestKVFormCoords::opensFromTheMenuOnce()
+{
+    TKVFormCoords *coords = Open();
+    QVERIFY(coords);
+    QVERIFY(coords->isVisible());
+    QCOMPARE(coords->windowTitle(), QStringLiteral("Koordináták"));
+    QVERIFY(coords->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(Names(coords->TreeView1),
+             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
+    m_window->UpdateActions();
+    QVERIFY(!m_window->KVACoords->isEnabled());
+    QVERIFY(!coords->KVAApply->isEnabled());
+    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
+    QVERIFY(coords->KVAApply->isEnabled());
+    coords->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    m_window->UpdateActions();
+    QVERIFY(m_window->KVACoords->isEnabled());
+}
+
+void TestKVFormCoords::refreshUpdatesKnownNamesInPlace()
+{
+    TKVFormCoords *coords = Open();
+    WriteFile(TKVFormCoords::LogFileName, Log
+                                              + "Coords: player (Kapu) x: 11 y: 21 z: 31 h: 0 v: 0\r\n"
+                                                "Coords: player (\xDA"
+                                                "j) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
+    coords->KVARefresh->trigger();
+    QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
+                                                    QStringLiteral("Torony"), QStringLiteral("\u00DAj")}));
+    QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 11.0);
+}
+
+void TestKVFormCoords::removalSelectsTheNodeAbove()
+{
+    TKVFormCoords *coords = Open();
+    QTreeWidget *tree = coords->TreeView1;
+    tree->setCurrentItem(tree->topLevelItem(2));
+    coords->KVARemove->trigger();
+    QCOMPARE(Names(tree), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd")}));
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    QCOMPARE(coords->Current(), coords->Coords().ValueAt(1));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    coords->KVARemove->trigger();
+    QCOMPARE(Names(tree), QStringList{QStringLiteral("Híd")});
+    QCOMPARE(tree->currentItem(), nullptr);
+    QCOMPARE(coords->Current(), nullptr);
+    QCOMPARE(coords->Coords().Count(), 1);
+}
+
+void TestKVFormCoords::applyWritesThePanelsFields_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QString>("written"); // the item as saved, one "key=value" per changed number
+    QTest::newRow("camera takes position and angles")
+        << QStringLiteral("Kamerák/0") << -1 << QStringLiteral("x=40 y=50 z=60 angleH=1 angleV=0");
+    QTest::newRow("teleport's current end, no angles")
+        << QStringLiteral("Teleportok/0") << 1 << QStringLiteral("to.x=40 to.y=50 to.z=60 from.x=1 angleH=none");
+}
+
+void TestKVFormCoords::applyWritesThePanelsFields()
+{
+    QFETCH(QString, node);
+    QFETCH(int, slider);
+    QFETCH(QString, written);
+    m_window->KVTreeView()->setCurrentItem(Node(node));
+    if (slider >= 0)
+        static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
+    TKVFormCoords *coords = Open();
+    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(1));
+    coords->KVAApply->trigger();
+    TJSONStreamClass *item = m_window->SelectedNode()->JSON;
+    for (const QString &check : written.split(QLatin1Char(' '))) {
+        const QString key = check.section(QLatin1Char('='), 0, 0);
+        const QString value = check.section(QLatin1Char('='), 1);
+        TJSONStreamClass *owner = item;
+        std::string last = key.toStdString();
+        if (key.contains(QLatin1Char('.'))) {
+            owner = GetObj(item, key.section(QLatin1Char('.'), 0, 0).toStdString(), false);
+            last = key.section(QLatin1Char('.'), 1).toStdString();
+        }
+        if (value == QStringLiteral("none"))
+            QCOMPARE(JSONCast<TJSONObject>(owner)->ByName(last), nullptr);
+        else
+            QCOMPARE(GetNum(owner, last, -1), value.toDouble());
+    }
+}
+
+void TestKVFormCoords::storeSurvivesCloseAndReopen()
+{
+    Open()->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    QVERIFY(QFile::exists(TCoordStore::FileName));
+    QVERIFY(QFile::remove(TKVFormCoords::LogFileName));
+    TKVFormCoords *coords = Open();
+    QCOMPARE(Names(coords->TreeView1),
+             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
+    // Closing the main window closes the tool too, and the store is saved.
+    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
+    coords->KVARemove->trigger();
+    m_window.reset();
+    TCoordStore store;
+    QVERIFY(!store.Load());
+    QCOMPARE(store.Coords.Count(), 2);
+}
+
+void TestKVFormCoords::markerFollowsTheSelection()
+{
+    TKVMapControl *map = m_window->MapControl();
+    map->SetZoom(1);
+    map->SetViewCenter(0, -5);
+    map->SetViewCenter(1, -5);
+    const QPoint at = map->WorldToScreen({-5, -5});
+    const auto isYellow = [&] {
+        const QColor color = map->grab().toImage().pixelColor(at);
+        return color.red() > 200 && color.green() > 150 && color.blue() < 120;
+    };
+    TKVFormCoords *coords = Open();
+    QVERIFY(!isYellow());
+    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(2));
+    QVERIFY(isYellow());
+    coords->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    QVERIFY(!isYellow());
+}
+
+void TestKVFormCoords::badNumberLeavesTheTreeAsItWas()
+{
+    WriteFile(TKVFormCoords::LogFileName, Log + "Coords: player (Rossz) x: 1 y: abc z: 3 h: 4 v: 5\r\n");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    TKVFormCoords *coords = Open();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("\"abc\" is an invalid float"));
+    QCOMPARE(coords->TreeView1->topLevelItemCount(), 0);
+    // What was read before the bad line is in the store and shows after a good refresh.
+    WriteFile(TKVFormCoords::LogFileName, Log);
+    coords->KVARefresh->trigger();
+    QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
+                                                    QStringLiteral("Torony"), QStringLiteral("Rossz")}));
+}
+
+void TestKVFormCoords::brokenStoreIsKept()
+{
+    WriteFile(TCoordStore::FileName, "{\"A\" :");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    TKVFormCoords *coords = Open();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Read beyond end of stream"));
+    QCOMPARE(coords->TreeView1->topLevelItemCount(), 3);
+    coords->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    QCOMPARE(FileBytes(TCoordStore::UnreadableBackupFileName), QByteArray("{\"A\" :"));
+}
+
+QTEST_MAIN(TestKVFormCoords)
+#include "tst_kvformcoords.moc"

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "app/kvtreeview.h"
+#include "jsontestutil.h"
+#include "mainwindowfixture.h"
+#include "map/kvmapcontrol.h"
+#include "properties/kvpropertypanel.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// One item of each map kind around the world origin, and a vehicle.
+const QByteArray Scene =
+    "{\"terrain_modifiers\" : [{\"name\" : \"M\", \"x\" : 0, \"y\" : 5, \"z\" : 0, \"radius\" : 3}],"
+    "\"menubackgrounds\" : [{\"name\" : \"C\", \"x\" : 0, \"y\" : 5, \"z\" : 200}],"
+    "\"teleports\" : [{\"name\" : \"T\", \"visible_range\" : 1,"
+    "  \"from\" : {\"x\" : 200, \"y\" : 5, \"z\" : 0}, \"to\" : {\"x\" : 300, \"y\" : 5, \"z\" : 0}}],"
+    "\"buildings\" : {\"B\" : {\"position\" : [{\"x\" : -200, \"y\" : 5, \"z\" : 0},"
+    "  {\"x\" : -300, \"y\" : 5, \"z\" : 0}]}},"
+    "\"vehicle\" : {\"V\" : {\"wheels\" : {\"position\" : [{}]}}}}";
+
+} // namespace
+
+class TestMapInteraction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rightClick_data();
+    void rightClick();
+    void leftClickSelects_data();
+    void leftClickSelects();
+
+private:
+    QTreeWidgetItem *Node(const QString &path) const;
+    // The pixel of a world point; the view is set up so that it is exact.
+    QPoint Pixel(double x, double z) const { return m_window->MapControl()->WorldToScreen({x, z}); }
+    TJSONObject *Item(const QString &section, int index) const;
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestMapInteraction::initTestCase()
+{
+    InitApplication();
+}
+
+void TestMapInteraction::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    const auto document = ParsedObject(Scene);
+    {
+        const TJSONCodePageScope conversion;
+        document->SaveToFile(TKVFormMain::DocumentFileName);
+    }
+    m_window = OpenMainWindow();
+    m_window->KVTreeView()->expandAll();
+    TKVMapControl *map = m_window->MapControl();
+    // Zoom 1 on an even-sized view: every pixel is a whole world point.
+    map->resize(map->width() & ~1, map->height() & ~1);
+    map->SetZoom(1);
+}
+
+void TestMapInteraction::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+QTreeWidgetItem *TestMapInteraction::Node(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const auto found = m_window->KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
+    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
+    for (const QString &index : parts.mid(1))
+        item = item ? item->child(index.toInt()) : nullptr;
+    return item;
+}
+
+TJSONObject *TestMapInteraction::Item(const QString &section, int index) const
+{
+    TJSONStreamClass *value = m_window->Document()->ByName(section.toStdString());
+    if (auto *array = dynamic_cast<TJSONArray *>(value))
+        return JSONCast<TJSONObject>(array->ItemAt(index));
+    return JSONCast<TJSONObject>(JSONCast<TJSONObject>(value)->ValueAt(index));
+}
+
+void TestMapInteraction::rightClick_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("slider"); // -1: leave it
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("leftHeld");
+    QTest::addColumn<QPointF>("point");    // world (x, z) clicked, relative to the item
+    QTest::addColumn<QString>("expected"); // "section index key=value ...", or "unchanged"
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("modifier radius") << QStringLiteral("Talajmódosítók/0") << -1
+                                     << Qt::KeyboardModifiers(Qt::ControlModifier) << false << QPointF(30, 40)
+                                     << QStringLiteral("terrain_modifiers 0 radius=50 x=0");
+    QTest::newRow("modifier moved") << QStringLiteral("Talajmódosítók/0") << -1 << none << false << QPointF(30, 40)
+                                    << QStringLiteral("terrain_modifiers 0 x=30 z=40 y=5 radius=3");
+    QTest::newRow("teleport visible range")
+        << QStringLiteral("Teleportok/0") << -1 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << QPointF(-6, 8)
+        << QStringLiteral("teleports 0 visible_range=10");
+    QTest::newRow("teleport's current end moved")
+        << QStringLiteral("Teleportok/0") << 1 << none << false << QPointF(10, 20)
+        << QStringLiteral("teleports 0 to.x=210 to.z=20 from.x=200");
+    QTest::newRow("camera looks up the screen")
+        << QStringLiteral("Kamerák/0") << -1 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << QPointF(50, 0)
+        << QStringLiteral("menubackgrounds 0 angleH=1.5707963267949 x=0");
+    QTest::newRow("camera looks left") << QStringLiteral("Kamerák/0") << -1
+                                       << Qt::KeyboardModifiers(Qt::ControlModifier) << false << QPointF(0, 50)
+                                       << QStringLiteral("menubackgrounds 0 angleH=0");
+    QTest::newRow("camera moved") << QStringLiteral("Kamerák/0") << -1 << none << false << QPointF(-20, 0)
+                                  << QStringLiteral("menubackgrounds 0 x=-20 z=200");
+    QTest::newRow("building's current position moved")
+        << QStringLiteral("Épületek/0") << 1 << none << false << QPointF(5, 5)
+        << QStringLiteral("buildings 0 position.1.x=-195 position.0.x=-200");
+    QTest::newRow("building gains a position")
+        << QStringLiteral("Épületek/0") << 0 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << QPointF(7, 9)
+        << QStringLiteral("buildings 0 position.2.x=-193 position.2.z=9 count=3");
+    QTest::newRow("building loses its current position")
+        << QStringLiteral("Épületek/0") << 0 << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << QPointF(7, 9)
+        << QStringLiteral("buildings 0 position.0.x=-300 count=1");
+    QTest::newRow("vehicle: nothing") << QStringLiteral("Járművek/0") << -1 << none << false << QPointF(1, 1)
+                                      << QStringLiteral("unchanged");
+    QTest::newRow("Ctrl and Shift: nothing")
+        << QStringLiteral("Talajmódosítók/0") << -1 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+        << false << QPointF(30, 40) << QStringLiteral("unchanged");
+    QTest::newRow("left button held: nothing")
+        << QStringLiteral("Talajmódosítók/0") << -1 << none << true << QPointF(30, 40) << QStringLiteral("unchanged");
+}
+
+void TestMapInteraction::rightClick()
+{
+    QFETCH(QString, node);
+    QFETCH(int, slider);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, leftHeld);
+    QFETCH(QPointF, point);
+    QFETCH(QString, expected);
+    m_window->KVTreeView()->setCurrentItem(Node(node));
+    if (slider >= 0)
+        static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
+    const QByteArray before = Written(*m_window->Document());
+    auto *selected = m_window->SelectedNode();
+    // The click is relative to the item's own point (a teleport's "from", a building's first position).
+    TJSONStreamClass *anchor = selected->JSON;
+    if (selected->Kind() == TItemKind::Teleport)
+        anchor = GetObj(anchor, "from", false);
+    else if (selected->Kind() == TItemKind::Building)
+        anchor = GetArr(anchor, "position", false)->ItemAt(0);
+    else if (selected->Kind() == TItemKind::Vehicle)
+        anchor = nullptr;
+    const double baseX = anchor ? GetNum(anchor, "x", 0) : 0;
+    const double baseZ = anchor ? GetNum(anchor, "z", 0) : 0;
+    m_window->MapControl()->SetViewCenter(0, baseX);
+    m_window->MapControl()->SetViewCenter(1, baseZ);
+    const QPoint pixel = Pixel(baseX + point.x(), baseZ + point.y());
+
+    TKVMapControl *map = m_window->MapControl();
+    if (leftHeld)
+        QTest::mousePress(map, Qt::LeftButton, modifiers, pixel);
+    QTest::mousePress(map, Qt::RightButton, modifiers, pixel);
+    QTest::mouseRelease(map, Qt::RightButton, modifiers, pixel);
+    if (leftHeld)
+        QTest::mouseRelease(map, Qt::LeftButton, modifiers, pixel + QPoint(20, 20));
+
+    if (expected == QStringLiteral("unchanged")) {
+        QCOMPARE(Written(*m_window->Document()), before);
+        return;
+    }
+    QStringList checks = expected.split(QLatin1Char(' '));
+    const QString section = checks.takeFirst();
+    TJSONObject *item = Item(section, checks.takeFirst().toInt());
+    for (const QString &check : checks) {
+        const QString key = check.section(QLatin1Char('='), 0, 0);
+        const double value = check.section(QLatin1Char('='), 1).toDouble();
+        if (key == QStringLiteral("count")) {
+            QCOMPARE(GetArr(item, "position", false)->Count(), int(value));
+            continue;
+        }
+        TJSONStreamClass *owner = item;
+        const QStringList path = key.split(QLatin1Char('.'));
+        for (const QString &step : path.mid(0, path.size() - 1)) {
+            bool isIndex = false;
+            const int index = step.toInt(&isIndex);
+            owner = isIndex ? JSONCast<TJSONArray>(owner)->ItemAt(index)
+                            : JSONCast<TJSONObject>(owner)->ByName(step.toStdString());
+        }
+        const double actual = GetNum(owner, path.last().toStdString(), -12345);
+        QVERIFY2(std::abs(actual - value) < 1e-9, qPrintable(QStringLiteral("%1 is %2").arg(key).arg(actual)));
+    }
+}
+
+void TestMapInteraction::leftClickSelects_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("selected"); // caption, or empty for no selection
+    QTest::addColumn<int>("slider");       // -1: no slider expected to be set
+    QTest::newRow("63.9 units away") << QPointF(0, 63.9) << Qt::KeyboardModifiers() << QStringLiteral("M") << -1;
+    QTest::newRow("64 units away") << QPointF(0, -64) << Qt::KeyboardModifiers() << QString() << -1;
+    QTest::newRow("teleport to") << QPointF(305, 0) << Qt::KeyboardModifiers() << QStringLiteral("T") << 1;
+    QTest::newRow("teleport from") << QPointF(195, 0) << Qt::KeyboardModifiers() << QStringLiteral("T") << 0;
+    QTest::newRow("second building position")
+        << QPointF(-301, 2) << Qt::KeyboardModifiers() << QStringLiteral("B") << 1;
+    QTest::newRow("with Ctrl held") << QPointF(0, 190) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                    << QStringLiteral("C") << -1;
+}
+
+void TestMapInteraction::leftClickSelects()
+{
+    QFETCH(QPointF, point);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, selected);
+    QFETCH(int, slider);
+    m_window->KVTreeView()->setCurrentItem(m_window->LightNode);
+    TKVMapControl *map = m_window->MapControl();
+    // The view centre sits on the clicked point, so the click lands on it exactly.
+    map->SetViewCenter(0, point.x());
+    map->SetViewCenter(1, point.y());
+    const QPoint pixel = Pixel(point.x(), point.y());
+    QTest::mouseClick(map, Qt::LeftButton, modifiers, pixel);
+    if (selected.isEmpty()) {
+        QCOMPARE(m_window->SelectedNode(), nullptr);
+        return;
+    }
+    QVERIFY(m_window->SelectedNode());
+    QCOMPARE(m_window->SelectedNode()->text(0), selected);
+    auto *positions = qobject_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106));
+    if (slider >= 0)
+        QCOMPARE(positions->value(), slider);
+    else
+        QCOMPARE(positions, nullptr);
+}
+
+QTEST_MAIN(TestMapInteraction)
+#include "tst_mapinteraction.moc"
