@@ -2,8 +2,11 @@
 #pragma once
 
 #include "app/kvformmain.h"
+#include "app/kvtreeview.h"
 #include "dialoganswerer.h"
 #include "gamefolder.h"
+#include "jsontestutil.h"
+#include "json/jsoncodepage.h"
 
 #include <QTest>
 
@@ -13,6 +16,27 @@
 inline QByteArray DemoDocument()
 {
     return FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json"));
+}
+
+// Writes the game's data file from UTF-8 JSON text, stored in the ANSI code
+// page as the game keeps it.
+inline void WriteDataFile(const QByteArray &json)
+{
+    const auto document = ParsedObject(json);
+    const TJSONCodePageScope conversion;
+    document->SaveToFile(TKVFormMain::DocumentFileName);
+}
+
+// A node of the main window's tree by its caption, then child indexes:
+// "Épületek/0" is the first building. nullptr when there is no such node.
+inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const auto found = window.KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
+    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
+    for (const QString &index : parts.mid(1))
+        item = item ? item->child(index.toInt()) : nullptr;
+    return item;
 }
 
 // Opens the main window on the working folder, answering the dialogs that

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void wrongTypeOnReloadLeavesNoStaleNodes();
 
 private:
-    QTreeWidgetItem *Node(const QString &path) const;
+    QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
     DropOutcome Drag(QTreeWidgetItem *source, QTreeWidgetItem *target);
 
     std::unique_ptr<TGameFolder> m_folder;
@@ -83,11 +83,7 @@ void TestItemTree::initTestCase()
 void TestItemTree::init()
 {
     m_folder = std::make_unique<TGameFolder>();
-    const auto document = ParsedObject(TreeDocument);
-    {
-        const TJSONCodePageScope conversion;
-        document->SaveToFile(TKVFormMain::DocumentFileName);
-    }
+    WriteDataFile(TreeDocument);
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();
 }
@@ -96,19 +92,6 @@ void TestItemTree::cleanup()
 {
     m_window.reset();
     m_folder.reset();
-}
-
-// A node by its caption, then child indexes: "Kamerák/2".
-QTreeWidgetItem *TestItemTree::Node(const QString &path) const
-{
-    const QStringList parts = path.split(QLatin1Char('/'));
-    const auto found = m_window->KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.size() != 1)
-        return nullptr;
-    QTreeWidgetItem *item = found.first();
-    for (const QString &index : parts.mid(1))
-        item = item ? item->child(index.toInt()) : nullptr;
-    return item;
 }
 
 // Drags the source onto the target as a user would: select, enter, move, drop.

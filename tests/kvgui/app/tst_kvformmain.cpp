@@ -287,15 +287,8 @@ void TestKVFormMain::enabledRulesFollowTheSelection()
     QFETCH(bool, canRemove);
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    QTreeWidgetItem *item = nullptr;
-    if (!node.isEmpty()) {
-        const QStringList path = node.split(QLatin1Char('/'));
-        const auto found = window->KVTreeView()->findItems(path.first(), Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        item = found.first();
-        for (const QString &index : path.mid(1))
-            item = item->child(index.toInt());
-    }
+    QTreeWidgetItem *item = node.isEmpty() ? nullptr : TreeNode(*window, node);
+    QVERIFY(node.isEmpty() || item);
     window->KVTreeView()->setCurrentItem(item);
     // The enabled states follow once the application is idle.
     QTRY_COMPARE(window->KVAAddItem->isEnabled(), canAdd);

@@ -56,7 +56,7 @@ private Q_SLOTS:
 
 private:
     TKVFormCoords *Open();
-    QTreeWidgetItem *Node(const QString &path) const;
+    QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
 
     std::unique_ptr<TGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
@@ -70,11 +70,7 @@ void TestKVFormCoords::initTestCase()
 void TestKVFormCoords::init()
 {
     m_folder = std::make_unique<TGameFolder>();
-    const auto document = ParsedObject(Scene);
-    {
-        const TJSONCodePageScope conversion;
-        document->SaveToFile(TKVFormMain::DocumentFileName);
-    }
+    WriteDataFile(Scene);
     WriteFile(TKVFormCoords::LogFileName, Log);
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();
@@ -90,16 +86,6 @@ TKVFormCoords *TestKVFormCoords::Open()
 {
     m_window->ExecuteAction(m_window->KVACoords);
     return m_window->CoordsForm();
-}
-
-QTreeWidgetItem *TestKVFormCoords::Node(const QString &path) const
-{
-    const QStringList parts = path.split(QLatin1Char('/'));
-    const auto found = m_window->KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
-    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
-    for (const QString &index : parts.mid(1))
-        item = item ? item->child(index.toInt()) : nullptr;
-    return item;
 }
 
 void TestKVFormCoords::opensFromTheMenuOnce()

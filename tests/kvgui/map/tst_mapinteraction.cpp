@@ -43,7 +43,7 @@ private Q_SLOTS:
     void leftClickSelects();
 
 private:
-    QTreeWidgetItem *Node(const QString &path) const;
+    QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
     // The pixel of a world point; the view is set up so that it is exact.
     QPoint Pixel(double x, double z) const { return m_window->MapControl()->WorldToScreen({x, z}); }
     TJSONObject *Item(const QString &section, int index) const;
@@ -60,11 +60,7 @@ void TestMapInteraction::initTestCase()
 void TestMapInteraction::init()
 {
     m_folder = std::make_unique<TGameFolder>();
-    const auto document = ParsedObject(Scene);
-    {
-        const TJSONCodePageScope conversion;
-        document->SaveToFile(TKVFormMain::DocumentFileName);
-    }
+    WriteDataFile(Scene);
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();
     TKVMapControl *map = m_window->MapControl();
@@ -77,16 +73,6 @@ void TestMapInteraction::cleanup()
 {
     m_window.reset();
     m_folder.reset();
-}
-
-QTreeWidgetItem *TestMapInteraction::Node(const QString &path) const
-{
-    const QStringList parts = path.split(QLatin1Char('/'));
-    const auto found = m_window->KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
-    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
-    for (const QString &index : parts.mid(1))
-        item = item ? item->child(index.toInt()) : nullptr;
-    return item;
 }
 
 TJSONObject *TestMapInteraction::Item(const QString &section, int index) const

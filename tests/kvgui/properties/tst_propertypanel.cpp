@@ -41,17 +41,6 @@ const QByteArray Sample =
     "   \"angleV\" : -0.5}],"
     " \"hats\" : [\"sapka\"]}";
 
-// A node by its caption, then child indexes: "Épületek/0".
-QTreeWidgetItem *Node(TKVFormMain &window, const QString &path)
-{
-    const QStringList parts = path.split(QLatin1Char('/'));
-    const auto found = window.KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
-    QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
-    for (const QString &index : parts.mid(1))
-        item = item ? item->child(index.toInt()) : nullptr;
-    return item;
-}
-
 // Types text key by key, letters with accents included.
 void Type(QWidget *widget, const QString &text)
 {
@@ -207,17 +196,13 @@ void TestPropertyPanel::cleanup()
 void TestPropertyPanel::OpenOn(const QByteArray &document)
 {
     m_window.reset();
-    const auto parsed = ParsedObject(document);
-    {
-        const TJSONCodePageScope conversion;
-        parsed->SaveToFile(TKVFormMain::DocumentFileName);
-    }
+    WriteDataFile(document);
     m_window = OpenMainWindow();
 }
 
 void TestPropertyPanel::Select(const QString &path)
 {
-    QTreeWidgetItem *node = Node(*m_window, path);
+    QTreeWidgetItem *node = TreeNode(*m_window, path);
     QVERIFY2(node, qPrintable(path));
     m_window->KVTreeView()->setCurrentItem(node);
 }
