@@ -10,3 +10,4 @@ enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
 int RunCheck(const QStringList &arguments);
 int RunFormat(const QStringList &arguments);
 int RunTerrain(const QStringList &arguments);
+int RunPack(const QStringList &arguments);

@@ -17,12 +17,14 @@ int main(int argc, char *argv[])
         {QStringLiteral("check"), RunCheck},
         {QStringLiteral("format"), RunFormat},
         {QStringLiteral("terrain"), RunTerrain},
+        {QStringLiteral("pack"), RunPack},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.takeFirst());
     if (command == commands.end()) {
         std::fprintf(stderr, "usage: kvtool check FILE [--utf8]\n"
                              "       kvtool format FILE [-o OUT] [--utf8]\n"
-                             "       kvtool terrain FILE OUT.png [--size N]\n");
+                             "       kvtool terrain FILE OUT.png [--size N]\n"
+                             "       kvtool pack --list URL [--game DIR] OUT.zip\n");
         return ExitUsage;
     }
     return command->second(arguments);

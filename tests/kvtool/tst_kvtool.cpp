@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crlflines.h"
 #include "gamefolder.h"
+#include "testhttpserver.h"
+#include "ziparchive.h"
 
+#include <QCryptographicHash>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +28,26 @@ Run RunKvtool(const QStringList &arguments)
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     process.waitForFinished(30000);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// As RunKvtool, with this process's event loop running meanwhile for the web
+// server that the test runs.
+Run RunKvtoolServing(const QStringList &arguments)
+{
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral(KVTOOL_PATH), arguments);
+    loop.exec();
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray DemoSha1(const char *path)
+{
+    return QCryptographicHash::hash(FileBytes(QStringLiteral(KV_DEMO_DIR "/") + QLatin1String(path)),
+                                    QCryptographicHash::Sha1)
+        .toHex();
 }
 
 } // namespace
@@ -46,6 +71,9 @@ private Q_SLOTS:
     void terrainSeedRoundsHalfToEven_data();
     void terrainSeedRoundsHalfToEven();
     void terrainReportsUnreadableFile();
+    void packPacksTheChangedFiles();
+    void packReportsWhatStoppedIt_data();
+    void packReportsWhatStoppedIt();
 
 private:
     QString Write(const QString &name, const QByteArray &bytes);
@@ -160,6 +188,15 @@ void TestKvtool::usageErrors_data()
                                                               QStringLiteral("b.png"), QStringLiteral("--size=big")};
     QTest::newRow("terrain size missing") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
                                                          QStringLiteral("b.png"), QStringLiteral("--size")};
+    const QString list = QStringLiteral("--list=http://127.0.0.1:1/karvelin.json");
+    QTest::newRow("pack without list") << QStringList{QStringLiteral("pack"), QStringLiteral("mod.zip")};
+    QTest::newRow("pack without archive") << QStringList{QStringLiteral("pack"), list};
+    QTest::newRow("pack with two archives")
+        << QStringList{QStringLiteral("pack"), list, QStringLiteral("a.zip"), QStringLiteral("b.zip")};
+    QTest::newRow("pack from no web address")
+        << QStringList{QStringLiteral("pack"), QStringLiteral("--list=/srv/karvelin.json"), QStringLiteral("a.zip")};
+    QTest::newRow("pack a missing game folder")
+        << QStringList{QStringLiteral("pack"), list, QStringLiteral("--game=/nonexistent"), QStringLiteral("a.zip")};
 }
 
 void TestKvtool::usageErrors()
@@ -234,6 +271,56 @@ void TestKvtool::terrainReportsUnreadableFile()
     const Run run = RunKvtool({QStringLiteral("terrain"), in, out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QByteArray("'}' excepted but ',' found\n"));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestKvtool::packPacksTheChangedFiles()
+{
+    TTestHttpServer server;
+    server.Answer(TTestHttpServer::Ok(R"({"Brondal.exe" : ")" + DemoSha1("Brondal.exe")
+                                      + R"(", "data" : {"stuff.json" : ")" + QByteArray(40, '0') + "\"}}"));
+    const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
+    const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list"), server.Url().toString(),
+                                      QStringLiteral("--game"), QStringLiteral(KV_DEMO_DIR), out});
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> statuses = run.err.split('\n');
+    QCOMPARE(statuses.first(), QByteArray("Fájllista letöltése..."));
+    QVERIFY(statuses.contains("Vizsgálat: data/stuff.json"));
+    QVERIFY(run.err.endsWith("Tömörítés...\nBefejezés\n"));
+    const QList<TZipEntry> entries = ReadZipArchive(out);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).Name, QByteArray("data/stuff.json"));
+    QCOMPARE(entries.at(0).Content, FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json")));
+    QCOMPARE(entries.at(1).Name, QByteArray("mod.nfo"));
+    QVERIFY(entries.at(1).Content.endsWith("     New files: 0\r\n     Modified files: 1\r\n"));
+    QByteArray unzipSays;
+    QVERIFY2(UnzipTestPasses(out, &unzipSays), unzipSays.constData());
+}
+
+void TestKvtool::packReportsWhatStoppedIt_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("not found") << TTestHttpServer::Response(404, "Not Found", "")
+                               << QByteArray("HTTP Hiba 404 (Not Found)\n");
+    QTest::newRow("nothing to pack") << TTestHttpServer::Ok(R"({"Brondal.exe" : ")" + DemoSha1("Brondal.exe")
+                                                            + R"(", "data" : {"stuff.json" : ")"
+                                                            + DemoSha1("data/stuff.json") + "\"}}")
+                                     << QByteArray("Nincs mit becsomagolni.\n");
+}
+
+void TestKvtool::packReportsWhatStoppedIt()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QByteArray, message);
+    TTestHttpServer server;
+    server.Answer(response);
+    const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
+    const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list=") + server.Url().toString(),
+                                      QStringLiteral("--game=" KV_DEMO_DIR), out});
+    QCOMPARE(run.out, message);
+    QCOMPARE(run.exitCode, 1);
     QVERIFY(!QFile::exists(out));
 }
 

@@ -2,11 +2,14 @@
 #include "app/kvformmain.h"
 
 #include "app/kverrordialog.h"
+#include "app/kvformabout.h"
+#include "app/kvformsynedit.h"
 #include "app/kvicons.h"
 #include "app/kvmenubarstyle.h"
 #include "app/kvtreeview.h"
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
+#include "common/weblinks.h"
 #include "coords/kvformcoords.h"
 #include "document/itemedits.h"
 #include "document/sections.h"
@@ -15,6 +18,7 @@
 #include "map/mapinteraction.h"
 #include "map/mappainter.h"
 #include "map/terrain.h"
+#include "modpacker/kvmodpackercommand.h"
 #include "properties/panelrows.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
@@ -22,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,11 +34,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -73,20 +81,26 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVAAddItemUpdate, false},
     {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
-    {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "", nullptr, nullptr, false},
+    {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "",
+     &TKVFormMain::KVASynEditExecute, &TKVFormMain::KVASynEditUpdate, false},
     {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", &TKVFormMain::KVACoordsExecute,
      &TKVFormMain::KVACoordsUpdate, false},
-    {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", nullptr, nullptr, false},
-    {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "", "", 5, "", nullptr, nullptr, false},
-    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "", "", 6, "", nullptr, nullptr, false},
-    {&TKVFormMain::KVAShowModHelp, "KVAShowModHelp", "Leírás a modok készítéséhez", "", "", 7, "Help", nullptr, nullptr,
-     true},
-    {&TKVFormMain::KVAShowMods, "KVAShowMods", "Modok letöltése", "", "", 8, "Help", nullptr, nullptr, true},
-    {&TKVFormMain::KVAShowKarvelinPage, "KVAShowKarvelinPage", "Karvelin weboldala", "", "", 8, "Help", nullptr,
+    {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", &TKVFormMain::KVAModPackerExecute,
+     nullptr, false},
+    {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "", "", 5, "", &TKVFormMain::KVAStartGameExecute,
+     &TKVFormMain::KVAStartGameUpdate, false},
+    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "", "", 6, "",
+     &TKVFormMain::KVAStartGameWindowedExecute, &TKVFormMain::KVAStartGameUpdate, false},
+    {&TKVFormMain::KVAShowModHelp, "KVAShowModHelp", "Leírás a modok készítéséhez", "", "", 7, "Help",
+     &TKVFormMain::KVAShowModHelpExecute, nullptr, true},
+    {&TKVFormMain::KVAShowMods, "KVAShowMods", "Modok letöltése", "", "", 8, "Help", &TKVFormMain::KVAShowModsExecute,
      nullptr, true},
-    {&TKVFormMain::KVAShowKarvelinForum, "KVAShowKarvelinForum", "Karvelin fóruma", "", "", 8, "Help", nullptr, nullptr,
-     false},
-    {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin névjegye", "", "", 12, "Help", nullptr, nullptr, false},
+    {&TKVFormMain::KVAShowKarvelinPage, "KVAShowKarvelinPage", "Karvelin weboldala", "", "", 8, "Help",
+     &TKVFormMain::KVAShowKarvelinPageExecute, nullptr, true},
+    {&TKVFormMain::KVAShowKarvelinForum, "KVAShowKarvelinForum", "Karvelin fóruma", "", "", 8, "Help",
+     &TKVFormMain::KVAShowKarvelinForumExecute, nullptr, false},
+    {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin névjegye", "", "", 12, "Help",
+     &TKVFormMain::KVAShowAboutExecute, nullptr, false},
 };
 
 TKVFormMain::TKVFormMain(QWidget *parent)
@@ -137,8 +151,17 @@ void TKVFormMain::CreateActions()
         action->setProperty("category", QString::fromLatin1(row.Category));
         action->setEnabled(!row.Disabled);
         if (row.Execute) {
+            // The enabled state is refreshed before the command runs: a
+            // command that has become unavailable since does nothing.
             const auto execute = row.Execute;
-            connect(action, &QAction::triggered, this, [this, execute] { Guarded([&] { (this->*execute)(); }); });
+            const auto update = row.Update;
+            connect(action, &QAction::triggered, this, [this, action, execute, update] {
+                if (update && !(this->*update)()) {
+                    action->setEnabled(false);
+                    return;
+                }
+                Guarded([&] { (this->*execute)(); });
+            });
         }
         this->*row.Field = action;
         addAction(action);
@@ -484,6 +507,89 @@ void TKVFormMain::KVFormCoordsApply()
     m_mapControl->update();
 }
 
+void TKVFormMain::KVASynEditExecute()
+{
+    TKVFormSynEdit editor(this);
+    const QScopedValueRollback open(m_synEditForm, &editor);
+    editor.OnApply = [this](TKVFormSynEdit *sender, QString &error) { return ApplySource(sender, error); };
+    editor.ShowDocument(*m_document);
+    editor.exec();
+}
+
+bool TKVFormMain::KVASynEditUpdate() const
+{
+    return !m_synEditForm;
+}
+
+bool TKVFormMain::ApplySource(TKVFormSynEdit *sender, QString &error)
+{
+    error.clear();
+    std::unique_ptr<TJSONObject> document;
+    try {
+        document = sender->ReadDocument();
+    } catch (const EJSONException &failure) {
+        error = QString::fromUtf8(failure.what());
+        return false;
+    }
+    // The old document goes after the rebuild, so no node ever points into
+    // freed values, not even when the rebuild stops on a wrong-typed section.
+    const std::unique_ptr<TJSONObject> old = std::exchange(m_document, std::move(document));
+    BuildTree();
+    m_properties->LoadPanelValues();
+    m_mapControl->update();
+    return true;
+}
+
+void TKVFormMain::KVAStartGameExecute()
+{
+    KVASaveExecute();
+    StartGame(false);
+}
+
+void TKVFormMain::KVAStartGameWindowedExecute()
+{
+    KVASaveExecute();
+    StartGame(true);
+}
+
+bool TKVFormMain::KVAStartGameUpdate() const
+{
+    return !m_gameProcess.Running();
+}
+
+void TKVFormMain::StartGame(bool windowed)
+{
+    m_gameProcess.Execute(GameProgram, windowed ? QStringList{GameWindowedArgument} : QStringList{});
+    // At once, not at the next idle refresh: a second click must not start a second game.
+    UpdateActions();
+}
+
+void TKVFormMain::KVAShowModHelpExecute()
+{
+    QDesktopServices::openUrl(SitePageUrl(TSitePage::ModHelp));
+}
+
+void TKVFormMain::KVAShowModsExecute()
+{
+    QDesktopServices::openUrl(SitePageUrl(TSitePage::Mods));
+}
+
+void TKVFormMain::KVAShowKarvelinPageExecute()
+{
+    QDesktopServices::openUrl(SitePageUrl(TSitePage::KarvelinPage));
+}
+
+void TKVFormMain::KVAShowKarvelinForumExecute()
+{
+    QDesktopServices::openUrl(SitePageUrl(TSitePage::KarvelinForum));
+}
+
+void TKVFormMain::KVAShowAboutExecute()
+{
+    TKVFormAbout about(this);
+    about.exec();
+}
+
 void TKVFormMain::KVTreeViewChange()
 {
     m_properties->BuildPanel();
@@ -552,6 +658,12 @@ void TKVFormMain::KVARemoveItemExecute()
     if (index > parent->childCount() - 1)
         index = parent->childCount() - 1;
     m_treeView->setCurrentItem(index >= 0 ? parent->child(index) : parent);
+}
+
+void TKVFormMain::KVAModPackerExecute()
+{
+    // The data file on disk must hold the document before it is compared.
+    RunModPacker(this, m_document.get(), [this] { KVASaveExecute(); });
 }
 
 void TKVFormMain::MapControlPaint(QPainter &painter)

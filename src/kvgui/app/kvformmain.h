@@ -3,6 +3,7 @@
 
 #include "app/kvtreenodes.h"
 #include "document/itemkinds.h"
+#include "game/gameprocess.h"
 #include "map/perlinnoise.h"
 #include "properties/kvpropertypanel.h"
 #include "json/jsonvalues.h"
@@ -21,6 +22,7 @@ class QSplitter;
 class QTreeWidgetItem;
 class TKVTreeView;
 class TKVFormCoords;
+class TKVFormSynEdit;
 class TKVMapControl;
 
 // The main window: owns the game document, shows it as a tree of items, a
@@ -57,6 +59,9 @@ public:
     void GenerateTerrain() override;
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;
+    // The open source editor, or nullptr.
+    TKVFormSynEdit *SynEditForm() const { return m_synEditForm; }
+    const TGameProcess &GameProcess() const { return m_gameProcess; }
     const QImage &MapImage() const { return m_mapImage; }
     TKVMapControl *MapControl() const { return m_mapControl; }
     TKVTreeView *KVTreeView() const { return m_treeView; }
@@ -114,6 +119,19 @@ private:
     void KVACoordsExecute();
     bool KVACoordsUpdate() const;
     void KVFormCoordsApply();
+    void KVASynEditExecute();
+    bool KVASynEditUpdate() const;
+    bool ApplySource(TKVFormSynEdit *sender, QString &error);
+    void KVAModPackerExecute();
+    void KVAStartGameExecute();
+    void KVAStartGameWindowedExecute();
+    bool KVAStartGameUpdate() const;
+    void StartGame(bool windowed);
+    void KVAShowModHelpExecute();
+    void KVAShowModsExecute();
+    void KVAShowKarvelinPageExecute();
+    void KVAShowKarvelinForumExecute();
+    void KVAShowAboutExecute();
     void KVTreeViewChange();
     void KVTreeViewKeyDown(int key);
     bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
@@ -128,6 +146,9 @@ private:
     QWidget *m_panel = nullptr;
     TKVPropertyPanel *m_properties = nullptr;
     QPointer<TKVFormCoords> m_coordsForm;
+    TKVFormSynEdit *m_synEditForm = nullptr;
+    // Freeing it leaves a running game running.
+    TGameProcess m_gameProcess;
     TPerlinNoise m_noise{0};
     QMenu *m_treePopup = nullptr;
     // Set when the file on disk could not be read: it is kept as a backup

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modpacker/modfilename.h"
+
+#include "json/jsonmembers.h"
+
+namespace {
+
+// The suggestion comes from the data file, which may come from anybody: a
+// name like "../../x" must not point the dialog at another folder.
+QString FileNamePart(const std::string &text)
+{
+    QString part = QString::fromUtf8(text);
+    for (QChar &c : part) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return part;
+}
+
+} // namespace
+
+QString SuggestedModFileName(TJSONStreamClass *document)
+{
+    QString name;
+    const std::string author = GetStr(document, "modauthor", {});
+    if (!author.empty())
+        name += FileNamePart(author) + QStringLiteral(" - ");
+    const std::string modName = GetStr(document, "modname", {});
+    name += modName.empty() ? QStringLiteral("Névtelen Mod") : FileNamePart(modName);
+    return name + QStringLiteral(".zip");
+}

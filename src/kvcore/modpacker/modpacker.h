@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "modpacker/modarchive.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class TJSONObject;
+
+// What a packing run hands over to whoever shows it. Each call returns only
+// when it has been carried out: ShowError when the user has read the message.
+class TModPackerHandOvers
+{
+public:
+    virtual ~TModPackerHandOvers() = default;
+    virtual void SetStatus(const QString &text) = 0;
+    virtual void ShowError(const QString &text) = 0;
+    virtual void Close() = 0;
+};
+
+// One packing run: downloads the reference list, compares the game folder
+// with it and packs the new and modified files with "mod.nfo" into a ZIP
+// archive. A run on a thread that is asked to stop (requestInterruption and
+// quit) ends at its next step without any further hand-over.
+class TModPacker
+{
+public:
+    static constexpr std::chrono::seconds DefaultTimeOut{90};
+
+    TModPacker(TModPackerHandOvers &handOvers, QString zipFileName, QUrl listUrl,
+               const QString &gameFolder = QStringLiteral("."), std::chrono::milliseconds timeOut = DefaultTimeOut);
+
+    // Runs once and closes; true when the archive was written.
+    bool Run();
+
+    int NewCount() const { return m_newCount; }
+    int ModifiedCount() const { return m_modifiedCount; }
+
+private:
+    bool Pack();
+    void ScanFolder(const std::string &path, const TJSONObject *listNode, const std::filesystem::path &folder);
+    void SetStatus(const QString &text);
+    void ShowError(const QString &text);
+
+    TModPackerHandOvers &m_handOvers;
+    const QString m_zipFileName;
+    const QUrl m_listUrl;
+    const std::filesystem::path m_gameFolder;
+    const std::chrono::milliseconds m_timeOut;
+    std::vector<TModArchiveEntry> m_entries;
+    int m_newCount = 0;
+    int m_modifiedCount = 0;
+};

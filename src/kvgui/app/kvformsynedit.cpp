@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvformsynedit.h"
+
+#include "app/kverrordialog.h"
+#include "app/kvicons.h"
+#include "common/linediff.h"
+#include "json/jsonstream.h"
+#include "json/jsonvalues.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <Qsci/qscilexerjson.h>
+#include <Qsci/qsciscintilla.h>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr QSize InitialSize(640, 384);
+constexpr QSize MinimumSize(400, 150);
+constexpr int PanelHeight = 29;
+constexpr int ButtonWidth = 100;
+constexpr int RightEdgeColumn = 80;
+constexpr int MinimumLineNumberDigits = 2;
+
+// The gutter, left to right.
+enum Margin { BookmarkMargin, LineNumberMargin, ChangeMargin, SeparatorMargin, FoldMargin, MarginCount };
+constexpr int BookmarkMarginWidth = 16;
+constexpr QSize BookmarkPictureSize(11, 13);
+constexpr int ChangeMarginWidth = 4;
+constexpr int SeparatorWidth = 1;
+
+// Invisible, on every line an edit has touched: of the lines that read as at
+// opening, only these count as edited and reverted.
+constexpr int TouchedMark = 12;
+
+constexpr unsigned MarkBit(int marker)
+{
+    return 1u << marker;
+}
+
+// The colours of the JSON text: strings (keys too) green, numbers red,
+// symbols bold; everything else plain black. The lexer's JSON has no
+// hexadecimal numbers and takes the document's colours for errors: those are
+// numbers here, red like the others, and so is what really is an error.
+struct TextStyle
+{
+    int Style;
+    QRgb Color;
+    bool Bold;
+};
+constexpr QRgb Plain = 0x000000;
+constexpr QRgb StringGreen = 0x00AA00;
+constexpr QRgb NumberRed = 0xFF0000;
+constexpr TextStyle TextStyles[] = {
+    {QsciLexerJSON::String, StringGreen, false},   {QsciLexerJSON::UnclosedString, StringGreen, false},
+    {QsciLexerJSON::Property, StringGreen, false}, {QsciLexerJSON::EscapeSequence, StringGreen, false},
+    {QsciLexerJSON::IRI, StringGreen, false},      {QsciLexerJSON::IRICompact, StringGreen, false},
+    {QsciLexerJSON::Number, NumberRed, false},     {QsciLexerJSON::Error, NumberRed, false},
+    {QsciLexerJSON::Operator, Plain, true},
+};
+
+// 13 pixels high; the editor takes sizes in points only.
+QFont EditorFont(int dotsPerInch)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(13.0 * 72.0 / dotsPerInch);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// The bookmark's number, white on a dark blue tab.
+QPixmap BookmarkPicture(int number)
+{
+    QPixmap picture(BookmarkPictureSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Qt::darkBlue));
+    painter.drawRoundedRect(picture.rect(), 2, 2);
+    QFont digit = painter.font();
+    digit.setBold(true);
+    digit.setPixelSize(BookmarkPictureSize.height() - 3);
+    painter.setFont(digit);
+    painter.setPen(QColor(Qt::white));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(number));
+    return picture;
+}
+
+QStringList Lines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineEnd);
+}
+
+} // namespace
+
+TKVFormSynEdit::TKVFormSynEdit(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("KVFormSynEdit"));
+    setWindowTitle(QStringLiteral("Forrás szerkesztése"));
+    setWindowIcon(KVIcons::Menu(2));
+    setMinimumSize(MinimumSize);
+    resize(InitialSize);
+
+    CreateEditor();
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(PanelHeight);
+    Label1 = new QLabel(panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    // A long message must not widen the window.
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    BitBtn2 = new QPushButton(QStringLiteral("&OK"), panel);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("&Mégse"), panel);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->addWidget(Label1, 1);
+    for (QPushButton *button : {BitBtn2, BitBtn1}) {
+        button->setFixedSize(ButtonWidth, PanelHeight);
+        buttons->addWidget(button);
+    }
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(SynEdit1, 1);
+    layout->addWidget(panel);
+}
+
+void TKVFormSynEdit::CreateEditor()
+{
+    SynEdit1 = new QsciScintilla(this);
+    SynEdit1->setObjectName(QStringLiteral("SynEdit1"));
+    SynEdit1->setUtf8(true);
+    SynEdit1->setEolMode(QsciScintilla::EolWindows);
+    SynEdit1->setIndentationsUseTabs(true);
+    SynEdit1->setAutoIndent(true);
+    SynEdit1->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    SynEdit1->setEdgeMode(QsciScintilla::EdgeLine);
+    SynEdit1->setEdgeColumn(RightEdgeColumn);
+    SynEdit1->setEdgeColor(palette().color(QPalette::Button));
+    // Scroll bars only when the text needs them.
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, true);
+    SynEdit1->installEventFilter(this);
+
+    const QFont font = EditorFont(logicalDpiY());
+    auto *lexer = new QsciLexerJSON(SynEdit1);
+    lexer->setDefaultFont(font);
+    lexer->setFont(font);
+    lexer->setColor(QColor(Plain));
+    lexer->setPaper(QColor(Qt::white));
+    for (const TextStyle &style : TextStyles) {
+        lexer->setColor(QColor(style.Color), style.Style);
+        QFont styleFont = font;
+        styleFont.setBold(style.Bold);
+        lexer->setFont(styleFont, style.Style);
+    }
+    SynEdit1->setLexer(lexer);
+    SynEdit1->setMarginsFont(font);
+
+    SynEdit1->setMargins(MarginCount);
+    SynEdit1->setMarginType(BookmarkMargin, QsciScintilla::SymbolMargin);
+    SynEdit1->setMarginWidth(BookmarkMargin, BookmarkMarginWidth);
+    SynEdit1->setMarginMarkerMask(BookmarkMargin, static_cast<int>(MarkBit(BookmarkCount) - 1));
+    SynEdit1->setMarginType(LineNumberMargin, QsciScintilla::NumberMargin);
+    SynEdit1->setMarginMarkerMask(LineNumberMargin, 0);
+    SynEdit1->setMarginType(ChangeMargin, QsciScintilla::SymbolMargin);
+    SynEdit1->setMarginWidth(ChangeMargin, ChangeMarginWidth);
+    SynEdit1->setMarginMarkerMask(ChangeMargin, static_cast<int>(MarkBit(ModifiedMark) | MarkBit(SavedMark)));
+    SynEdit1->setMarginType(SeparatorMargin, QsciScintilla::SymbolMarginColor);
+    SynEdit1->setMarginWidth(SeparatorMargin, SeparatorWidth);
+    SynEdit1->setMarginMarkerMask(SeparatorMargin, 0);
+    SynEdit1->setMarginBackgroundColor(SeparatorMargin, palette().color(QPalette::Mid));
+    SynEdit1->setFolding(QsciScintilla::BoxedTreeFoldStyle, FoldMargin);
+
+    for (int number = 0; number < BookmarkCount; ++number)
+        SynEdit1->markerDefine(BookmarkPicture(number), number);
+    SynEdit1->markerDefine(QsciScintilla::FullRectangle, ModifiedMark);
+    SynEdit1->setMarkerBackgroundColor(QColor(Qt::yellow), ModifiedMark);
+    SynEdit1->markerDefine(QsciScintilla::FullRectangle, SavedMark);
+    SynEdit1->setMarkerBackgroundColor(QColor(Qt::green), SavedMark);
+    SynEdit1->markerDefine(QsciScintilla::Invisible, TouchedMark);
+    CreateBookmarkKeys();
+
+    connect(SynEdit1, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int, int linesAdded, int, int, int, int, int) {
+                EditorModified(position, type, linesAdded);
+            });
+    connect(SynEdit1, &QsciScintilla::linesChanged, this, &TKVFormSynEdit::UpdateLineNumberWidth);
+    UpdateLineNumberWidth();
+}
+
+bool TKVFormSynEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape is the window's cancel key; the editor would keep it for itself.
+    if (watched == SynEdit1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TKVFormSynEdit::CreateBookmarkKeys()
+{
+    // Ctrl+Shift+digit sets or clears that bookmark on the caret's line,
+    // Ctrl+digit goes to it.
+    for (int number = 0; number < BookmarkCount; ++number) {
+        const auto digit = static_cast<Qt::Key>(Qt::Key_0 + number);
+        auto *toggle = new QAction(SynEdit1);
+        toggle->setShortcut(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, digit));
+        connect(toggle, &QAction::triggered, this, [this, number] { ToggleBookmark(number); });
+        auto *go = new QAction(SynEdit1);
+        go->setShortcut(QKeyCombination(Qt::ControlModifier, digit));
+        connect(go, &QAction::triggered, this, [this, number] { GotoBookmark(number); });
+        for (QAction *action : {toggle, go}) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            SynEdit1->addAction(action);
+        }
+    }
+}
+
+void TKVFormSynEdit::ToggleBookmark(int number)
+{
+    int line = 0;
+    int index = 0;
+    SynEdit1->getCursorPosition(&line, &index);
+    const bool here = SynEdit1->markersAtLine(line) & MarkBit(number);
+    SynEdit1->markerDeleteAll(number);
+    if (!here)
+        SynEdit1->markerAdd(line, number);
+}
+
+void TKVFormSynEdit::GotoBookmark(int number)
+{
+    const int line = SynEdit1->markerFindNext(0, MarkBit(number));
+    if (line >= 0)
+        SynEdit1->setCursorPosition(line, 0);
+}
+
+void TKVFormSynEdit::EditorModified(int position, int type, int linesAdded)
+{
+    if (!(type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
+        return;
+    const auto first = static_cast<int>(SynEdit1->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+    for (int line = first; line <= first + std::max(linesAdded, 0); ++line) {
+        if (!(SynEdit1->markersAtLine(line) & MarkBit(TouchedMark)))
+            SynEdit1->markerAdd(line, TouchedMark);
+    }
+    UpdateChangeMarks();
+}
+
+void TKVFormSynEdit::UpdateChangeMarks()
+{
+    const std::vector<bool> kept = KeptLines(m_openedLines, Lines(SynEdit1->text()));
+    SynEdit1->markerDeleteAll(ModifiedMark);
+    SynEdit1->markerDeleteAll(SavedMark);
+    for (int line = 0; line < static_cast<int>(kept.size()); ++line) {
+        if (!kept[static_cast<size_t>(line)])
+            SynEdit1->markerAdd(line, ModifiedMark);
+        else if (SynEdit1->markersAtLine(line) & MarkBit(TouchedMark))
+            SynEdit1->markerAdd(line, SavedMark);
+    }
+}
+
+void TKVFormSynEdit::UpdateLineNumberWidth()
+{
+    const auto digits = std::max<qsizetype>(MinimumLineNumberDigits, QString::number(SynEdit1->lines()).size());
+    // One digit more than the numbers need keeps them off the bookmarks.
+    SynEdit1->setMarginWidth(LineNumberMargin, QString(digits + 1, QLatin1Char('9')));
+}
+
+void TKVFormSynEdit::ShowDocument(const TJSONObject &document)
+{
+    const QString text = QString::fromStdString(WriteJSON(document));
+    m_openedLines = Lines(text);
+    SynEdit1->setText(text);
+    // Opening is no edit: nothing to undo, nothing marked.
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    SynEdit1->setModified(false);
+    SynEdit1->markerDeleteAll(TouchedMark);
+    UpdateChangeMarks();
+}
+
+std::unique_ptr<TJSONObject> TKVFormSynEdit::ReadDocument() const
+{
+    const QByteArray bytes = SynEdit1->text().toUtf8();
+    auto document = std::make_unique<TJSONObject>(nullptr);
+    TJSONReadStream stream(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    document->ReadFromStream(stream);
+    // The reader stops at the object's closing brace. In a file the rest is
+    // ignored; here it is the user's text, e.g. all that follows a stray '}',
+    // and applying would drop it unseen.
+    while (!stream.AtEnd() && TJSONReadStream::IsWhitespace(*stream.Current()))
+        stream.Advance(1);
+    if (!stream.AtEnd()) {
+        const auto line = bytes.first(static_cast<qsizetype>(stream.Position())).count('\n') + 1;
+        throw EJSONException("Text after the end of the object in line " + std::to_string(line));
+    }
+    return document;
+}
+
+void TKVFormSynEdit::BitBtn2Click()
+{
+    QString error;
+    if (OnApply(this, error)) {
+        accept();
+        return;
+    }
+    Label1->setText(QStringLiteral("Hiba: ") + error);
+    QApplication::beep();
+}

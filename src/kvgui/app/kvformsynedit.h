@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QsciScintilla;
+class TJSONObject;
+
+// The source editor: the whole document as JSON text, applied with OK.
+class TKVFormSynEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Gets the editor and an error text to fill; true when the text was applied.
+    using TApplyHandler = std::function<bool(TKVFormSynEdit *sender, QString &error)>;
+
+    // Markers: bookmarks 0 to 9 carry their own number; the change marks
+    // colour the lines that differ from the text as it was opened, and the
+    // lines that were edited but read as they did then.
+    static constexpr int BookmarkCount = 10;
+    static constexpr int ModifiedMark = 10;
+    static constexpr int SavedMark = 11;
+
+    explicit TKVFormSynEdit(QWidget *parent);
+
+    // Shows the document in the writer's layout.
+    void ShowDocument(const TJSONObject &document);
+    // The document the text holds. Throws the reader's error when the text is
+    // not one JSON object.
+    std::unique_ptr<TJSONObject> ReadDocument() const;
+
+    TApplyHandler OnApply;
+
+    QsciScintilla *SynEdit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateEditor();
+    void CreateBookmarkKeys();
+    void ToggleBookmark(int number);
+    void GotoBookmark(int number);
+    void EditorModified(int position, int type, int linesAdded);
+    void UpdateChangeMarks();
+    void UpdateLineNumberWidth();
+    void BitBtn2Click();
+
+    // The text as it was opened, line by line, for the change marks.
+    QStringList m_openedLines;
+};

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modpacker/kvmodpackercommand.h"
+
+#include "modpacker/kvfmodpacker.h"
+#include "modpacker/modfilename.h"
+#include "json/jsonvalues.h"
+
+#include <QFileDialog>
+
+void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<void()> &saveDocument)
+{
+    const QString suggestedName = SuggestedModFileName(document);
+
+    QFileDialog saveModDialog(owner, QStringLiteral("Mod mentése"));
+    saveModDialog.setObjectName(QStringLiteral("KVSaveModDialog"));
+    saveModDialog.setAcceptMode(QFileDialog::AcceptSave);
+    saveModDialog.setDefaultSuffix(QStringLiteral("zip"));
+    saveModDialog.setOption(QFileDialog::DontConfirmOverwrite);
+    saveModDialog.selectFile(suggestedName);
+    if (saveModDialog.exec() != QDialog::Accepted || saveModDialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = saveModDialog.selectedFiles().constFirst();
+
+    saveDocument();
+    TKVFModPacker form(owner);
+    form.StartPacking(fileName);
+    form.exec();
+}

@@ -1,0 +1,608 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modpacker/filedigest.h"
+#include "modpacker/modinfo.h"
+#include "modpacker/modpacker.h"
+
+#include "gamefolder.h"
+#include "testhttpserver.h"
+#include "unprivilegedfs.h"
+#include "ziparchive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString Downloading = QStringLiteral("status: Fájllista letöltése...");
+const QString Compressing = QStringLiteral("status: Tömörítés...");
+const QString Finishing = QStringLiteral("status: Befejezés");
+const QString Closing = QStringLiteral("close");
+const QString ScanningPrefix = QStringLiteral("status: Vizsgálat: ");
+
+// The hand-overs of a run in their order: "status: …", "error: …", "close".
+class TRecordedHandOvers : public TModPackerHandOvers
+{
+public:
+    void SetStatus(const QString &text) override
+    {
+        Events.append(QStringLiteral("status: ") + text);
+        if (OnStatus)
+            OnStatus(text);
+    }
+    void ShowError(const QString &text) override { Events.append(QStringLiteral("error: ") + text); }
+    void Close() override { Events.append(Closing); }
+
+    // The paths of the "Vizsgálat: " statuses, in their order.
+    QStringList Scanned() const
+    {
+        QStringList paths;
+        for (const QString &event : Events) {
+            if (event.startsWith(ScanningPrefix))
+                paths.append(event.mid(ScanningPrefix.size()));
+        }
+        return paths;
+    }
+
+    QStringList WithoutScanning() const
+    {
+        QStringList events;
+        for (const QString &event : Events) {
+            if (!event.startsWith(ScanningPrefix))
+                events.append(event);
+        }
+        return events;
+    }
+
+    QStringList Events;
+    // Runs during a status hand-over, while the run waits for it.
+    std::function<void(const QString &)> OnStatus;
+};
+
+// The game folder of most tests: what the packer takes, and what it skips at
+// the top and deeper down.
+const QStringList GameFiles = {
+    QStringLiteral("data/stuff.json"),
+    QStringLiteral("data/Changed.DAT"),
+    QStringLiteral("Brondal.exe"),
+    QStringLiteral("log.txt"),
+    QStringLiteral("karvelin.exe"),
+    QStringLiteral("mod.nfo"),
+    QStringLiteral("Thumbs.db"),
+    QStringLiteral("KVData/coords.json"),
+    QStringLiteral("mp3/song.mp3"),
+    QStringLiteral("screenshots/shot.png"),
+    QStringLiteral("sub/log.txt"),
+    QStringLiteral("sub/karvelin.exe"),
+    QStringLiteral("sub/mod.nfo"),
+    QStringLiteral("sub/thumbs.db"),
+    QStringLiteral("sub/kvdata/deep.txt"),
+    QStringLiteral("music/track.ogg"),
+    QStringLiteral("ház.txt"),
+};
+
+const QStringList PackedWithEmptyList = {
+    QStringLiteral("Brondal.exe"),         QStringLiteral("data/Changed.DAT"),
+    QStringLiteral("data/stuff.json"),     QStringLiteral("ház.txt"),
+    QStringLiteral("music/track.ogg"),     QStringLiteral("sub/karvelin.exe"),
+    QStringLiteral("sub/kvdata/deep.txt"), QStringLiteral("sub/log.txt"),
+    QStringLiteral("sub/mod.nfo"),
+};
+
+// A list that describes every file the packer would take with its digest.
+// In list texts "$path$" stands for the digest of that game file and "%path%"
+// for the same in upper case.
+const QByteArray CompleteList =
+    R"({"data":{"stuff.json":"$data/stuff.json$","Changed.DAT":"$data/Changed.DAT$"},"Brondal.exe":"$Brondal.exe$",)"
+    R"("sub":{"log.txt":"$sub/log.txt$","karvelin.exe":"$sub/karvelin.exe$","mod.nfo":"$sub/mod.nfo$",)"
+    R"("kvdata":{"deep.txt":"$sub/kvdata/deep.txt$"}},"music":{"track.ogg":"$music/track.ogg$"},)"
+    "\"h\xC3\xA1z.txt\":\"$h\xC3\xA1z.txt$\"}";
+
+const QByteArray ZeroDigest = "0000000000000000000000000000000000000000";
+
+QByteArray Replaced(QByteArray text, const QByteArray &before, const QByteArray &after)
+{
+    if (!text.contains(before))
+        qFatal("the list has no %s", before.constData());
+    return text.replace(before, after);
+}
+
+QByteArray FileContent(const QString &path)
+{
+    return "content of " + path.toUtf8() + "\n";
+}
+
+// Bytes that deflate cannot shrink.
+QByteArray Noise(qsizetype size)
+{
+    QByteArray noise(size, '\0');
+    quint32 state = 12345;
+    for (char &c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return noise;
+}
+
+} // namespace
+
+class TestModPacker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void packsNewAndModifiedFiles_data();
+    void packsNewAndModifiedFiles();
+    void statusesNameEveryEntry();
+    void modInfoText();
+    void fileDigest();
+    void fetchFailures_data();
+    void fetchFailures();
+    void nothingToPack_data();
+    void nothingToPack();
+    void writeFailures_data();
+    void writeFailures();
+    void unreadableFolderFailsTheRun();
+    void linksToFoldersAreNotFollowed();
+    void entriesAreStoredWhenDeflateDoesNotShrinkThem_data();
+    void entriesAreStoredWhenDeflateDoesNotShrinkThem();
+    void earlierArchiveIsPackedAndReplaced();
+
+private:
+    QString Game(const QString &path = {}) const { return m_dir->filePath(QStringLiteral("game/") + path); }
+    QString Archive() const { return m_dir->filePath(QStringLiteral("out/mod.zip")); }
+    QByteArray WithDigests(const QByteArray &list) const;
+    bool Run(TRecordedHandOvers &handOvers, const QByteArray &list,
+             std::chrono::milliseconds timeOut = TModPacker::DefaultTimeOut);
+    void CheckArchive(const QStringList &packed, const TRecordedHandOvers &handOvers, int newCount, int modifiedCount);
+    QStringList OutFolder() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TTestHttpServer> m_server;
+};
+
+void TestModPacker::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("out"))));
+    for (const QString &file : GameFiles)
+        WriteFile(Game(file), FileContent(file));
+    m_server = std::make_unique<TTestHttpServer>();
+}
+
+void TestModPacker::cleanup()
+{
+    m_server.reset();
+    m_dir.reset();
+}
+
+QByteArray TestModPacker::WithDigests(const QByteArray &list) const
+{
+    QString text = QString::fromUtf8(list);
+    const QRegularExpression placeholder(QStringLiteral(R"(([$%])([^$%"]+)\1)"));
+    QRegularExpressionMatch match;
+    while ((match = placeholder.match(text)).hasMatch()) {
+        const QByteArray digest =
+            QCryptographicHash::hash(FileBytes(Game(match.captured(2))), QCryptographicHash::Sha1).toHex();
+        text.replace(match.capturedStart(), match.capturedLength(),
+                     QString::fromLatin1(match.captured(1) == QStringLiteral("%") ? digest.toUpper() : digest));
+    }
+    return text.toUtf8();
+}
+
+bool TestModPacker::Run(TRecordedHandOvers &handOvers, const QByteArray &list, std::chrono::milliseconds timeOut)
+{
+    m_server->Answer(TTestHttpServer::Ok(WithDigests(list)));
+    return TModPacker(handOvers, Archive(), m_server->Url(), Game(), timeOut).Run();
+}
+
+QStringList TestModPacker::OutFolder() const
+{
+    return QDir(m_dir->filePath(QStringLiteral("out")))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void TestModPacker::CheckArchive(const QStringList &packed, const TRecordedHandOvers &handOvers, int newCount,
+                                 int modifiedCount)
+{
+    const QList<TZipEntry> entries = ReadZipArchive(Archive());
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.constLast().Name, QByteArray("mod.nfo"));
+    QCOMPARE(entries.constLast().Content, QByteArray::fromStdString(ModInfoText(newCount, modifiedCount)));
+    QStringList names;
+    for (qsizetype i = 0; i + 1 < entries.size(); ++i) {
+        const QString name = QString::fromUtf8(entries.at(i).Name);
+        names.append(name);
+        QCOMPARE(entries.at(i).Content, FileContent(name));
+    }
+    // The archive follows the scan: the order of the listing, depth first.
+    QStringList scannedOrder;
+    for (const QString &path : handOvers.Scanned()) {
+        if (packed.contains(path))
+            scannedOrder.append(path);
+    }
+    QCOMPARE(names, scannedOrder);
+    names.sort();
+    QCOMPARE(names, packed);
+    QByteArray unzipSays;
+    QVERIFY2(UnzipTestPasses(Archive(), &unzipSays), unzipSays.constData());
+    QCOMPARE(OutFolder(), QStringList{QStringLiteral("mod.zip")});
+}
+
+void TestModPacker::packsNewAndModifiedFiles_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("packed");
+    QTest::addColumn<int>("newCount");
+    QTest::addColumn<int>("modifiedCount");
+
+    QTest::newRow("empty list: all is new") << QByteArray("{}") << PackedWithEmptyList << 9 << 0;
+    QTest::newRow("mixed") << QByteArray(R"({"data":{"stuff.json":"$data/stuff.json$","changed.dat":")" + ZeroDigest
+                                         + R"("},"BRONDAL.EXE":"%Brondal.exe%","sub":{"LOG.TXT":"$sub/log.txt$",)"
+                                           R"("kvdata":"$sub/kvdata/deep.txt$"},"music":"$music/track.ogg$",)"
+                                           "\"h\xC3\xA1z.txt\":{},\"karvelin.exe\":\"$karvelin.exe$\"}")
+                           << QStringList{QStringLiteral("Brondal.exe"),      QStringLiteral("data/Changed.DAT"),
+                                          QStringLiteral("ház.txt"),          QStringLiteral("music/track.ogg"),
+                                          QStringLiteral("sub/karvelin.exe"), QStringLiteral("sub/kvdata/deep.txt"),
+                                          QStringLiteral("sub/mod.nfo")}
+                           << 5 << 2;
+    QTest::newRow("upper-case digest is modified") << Replaced(CompleteList, "$Brondal.exe$", "%Brondal.exe%")
+                                                   << QStringList{QStringLiteral("Brondal.exe")} << 0 << 1;
+    QTest::newRow("keys in another ASCII case match")
+        << Replaced(Replaced(Replaced(CompleteList, "\"data\"", "\"DATA\""), "\"stuff.json\"", "\"Stuff.JSON\""),
+                    "\"Brondal.exe\":\"$Brondal.exe$\"", "\"BRONDAL.exe\":\"" + ZeroDigest + "\"")
+        << QStringList{QStringLiteral("Brondal.exe")} << 0 << 1;
+    QTest::newRow("only ASCII letters are folded")
+        << Replaced(CompleteList, "\"h\xC3\xA1z.txt\":", "\"H\xC3\x81Z.txt\":")
+        << QStringList{QStringLiteral("ház.txt")} << 1 << 0;
+    QTest::newRow("the first of equal keys wins")
+        << Replaced(CompleteList, "\"Brondal.exe\"", "\"brondal.exe\":\"" + ZeroDigest + "\",\"Brondal.exe\"")
+        << QStringList{QStringLiteral("Brondal.exe")} << 0 << 1;
+    QTest::newRow("a file described by an object is new")
+        << Replaced(CompleteList, "\"$Brondal.exe$\"", "{}") << QStringList{QStringLiteral("Brondal.exe")} << 1 << 0;
+    QTest::newRow("a member of another type is absent")
+        << Replaced(CompleteList, "\"$Brondal.exe$\"", "12") << QStringList{QStringLiteral("Brondal.exe")} << 1 << 0;
+    QTest::newRow("a folder described by a string has new files")
+        << Replaced(CompleteList, "{\"track.ogg\":\"$music/track.ogg$\"}", "\"$music/track.ogg$\"")
+        << QStringList{QStringLiteral("music/track.ogg")} << 1 << 0;
+}
+
+void TestModPacker::packsNewAndModifiedFiles()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, packed);
+    QFETCH(int, newCount);
+    QFETCH(int, modifiedCount);
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, list));
+    QCOMPARE(handOvers.WithoutScanning(), (QStringList{Downloading, Compressing, Finishing, Closing}));
+    CheckArchive(packed, handOvers, newCount, modifiedCount);
+}
+
+void TestModPacker::statusesNameEveryEntry()
+{
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, "{}"));
+    QCOMPARE(handOvers.Events.first(), Downloading);
+    QStringList scanned = handOvers.Scanned();
+    scanned.sort();
+    // Skipped files and folders too, but nothing inside a skipped folder.
+    QStringList expected = {
+        QStringLiteral("Brondal.exe"),
+        QStringLiteral("KVData"),
+        QStringLiteral("Thumbs.db"),
+        QStringLiteral("data"),
+        QStringLiteral("data/Changed.DAT"),
+        QStringLiteral("data/stuff.json"),
+        QStringLiteral("ház.txt"),
+        QStringLiteral("karvelin.exe"),
+        QStringLiteral("log.txt"),
+        QStringLiteral("mod.nfo"),
+        QStringLiteral("mp3"),
+        QStringLiteral("music"),
+        QStringLiteral("music/track.ogg"),
+        QStringLiteral("screenshots"),
+        QStringLiteral("sub"),
+        QStringLiteral("sub/karvelin.exe"),
+        QStringLiteral("sub/kvdata"),
+        QStringLiteral("sub/kvdata/deep.txt"),
+        QStringLiteral("sub/log.txt"),
+        QStringLiteral("sub/mod.nfo"),
+        QStringLiteral("sub/thumbs.db"),
+    };
+    expected.sort();
+    QCOMPARE(scanned, expected);
+    QCOMPARE(m_server->Requests().size(), 1);
+    QVERIFY2(m_server->Requests().first().startsWith("GET /karvelin.json HTTP/1."), m_server->Requests().first());
+}
+
+void TestModPacker::modInfoText()
+{
+    const QByteArray text = QByteArray::fromStdString(ModInfoText(3, 2));
+    QVERIFY(text.endsWith("\r\n"));
+    const QList<QByteArray> lines = text.chopped(2).split('\n');
+    QCOMPARE(lines.size(), 11);
+    for (const QByteArray &line : lines.first(10))
+        QVERIFY2(line.endsWith('\r'), line.constData());
+    QCOMPARE(lines.at(0), QByteArray("\r"));
+    QCOMPARE(lines.at(1), QByteArray(" Packed with\r"));
+    for (const QByteArray &line : lines.mid(2, 4)) {
+        QVERIFY2(line.size() > 30 && line.size() < 60, line.constData());
+        QVERIFY2(std::all_of(line.begin(), line.end(), [](char c) { return c >= '\r' && c < 0x7F; }), line.constData());
+    }
+    QVERIFY2(lines.at(5).endsWith("v1.0.1 (Linux)\r"), lines.at(5).constData());
+    QCOMPARE(lines.at(6), QByteArray("\r"));
+    QCOMPARE(lines.at(7), QByteArray(" == Info ==================================\r"));
+    QCOMPARE(lines.at(8), QByteArray("\r"));
+    QCOMPARE(lines.at(9), QByteArray("     New files: 3\r"));
+    QCOMPARE(lines.at(10), QByteArray("     Modified files: 2"));
+}
+
+void TestModPacker::fileDigest()
+{
+    WriteFile(Game(QStringLiteral("abc.txt")), "abc");
+    WriteFile(Game(QStringLiteral("empty.txt")), "");
+    const std::filesystem::path folder(Game().toStdU16String());
+    QCOMPARE(FileSha1(folder / "abc.txt"), std::optional<std::string>("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    QCOMPARE(FileSha1(folder / "empty.txt"), std::optional<std::string>("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+    QCOMPARE(FileSha1(folder / "missing.txt"), std::optional<std::string>());
+}
+
+void TestModPacker::fetchFailures_data()
+{
+    QTest::addColumn<QByteArray>("response"); // empty: see below
+    QTest::addColumn<QString>("server");      // "answer", "close", "hold" or "none"
+    QTest::addColumn<QString>("message");
+
+    const QString answer = QStringLiteral("answer");
+    QTest::newRow("404") << TTestHttpServer::Response(404, "Not Found", "<html>nope</html>") << answer
+                         << QStringLiteral("HTTP Hiba 404 (Not Found)");
+    QTest::newRow("500") << TTestHttpServer::Response(500, "Internal Server Error", "") << answer
+                         << QStringLiteral("HTTP Hiba 500 (Internal Server Error)");
+    QTest::newRow("redirect is not followed")
+        << TTestHttpServer::Response(302, "Found", "", "Location: /elsewhere/karvelin.json\r\n") << answer
+        << QStringLiteral("HTTP Hiba 302 (Found)");
+    QTest::newRow("204 is not 200") << TTestHttpServer::Response(204, "No Content", "") << answer
+                                    << QStringLiteral("HTTP Hiba 204 (No Content)");
+    QTest::newRow("not JSON") << TTestHttpServer::Ok("<html></html>") << answer
+                              << QStringLiteral("Hibás fájllista: '{' excepted but '<' found");
+    QTest::newRow("an array") << TTestHttpServer::Ok("[]") << answer
+                              << QStringLiteral("Hibás fájllista: '{' excepted but '[' found");
+    QTest::newRow("empty body") << TTestHttpServer::Ok("") << answer
+                                << QStringLiteral("Hibás fájllista: Read beyond end of stream");
+    QTest::newRow("trailing comma") << TTestHttpServer::Ok("{\"a\" : 1,}") << answer
+                                    << QStringLiteral("Hibás fájllista: '}' excepted but ',' found");
+    QTest::newRow("transfer broken off") << QByteArray(
+        "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n{\"data\" : {")
+                                         << answer << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("not an HTTP answer") << QByteArray("hello\r\n\r\n") << answer
+                                        << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("closed without an answer")
+        << QByteArray() << QStringLiteral("close") << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("no answer in time") << QByteArray() << QStringLiteral("hold")
+                                       << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("nobody listens") << QByteArray() << QStringLiteral("none")
+                                    << QStringLiteral("Nem lehet kapcsolódni.");
+}
+
+void TestModPacker::fetchFailures()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QString, server);
+    QFETCH(QString, message);
+    WriteFile(Archive(), "old");
+    QUrl url = m_server->Url();
+    if (server == QStringLiteral("answer"))
+        m_server->Answer(response);
+    else if (server == QStringLiteral("close"))
+        m_server->CloseWithoutAnswer();
+    else if (server == QStringLiteral("hold"))
+        m_server->Hold();
+    else
+        url = TTestHttpServer::UnusedUrl();
+
+    TRecordedHandOvers handOvers;
+    // Short only where the wait is the point: a slow machine must not fail the others.
+    const std::chrono::milliseconds timeOut =
+        server == QStringLiteral("hold") ? std::chrono::milliseconds(300) : TModPacker::DefaultTimeOut;
+    QVERIFY(!TModPacker(handOvers, Archive(), url, Game(), timeOut).Run());
+    QCOMPARE(handOvers.Events, (QStringList{Downloading, QStringLiteral("error: ") + message, Closing}));
+    QCOMPARE(FileBytes(Archive()), QByteArray("old"));
+    QCOMPARE(OutFolder(), QStringList{QStringLiteral("mod.zip")});
+    for (const QByteArray &request : m_server->Requests())
+        QVERIFY2(request.startsWith("GET /karvelin.json "), request.constData());
+}
+
+void TestModPacker::nothingToPack_data()
+{
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("no file before") << false;
+    QTest::newRow("a file before") << true;
+}
+
+void TestModPacker::nothingToPack()
+{
+    QFETCH(bool, earlierFile);
+    if (earlierFile)
+        WriteFile(Archive(), "old");
+    // Files the list has and the folder has not are ignored.
+    const QByteArray list =
+        Replaced(CompleteList, "{\"data\":{", R"({"gone":{"x":"y"},"data":{"gone.txt":")" + ZeroDigest + "\",");
+    TRecordedHandOvers handOvers;
+    QVERIFY(!Run(handOvers, list));
+    QCOMPARE(
+        handOvers.WithoutScanning(),
+        (QStringList{Downloading, Compressing, QStringLiteral("error: Nincs mit becsomagolni."), Finishing, Closing}));
+    QCOMPARE(OutFolder(), earlierFile ? QStringList{QStringLiteral("mod.zip")} : QStringList());
+    if (earlierFile)
+        QCOMPARE(FileBytes(Archive()), QByteArray("old"));
+}
+
+void TestModPacker::writeFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QByteArray>("list");
+    QTest::newRow("a file vanishes before packing") << QStringLiteral("vanishes") << QByteArray("{}");
+    QTest::newRow("a file cannot be read when packing") << QStringLiteral("unreadable") << QByteArray("{}");
+    // Digested as empty content it could match a digest of nothing; it is
+    // packed instead, which fails.
+    QTest::newRow("a listed file cannot be read")
+        << QStringLiteral("unreadable listed")
+        << Replaced(CompleteList, "\"$Brondal.exe$\"", "\"da39a3ee5e6b4b0d3255bfef95601890afd80709\"");
+    QTest::newRow("the disk fills up") << QStringLiteral("disk full") << QByteArray("{}");
+    QTest::newRow("a folder where the archive goes") << QStringLiteral("folder") << QByteArray("{}");
+    QTest::newRow("no such folder") << QStringLiteral("no folder") << QByteArray("{}");
+}
+
+void TestModPacker::writeFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(QByteArray, list);
+    QString archive = Archive();
+    const bool earlierFile = failure != QStringLiteral("folder") && failure != QStringLiteral("no folder");
+    if (earlierFile)
+        WriteFile(archive, "old");
+    TRecordedHandOvers handOvers;
+    std::unique_ptr<UnprivilegedFs> asOrdinaryUser;
+    std::unique_ptr<FileSizeLimit> diskNearlyFull;
+    if (failure == QStringLiteral("vanishes")) {
+        handOvers.OnStatus = [this](const QString &text) {
+            if (text == QStringLiteral("Tömörítés..."))
+                QFile::remove(Game(QStringLiteral("sub/log.txt")));
+        };
+    } else if (failure.startsWith(QStringLiteral("unreadable"))) {
+        // An ordinary user reaches the folders; the archive's folder is open to all.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("out")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(archive,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+        // A new file is first read when it is packed; a listed one when it is digested.
+        const QString locked = Game(failure == QStringLiteral("unreadable") ? QStringLiteral("sub/log.txt")
+                                                                            : QStringLiteral("Brondal.exe"));
+        QVERIFY(QFile::setPermissions(locked, {}));
+        asOrdinaryUser = std::make_unique<UnprivilegedFs>();
+    } else if (failure == QStringLiteral("disk full")) {
+        WriteFile(Game(QStringLiteral("big.bin")), Noise(1 << 20));
+        diskNearlyFull = std::make_unique<FileSizeLimit>(4096);
+    } else if (failure == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(archive));
+        WriteFile(archive + QStringLiteral("/inside.txt"), "inside");
+    } else {
+        archive = m_dir->filePath(QStringLiteral("out/missing/mod.zip"));
+    }
+
+    m_server->Answer(TTestHttpServer::Ok(WithDigests(list)));
+    const bool written = TModPacker(handOvers, archive, m_server->Url(), Game()).Run();
+    asOrdinaryUser.reset();
+    diskNearlyFull.reset();
+    QVERIFY(!written);
+    QCOMPARE(handOvers.WithoutScanning(),
+             (QStringList{Downloading, Compressing, QStringLiteral("error: Hiba történt. Nem lehet becsomagolni."),
+                          Finishing, Closing}));
+    // Nothing half-written is left, and what was there stays.
+    QCOMPARE(OutFolder(),
+             failure == QStringLiteral("no folder") ? QStringList() : QStringList{QStringLiteral("mod.zip")});
+    if (earlierFile)
+        QCOMPARE(FileBytes(archive), QByteArray("old"));
+    if (failure == QStringLiteral("folder"))
+        QCOMPARE(FileBytes(archive + QStringLiteral("/inside.txt")), QByteArray("inside"));
+}
+
+void TestModPacker::unreadableFolderFailsTheRun()
+{
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(Game(QStringLiteral("sub")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TRecordedHandOvers handOvers;
+    bool written = true;
+    {
+        const UnprivilegedFs asOrdinaryUser;
+        written = Run(handOvers, "{}");
+    }
+    QVERIFY(!written);
+    QCOMPARE(
+        handOvers.WithoutScanning(),
+        (QStringList{Downloading, QStringLiteral("error: Hiba történt. Nem lehet becsomagolni."), Finishing, Closing}));
+    QVERIFY(OutFolder().isEmpty());
+}
+
+void TestModPacker::linksToFoldersAreNotFollowed()
+{
+    QVERIFY(QFile::link(QStringLiteral(".."), Game(QStringLiteral("data/loop"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("out")), Game(QStringLiteral("outside"))));
+    WriteFile(m_dir->filePath(QStringLiteral("elsewhere.txt")), FileContent(QStringLiteral("linked.txt")));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere.txt")), Game(QStringLiteral("linked.txt"))));
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, "{}"));
+    QVERIFY(handOvers.Scanned().contains(QStringLiteral("data/loop")));
+    QVERIFY(handOvers.Scanned().contains(QStringLiteral("outside")));
+    QStringList packed = PackedWithEmptyList + QStringList{QStringLiteral("linked.txt")};
+    packed.sort();
+    CheckArchive(packed, handOvers, 10, 0);
+}
+
+void TestModPacker::entriesAreStoredWhenDeflateDoesNotShrinkThem_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("method");
+
+    QTest::newRow("empty") << QByteArray() << ZIP_CM_STORE;
+    QTest::newRow("one byte") << QByteArray("x") << ZIP_CM_STORE;
+    QTest::newRow("short text") << QByteArray("hello, hello, hello, hello") << ZIP_CM_DEFLATE;
+    QTest::newRow("noise over several blocks") << Noise(300000) << ZIP_CM_STORE;
+    QTest::newRow("text over several blocks") << QByteArray("Brondal ").repeated(100000) << ZIP_CM_DEFLATE;
+}
+
+void TestModPacker::entriesAreStoredWhenDeflateDoesNotShrinkThem()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, method);
+    WriteFile(Game(QStringLiteral("new.bin")), content);
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, Replaced(CompleteList, "{\"data\":", "{\"x\":{},\"data\":")));
+    const QList<TZipEntry> entries = ReadZipArchive(Archive());
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).Name, QByteArray("new.bin"));
+    QCOMPARE(entries.at(0).Content, content);
+    QCOMPARE(entries.at(0).Method, method);
+    QCOMPARE(entries.at(1).Method, ZIP_CM_DEFLATE);
+    QByteArray unzipSays;
+    QVERIFY2(UnzipTestPasses(Archive(), &unzipSays), unzipSays.constData());
+}
+
+void TestModPacker::earlierArchiveIsPackedAndReplaced()
+{
+    const QString inGame = Game(QStringLiteral("sub/mods/mine.zip"));
+    QVERIFY(QDir().mkpath(Game(QStringLiteral("sub/mods"))));
+    TRecordedHandOvers first;
+    QVERIFY(TModPacker(first, inGame, m_server->Url(), Game()).Run());
+    const QByteArray earlier = FileBytes(inGame);
+    QCOMPARE(ZipEntryNames(inGame).size(), 10);
+
+    TRecordedHandOvers second;
+    QVERIFY(TModPacker(second, inGame, m_server->Url(), Game()).Run());
+    const QList<TZipEntry> entries = ReadZipArchive(inGame);
+    QCOMPARE(entries.size(), 11);
+    const auto packedEarlier = std::find_if(entries.begin(), entries.end(),
+                                            [](const TZipEntry &entry) { return entry.Name == "sub/mods/mine.zip"; });
+    QVERIFY(packedEarlier != entries.end());
+    QCOMPARE(packedEarlier->Content, earlier);
+    QVERIFY(entries.constLast().Content.endsWith("New files: 10\r\n     Modified files: 0\r\n"));
+    QCOMPARE(QDir(Game(QStringLiteral("sub/mods"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("mine.zip")});
+}
+
+QTEST_GUILESS_MAIN(TestModPacker)
+#include "tst_modpacker.moc"

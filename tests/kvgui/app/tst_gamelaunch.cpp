@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "dialoganswerer.h"
+#include "mainwindowfixture.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The stand-in game: records how it was started and the data file it found,
+// says it has started, then runs until the test releases it (or half a
+// minute has passed, so a failed test leaves nothing behind).
+const QByteArray StandInGame = "#!/bin/sh\n"
+                               "{ echo \"$#\"; for word in \"$@\"; do echo \"$word\"; done; } > arguments.txt\n"
+                               "if [ -f data/stuff.json ]; then cp data/stuff.json seen.json; fi\n"
+                               ": > started\n"
+                               "n=0\n"
+                               "while [ ! -e release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
+                               ": > ended\n";
+
+constexpr QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+
+void WriteGame(const QByteArray &content, QFileDevice::Permissions permissions)
+{
+    WriteFile(GameProgram, content);
+    QVERIFY(QFile::setPermissions(GameProgram, permissions));
+}
+
+void Release()
+{
+    WriteFile(QStringLiteral("release"), {});
+}
+
+} // namespace
+
+class TestGameLaunch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startSavesThenStarts_data();
+    void startSavesThenStarts();
+    void gameOutlivesTheTool();
+    void failedStartShowsTheError_data();
+    void failedStartShowsTheError();
+    void saveFailureStopsTheStart();
+
+private:
+    // The menu bar's button for the action.
+    QToolButton *StartButton(QAction *action) const;
+    // A change in memory that only a save can bring to the file.
+    void EditDocument();
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestGameLaunch::initTestCase()
+{
+    InitApplication();
+}
+
+void TestGameLaunch::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+}
+
+void TestGameLaunch::cleanup()
+{
+    Release();
+    m_window.reset();
+    m_folder.reset();
+}
+
+QToolButton *TestGameLaunch::StartButton(QAction *action) const
+{
+    for (QToolButton *button : m_window->menuBar()->cornerWidget(Qt::TopRightCorner)->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == action)
+            return button;
+    }
+    return nullptr;
+}
+
+void TestGameLaunch::EditDocument()
+{
+    SetStr(m_window->Document(), "modname", "Indítás előtt");
+}
+
+void TestGameLaunch::startSavesThenStarts_data()
+{
+    QTest::addColumn<bool>("windowed");
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::newRow("full screen") << false << QByteArray("0\n");
+    QTest::newRow("windowed") << true << QByteArray("1\nwindowed\n");
+}
+
+void TestGameLaunch::startSavesThenStarts()
+{
+    QFETCH(bool, windowed);
+    QFETCH(QByteArray, arguments);
+    WriteGame(StandInGame, Executable);
+    EditDocument();
+    QToolButton *button = StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame);
+    QVERIFY(button);
+    QVERIFY(!m_window->GameProcess().Running());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_window->GameProcess().Running());
+    for (QAction *action : {m_window->KVAStartGame, m_window->KVAStartGameWindowed})
+        QVERIFY(!action->isEnabled());
+    QVERIFY(!button->isEnabled());
+
+    QTRY_VERIFY(QFile::exists(QStringLiteral("started")));
+    QCOMPARE(FileBytes(QStringLiteral("arguments.txt")), arguments);
+    // The game found the data file as the start saved it.
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    QVERIFY(saved.contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
+    QCOMPARE(FileBytes(QStringLiteral("seen.json")), saved);
+    // Still running: the entries stay disabled.
+    m_window->UpdateActions();
+    QVERIFY(!m_window->KVAStartGame->isEnabled());
+
+    Release();
+    QTRY_VERIFY(m_window->KVAStartGame->isEnabled());
+    QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
+    QVERIFY(button->isEnabled());
+    QVERIFY(QFile::exists(QStringLiteral("ended")));
+    QVERIFY(!m_window->GameProcess().Running());
+}
+
+void TestGameLaunch::gameOutlivesTheTool()
+{
+    WriteGame(StandInGame, Executable);
+    QTest::mouseClick(StartButton(m_window->KVAStartGame), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(QStringLiteral("started")));
+    m_window.reset();
+    QVERIFY(!QFile::exists(QStringLiteral("ended")));
+    // Only a game that is still running can notice the release.
+    Release();
+    QTRY_VERIFY(QFile::exists(QStringLiteral("ended")));
+}
+
+void TestGameLaunch::failedStartShowsTheError_data()
+{
+    QTest::addColumn<QByteArray>("program"); // empty: no program at all
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("windowed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << 0 << false << QStringLiteral("Failed to execute Brondal.exe : 2");
+    QTest::newRow("missing, windowed") << QByteArray() << 0 << true
+                                       << QStringLiteral("Failed to execute Brondal.exe windowed : 2");
+    QTest::newRow("not executable") << StandInGame << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << false
+                                    << QStringLiteral("Failed to execute Brondal.exe : 13");
+    QTest::newRow("not a program") << QByteArray("just some text\n") << int(Executable) << true
+                                   << QStringLiteral("Failed to execute Brondal.exe windowed : 8");
+}
+
+void TestGameLaunch::failedStartShowsTheError()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(int, permissions);
+    QFETCH(bool, windowed);
+    QFETCH(QString, message);
+    if (!program.isEmpty())
+        WriteGame(program, QFileDevice::Permissions(permissions));
+    EditDocument();
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    QTest::mouseClick(StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame), Qt::LeftButton);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().first().Text, message);
+    // The save came first; the entries stay available.
+    QVERIFY(FileBytes(TKVFormMain::DocumentFileName)
+                .contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
+    QVERIFY(!m_window->GameProcess().Running());
+    m_window->UpdateActions();
+    QVERIFY(m_window->KVAStartGame->isEnabled());
+    QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestGameLaunch::saveFailureStopsTheStart()
+{
+    WriteGame(StandInGame, Executable);
+    // A folder where the file should be: the save cannot replace it.
+    QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
+    QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    QTest::mouseClick(StartButton(m_window->KVAStartGame), Qt::LeftButton);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
+             qPrintable(answerer.Boxes().first().Text));
+    QVERIFY(!m_window->GameProcess().Running());
+    m_window->UpdateActions();
+    QVERIFY(m_window->KVAStartGame->isEnabled());
+}
+
+QTEST_MAIN(TestGameLaunch)
+#include "tst_gamelaunch.moc"

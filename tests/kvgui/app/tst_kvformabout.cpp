@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformabout.h"
+#include "app/kvformmain.h"
+#include "mainwindowfixture.h"
+#include "menuclick.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class TestKVFormAbout : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    // Stands in for the browser.
+    void OpenUrl(const QUrl &url) { m_openedUrls.append(url); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void layoutAndTexts();
+    void creditOpensItsPageAndStaysOpen();
+    void closes_data();
+    void closes();
+
+private:
+    // Opens the about box from the "Súgó" menu and runs the steps while it is
+    // open; a box the steps leave open is closed. Returns the box's result.
+    int WithAbout(const std::function<void(TKVFormAbout &)> &steps);
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+    QList<QUrl> m_openedUrls;
+};
+
+void TestKVFormAbout::initTestCase()
+{
+    InitApplication();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "OpenUrl");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "OpenUrl");
+}
+
+void TestKVFormAbout::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TestKVFormAbout::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, "{}");
+    m_window = OpenMainWindow();
+    m_openedUrls.clear();
+}
+
+void TestKVFormAbout::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+int TestKVFormAbout::WithAbout(const std::function<void(TKVFormAbout &)> &steps)
+{
+    int result = -1;
+    // Asks until the box is there: the menu's own events come first.
+    QTimer whileOpen;
+    connect(&whileOpen, &QTimer::timeout, this, [&] {
+        auto *about = qobject_cast<TKVFormAbout *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        whileOpen.stop();
+        connect(about, &QDialog::finished, this, [&result](int code) { result = code; });
+        steps(*about);
+        if (about->isVisible())
+            about->reject();
+    });
+    whileOpen.start(10);
+    if (!ClickMenuEntry(*m_window, QStringLiteral("Súgó"), m_window->KVAShowAbout))
+        qWarning("no about entry in the menu");
+    return result;
+}
+
+void TestKVFormAbout::layoutAndTexts()
+{
+    // Away from the middle, so that centred on the screen differs from centred on the window.
+    m_window->move(0, 0);
+    const int result = WithAbout([this](TKVFormAbout &about) {
+        QCOMPARE(about.windowTitle(), QStringLiteral("A Karvelin névjegye"));
+        QVERIFY(about.isModal());
+        QCOMPARE(about.size(), QSize(514, 260));
+        QCOMPARE(about.minimumSize(), about.maximumSize());
+        const QPoint screenCentre = m_window->screen()->availableGeometry().center();
+        // Within the window frame's few pixels.
+        QVERIFY((about.geometry().center() - screenCentre).manhattanLength() <= 8);
+        QVERIFY((about.geometry().center() - m_window->geometry().center()).manhattanLength() > 50);
+        QCOMPARE(about.palette().color(QPalette::Window), QColor(0xF4F4F4));
+
+        QCOMPARE(about.Image1->geometry(), QRect(0, 0, 224, 222));
+        QCOMPARE(about.Image1->pixmap().size(), QSize(222, 222));
+        QCOMPARE(about.Label1->text(), QStringLiteral("Karvelin"));
+        QCOMPARE(about.Label1->pos(), QPoint(232, 16));
+        QVERIFY(about.Label1->font().bold());
+        QVERIFY(qAbs(QFontMetrics(about.Label1->font()).height() - 50) <= 1);
+        QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(0x2A2A2A));
+        QCOMPARE(about.Label2->text(), QStringLiteral("v1.0.1 (Linux)"));
+        QCOMPARE(about.Label2->pos(), QPoint(232, 72));
+        QVERIFY(about.Label3->text().startsWith(QStringLiteral("Programozta: ")));
+        QCOMPARE(about.Label3->pos(), QPoint(232, 104));
+        QCOMPARE(about.Label4->text(), QStringLiteral("Ikonok: Tango Desktop Project"));
+        QCOMPARE(about.Label4->pos(), QPoint(232, 128));
+        QCOMPARE(about.Label4->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(about.Shape1->geometry(), QRect(0, 220, 514, 40));
+        QCOMPARE(about.BitBtn1->text(), QStringLiteral("OK"));
+        QCOMPARE(about.BitBtn1->geometry(), QRect(404, 226, 100, 28));
+        QVERIFY(about.BitBtn1->isDefault());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void TestKVFormAbout::creditOpensItsPageAndStaysOpen()
+{
+    WithAbout([this](TKVFormAbout &about) {
+        QTest::mouseClick(about.Label4, Qt::LeftButton);
+        QCOMPARE(m_openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://tango.freedesktop.org/Tango_Icon_Library"))});
+        QVERIFY(about.isVisible());
+        // Only the credit is a link.
+        QTest::mouseClick(about.Label3, Qt::LeftButton);
+        QCOMPARE(m_openedUrls.size(), 1);
+    });
+}
+
+void TestKVFormAbout::closes_data()
+{
+    QTest::addColumn<bool>("okButton");
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK") << true << int(QDialog::Accepted);
+    QTest::newRow("close box") << false << int(QDialog::Rejected);
+}
+
+void TestKVFormAbout::closes()
+{
+    QFETCH(bool, okButton);
+    QFETCH(int, result);
+    const int closedWith = WithAbout([okButton](TKVFormAbout &about) {
+        if (okButton)
+            QTest::mouseClick(about.BitBtn1, Qt::LeftButton);
+        else
+            about.close();
+        QVERIFY(!about.isVisible());
+    });
+    QCOMPARE(closedWith, result);
+    QVERIFY(m_openedUrls.isEmpty());
+}
+
+QTEST_MAIN(TestKVFormAbout)
+#include "tst_kvformabout.moc"

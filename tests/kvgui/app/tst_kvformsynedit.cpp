@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "app/kvformsynedit.h"
+#include "app/kvtreeview.h"
+#include "dialoganswerer.h"
+#include "jsontestutil.h"
+#include "mainwindowfixture.h"
+#include "json/jsoncodepage.h"
+#include "json/jsonmembers.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <Qsci/qscilexerjson.h>
+#include <Qsci/qsciscintilla.h>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+QStringList Captions(const QTreeWidgetItem *parent)
+{
+    QStringList captions;
+    for (int i = 0; i < parent->childCount(); ++i)
+        captions.append(parent->child(i)->text(0));
+    return captions;
+}
+
+// Types text as the keyboard would, letters outside Latin-1 too.
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+// Replaces the whole text the way a user pastes one in.
+void PasteOver(TKVFormSynEdit &editor, const QByteArray &utf8)
+{
+    QApplication::clipboard()->setText(QString::fromUtf8(utf8));
+    QTest::keyClick(editor.SynEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor.SynEdit1, Qt::Key_V, Qt::ControlModifier);
+}
+
+bool HasMark(const TKVFormSynEdit &editor, int line, int marker)
+{
+    return editor.SynEdit1->markersAtLine(line) & (1u << marker);
+}
+
+// The lines that carry the marker.
+QList<int> Marked(const TKVFormSynEdit &editor, int marker)
+{
+    QList<int> lines;
+    for (int line = 0; line < editor.SynEdit1->lines(); ++line) {
+        if (HasMark(editor, line, marker))
+            lines.append(line);
+    }
+    return lines;
+}
+
+int CaretLine(const TKVFormSynEdit &editor)
+{
+    int line = 0;
+    int index = 0;
+    editor.SynEdit1->getCursorPosition(&line, &index);
+    return line;
+}
+
+void Click(QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestKVFormSynEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void editorWindow();
+    void unchangedOkReplacesTheDocument_data();
+    void unchangedOkReplacesTheDocument();
+    void editedNameIsAppliedAndSaved();
+    void brokenTextKeepsTheEditorOpen_data();
+    void brokenTextKeepsTheEditorOpen();
+    void labelKeepsTheLastErrorUntilApplied();
+    void removedSectionComesBackEmpty();
+    void wrongTypedSectionReachesTheErrorDialog();
+    void closingAppliesNothing_data();
+    void closingAppliesNothing();
+    void changeMarksFollowEdits();
+    void bookmarks();
+
+private:
+    // Opens the editor with Ctrl+U and runs the steps while it is open; an
+    // editor the steps leave open is cancelled, so a failing step cannot hang.
+    void WithEditor(const std::function<void(TKVFormSynEdit &)> &steps);
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestKVFormSynEdit::initTestCase()
+{
+    InitApplication();
+}
+
+void TestKVFormSynEdit::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+}
+
+void TestKVFormSynEdit::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestKVFormSynEdit::WithEditor(const std::function<void(TKVFormSynEdit &)> &steps)
+{
+    bool opened = false;
+    QTimer whileOpen;
+    whileOpen.setSingleShot(true);
+    connect(&whileOpen, &QTimer::timeout, this, [&] {
+        TKVFormSynEdit *editor = m_window->SynEditForm();
+        opened = editor && editor->isVisible();
+        if (!opened)
+            return;
+        // The keys go where a user's would: to the active window's focus.
+        // A window manager activates a new dialog; the test platform is told to.
+        editor->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        steps(*editor);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    whileOpen.start(0);
+    QTest::keyClick(m_window.get(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(opened);
+    QCOMPARE(m_window->SynEditForm(), nullptr);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestKVFormSynEdit::editorWindow()
+{
+    WithEditor([this](TKVFormSynEdit &editor) {
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Forrás szerkesztése"));
+        QCOMPARE(QApplication::focusWidget(), editor.SynEdit1);
+        QVERIFY(editor.isModal());
+        QCOMPARE(editor.size(), QSize(640, 384));
+        QCOMPARE(editor.minimumSize(), QSize(400, 150));
+        QVERIFY((editor.geometry().center() - m_window->geometry().center()).manhattanLength() <= 2);
+        QCOMPARE(editor.BitBtn2->text(), QStringLiteral("&OK"));
+        QVERIFY(editor.BitBtn2->isDefault());
+        QCOMPARE(editor.BitBtn1->text(), QStringLiteral("&Mégse"));
+        QCOMPARE(editor.BitBtn1->width(), 100);
+        QCOMPARE(editor.BitBtn2->width(), 100);
+        QVERIFY(editor.BitBtn1->x() > editor.BitBtn2->x());
+        QVERIFY(editor.Label1->text().isEmpty());
+        QVERIFY(editor.Label1->font().bold());
+        QCOMPARE(editor.Label1->alignment(), Qt::AlignCenter);
+
+        // The writer's layout (tabs, CR LF), in UTF-8: Hungarian names read as such.
+        QCOMPARE(editor.SynEdit1->text().toUtf8(), Written(*m_window->Document()));
+        QVERIFY(editor.SynEdit1->text().contains(QStringLiteral("\"Őrtorony\" : {\r\n\t\t\t\"zone\" : \"határ\"")));
+        QVERIFY(!editor.SynEdit1->isModified());
+
+        const QsciLexer *lexer = editor.SynEdit1->lexer();
+        QVERIFY(qobject_cast<const QsciLexerJSON *>(lexer));
+        QCOMPARE(lexer->color(QsciLexerJSON::Number), QColor(Qt::red));
+        QCOMPARE(lexer->color(QsciLexerJSON::String), QColor(0x00AA00));
+        QCOMPARE(lexer->color(QsciLexerJSON::Property), QColor(0x00AA00));
+        QVERIFY(lexer->font(QsciLexerJSON::Operator).bold());
+        QVERIFY(!lexer->font(QsciLexerJSON::Number).bold());
+        QCOMPARE(qRound(lexer->font(QsciLexerJSON::Default).pointSizeF() * editor.logicalDpiY() / 72.0), 13);
+        QVERIFY(lexer->font(QsciLexerJSON::Default).fixedPitch());
+        QCOMPARE(editor.SynEdit1->braceMatching(), QsciScintilla::SloppyBraceMatch);
+        QVERIFY(editor.SynEdit1->folding() != QsciScintilla::NoFoldStyle);
+        QVERIFY(editor.SynEdit1->marginLineNumbers(1));
+        QCOMPARE(editor.SynEdit1->edgeColumn(), 80);
+
+        m_window->UpdateActions();
+        QVERIFY(!m_window->KVASynEdit->isEnabled());
+    });
+    m_window->UpdateActions();
+    QVERIFY(m_window->KVASynEdit->isEnabled());
+}
+
+void TestKVFormSynEdit::unchangedOkReplacesTheDocument_data()
+{
+    QTest::addColumn<bool>("itemSelected");
+    QTest::newRow("fixed node selected") << false;
+    QTest::newRow("item selected") << true;
+}
+
+void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
+{
+    QFETCH(bool, itemSelected);
+    QTreeWidgetItem *selected = itemSelected ? m_window->BuildingsRoot->child(0) : m_window->LightNode;
+    m_window->KVTreeView()->setCurrentItem(selected);
+    const TJSONObject *before = m_window->Document();
+    const QByteArray text = Written(*before);
+    const QStringList buildings = Captions(m_window->BuildingsRoot);
+
+    WithEditor([](TKVFormSynEdit &editor) {
+        Click(editor.BitBtn2);
+        QVERIFY(!editor.isVisible());
+    });
+    QVERIFY(m_window->Document() != before);
+    QCOMPARE(Written(*m_window->Document()), text);
+    QCOMPARE(m_window->SelectedNode(), itemSelected ? nullptr : selected);
+    // The item nodes are new and point into the new document.
+    QCOMPARE(Captions(m_window->BuildingsRoot), buildings);
+    QCOMPARE(static_cast<TTreeNodeJSON *>(m_window->BuildingsRoot->child(0))->JSON,
+             GetObj(m_window->Document(), "buildings", false)->ValueAt(0));
+    // Nothing is written until the user saves.
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
+}
+
+void TestKVFormSynEdit::editedNameIsAppliedAndSaved()
+{
+    const int buildings = m_window->BuildingsRoot->childCount();
+    WithEditor([](TKVFormSynEdit &editor) {
+        QVERIFY(editor.SynEdit1->findFirst(QStringLiteral("\"Kovácsműhely\""), false, true, false, false));
+        Type(editor.SynEdit1, QStringLiteral("\"Kőfaragó\""));
+        Click(editor.BitBtn2);
+        QVERIFY(!editor.isVisible());
+    });
+    QCOMPARE(m_window->BuildingsRoot->child(1)->text(0), QStringLiteral("Kőfaragó"));
+    QCOMPARE(m_window->BuildingsRoot->childCount(), buildings);
+
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    QVERIFY(saved.contains(QByteArray::fromStdString(Utf8ToAnsi("\"Kőfaragó\" : {\r\n\t\t\t\"zone\" : \"falu\""))));
+    QVERIFY(!saved.contains(QByteArray::fromStdString(Utf8ToAnsi("Kovácsműhely"))));
+}
+
+void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an array") << QByteArray("[1]") << QStringLiteral("'{' excepted but '[' found");
+    QTest::newRow("cut short") << QByteArray("{\"modname\" : \"Ház\"") << QStringLiteral("Read beyond end of stream");
+    QTest::newRow("stray closing brace") << QByteArray("{\"light\" : {}},\r\n\"modname\" : \"Ház\"\r\n}")
+                                         << QStringLiteral("Text after the end of the object in line 1");
+    QTest::newRow("text after the object")
+        << QByteArray("{}\r\n\r\nHáz") << QStringLiteral("Text after the end of the object in line 3");
+}
+
+void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const TJSONObject *before = m_window->Document();
+    const QByteArray document = Written(*before);
+    const QStringList buildings = Captions(m_window->BuildingsRoot);
+
+    WithEditor([&](TKVFormSynEdit &editor) {
+        PasteOver(editor, text);
+        Click(editor.BitBtn2);
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.Label1->text(), QStringLiteral("Hiba: ") + message);
+        QCOMPARE(editor.SynEdit1->text(), QString::fromUtf8(text));
+    });
+    QCOMPARE(m_window->Document(), before);
+    QCOMPARE(Written(*before), document);
+    QCOMPARE(Captions(m_window->BuildingsRoot), buildings);
+}
+
+void TestKVFormSynEdit::labelKeepsTheLastErrorUntilApplied()
+{
+    WithEditor([](TKVFormSynEdit &editor) {
+        PasteOver(editor, "[]");
+        Click(editor.BitBtn2);
+        QCOMPARE(editor.Label1->text(), QStringLiteral("Hiba: '{' excepted but '[' found"));
+        PasteOver(editor, "{\"modname\" : }");
+        Click(editor.BitBtn2);
+        QVERIFY(editor.isVisible());
+        const QString second = editor.Label1->text();
+        QVERIFY2(second.startsWith(QStringLiteral("Hiba: ")) && !second.contains(QLatin1Char('[')), qPrintable(second));
+        // Typing leaves the message where it is.
+        Type(editor.SynEdit1, QStringLiteral(" "));
+        QCOMPARE(editor.Label1->text(), second);
+
+        PasteOver(editor, "{\"modname\" : \"Újra jó\"}");
+        Click(editor.BitBtn2);
+        QVERIFY(!editor.isVisible());
+    });
+    QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Újra jó"));
+}
+
+void TestKVFormSynEdit::removedSectionComesBackEmpty()
+{
+    const int teleports = m_window->TeleportsRoot->childCount();
+    QVERIFY(m_window->BuildingsRoot->childCount() > 0);
+    std::unique_ptr<TJSONObject> edited = ParsedObject(Written(*m_window->Document()));
+    const TJSONStreamClass *buildings = GetObj(edited.get(), "buildings", false);
+    edited->Names.Delete(edited->Values.IndexOf(buildings));
+    edited->Values.Remove(buildings);
+
+    WithEditor([&](TKVFormSynEdit &editor) {
+        PasteOver(editor, Written(*edited));
+        Click(editor.BitBtn2);
+        QVERIFY(!editor.isVisible());
+    });
+    QCOMPARE(m_window->BuildingsRoot->childCount(), 0);
+    QCOMPARE(GetObj(m_window->Document(), "buildings", false)->Count(), 0);
+    QCOMPARE(m_window->TeleportsRoot->childCount(), teleports);
+}
+
+void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
+{
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    WithEditor([&](TKVFormSynEdit &editor) {
+        PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : [1]}");
+        Click(editor.BitBtn2);
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+        QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+        QVERIFY(editor.isVisible());
+        QVERIFY(editor.Label1->text().isEmpty());
+        // The new document is in place already.
+        QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Új"));
+        QCOMPARE(m_window->BuildingsRoot->childCount(), 0);
+
+        PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : {\"Ház\" : {}}}");
+        Click(editor.BitBtn2);
+        QVERIFY(!editor.isVisible());
+    });
+    QCOMPARE(Captions(m_window->BuildingsRoot), QStringList{QStringLiteral("Ház")});
+}
+
+void TestKVFormSynEdit::closingAppliesNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Mégse") << QStringLiteral("Mégse");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("close box") << QStringLiteral("close box");
+}
+
+void TestKVFormSynEdit::closingAppliesNothing()
+{
+    QFETCH(QString, way);
+    const TJSONObject *before = m_window->Document();
+    const QByteArray document = Written(*before);
+    WithEditor([&](TKVFormSynEdit &editor) {
+        PasteOver(editor, "{}");
+        if (way == QStringLiteral("Mégse"))
+            Click(editor.BitBtn1);
+        else if (way == QStringLiteral("Escape"))
+            QTest::keyClick(editor.SynEdit1, Qt::Key_Escape);
+        else
+            editor.close();
+        QVERIFY(!editor.isVisible());
+    });
+    QCOMPARE(m_window->Document(), before);
+    QCOMPARE(Written(*before), document);
+}
+
+void TestKVFormSynEdit::changeMarksFollowEdits()
+{
+    WithEditor([](TKVFormSynEdit &editor) {
+        QsciScintilla *text = editor.SynEdit1;
+        QVERIFY(Marked(editor, TKVFormSynEdit::ModifiedMark).isEmpty());
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Down);
+        QTest::keyClick(text, Qt::Key_Down);
+        QTest::keyClick(text, Qt::Key_End);
+        Type(text, QStringLiteral("x"));
+        QCOMPARE(Marked(editor, TKVFormSynEdit::ModifiedMark), QList<int>{2});
+        QVERIFY(Marked(editor, TKVFormSynEdit::SavedMark).isEmpty());
+
+        // Undone, the line reads as it was opened: edited, and back.
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Marked(editor, TKVFormSynEdit::ModifiedMark).isEmpty());
+        QCOMPARE(Marked(editor, TKVFormSynEdit::SavedMark), QList<int>{2});
+
+        // A new line is the only one that differs; the lines below it moved
+        // but are as they were.
+        const QString fifth = text->text(5);
+        QTest::keyClick(text, Qt::Key_Down);
+        QTest::keyClick(text, Qt::Key_Down);
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Return);
+        Type(text, QStringLiteral("\"new\" : 1,"));
+        QCOMPARE(Marked(editor, TKVFormSynEdit::ModifiedMark), QList<int>{5});
+        QCOMPARE(text->text(6), fifth);
+        QVERIFY(!HasMark(editor, 6, TKVFormSynEdit::ModifiedMark));
+        QVERIFY(!HasMark(editor, 6, TKVFormSynEdit::SavedMark));
+    });
+}
+
+void TestKVFormSynEdit::bookmarks()
+{
+    WithEditor([](TKVFormSynEdit &editor) {
+        QsciScintilla *text = editor.SynEdit1;
+        const QString opened = text->text();
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(text, Qt::Key_Down);
+        QTest::keyClick(text, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Marked(editor, 3), QList<int>{4});
+
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(CaretLine(editor) > 4);
+        QTest::keyClick(text, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(CaretLine(editor), 4);
+
+        // Set again on its own line, the bookmark goes; set elsewhere, it moves.
+        QTest::keyClick(text, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(Marked(editor, 3).isEmpty());
+        QTest::keyClick(text, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(text, Qt::Key_Down);
+        QTest::keyClick(text, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Marked(editor, 3), QList<int>{5});
+        QCOMPARE(text->text(), opened);
+    });
+}
+
+QTEST_MAIN(TestKVFormSynEdit)
+#include "tst_kvformsynedit.moc"

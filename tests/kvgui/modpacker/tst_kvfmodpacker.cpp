@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "modpacker/kvfmodpacker.h"
+#include "modpacker/kvmodpackerthread.h"
+#include "modpacker/modlisturl.h"
+
+#include "crlflines.h"
+#include "dialoganswerer.h"
+#include "gamefolder.h"
+#include "mainwindowfixture.h"
+#include "testhttpserver.h"
+#include "ziparchive.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+namespace {
+
+// Answers the save dialog that the command opens: enters the name and
+// presses Enter, or cancels when there is no name to enter.
+class TSaveDialogAnswerer
+{
+public:
+    explicit TSaveDialogAnswerer(QString typedName)
+        : m_typedName(std::move(typedName))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+
+    int Seen = 0;
+    QString ObjectName;
+    QString Title;
+    QString Suggested;
+    QString DefaultSuffix;
+    bool AsksBeforeReplacing = true;
+
+private:
+    void Poll()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == m_last)
+            return;
+        m_last = dialog;
+        ++Seen;
+        ObjectName = dialog->objectName();
+        Title = dialog->windowTitle();
+        DefaultSuffix = dialog->defaultSuffix();
+        AsksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit || m_typedName.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        Suggested = edit->text();
+        // Set rather than typed: typing opens the completer's popup, which takes the Enter key.
+        edit->setText(m_typedName);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QString m_typedName;
+    QTimer m_timer;
+    QPointer<QFileDialog> m_last;
+};
+
+QByteArray Sha1(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+} // namespace
+
+class TestKVFModPacker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowShowsTheRunAndClosesOnlyWhenAsked();
+    void windowGoingFirstStopsTheWorker();
+    void commandSavesThenPacks();
+    void cancellingChangesNothing();
+    void documentIsSavedWhenNothingIsPacked();
+    void memberOfAnotherTypeReachesTheErrorDialog();
+
+private:
+    std::unique_ptr<TGameFolder> m_gameFolder;
+    std::unique_ptr<QTemporaryDir> m_out;
+    std::unique_ptr<TTestHttpServer> m_server;
+};
+
+void TestKVFModPacker::initTestCase()
+{
+    InitApplication();
+}
+
+void TestKVFModPacker::init()
+{
+    m_gameFolder = std::make_unique<TGameFolder>();
+    m_out = std::make_unique<QTemporaryDir>();
+    m_server = std::make_unique<TTestHttpServer>();
+    SetModListUrl(m_server->Url());
+}
+
+void TestKVFModPacker::cleanup()
+{
+    m_server.reset();
+    m_out.reset();
+    m_gameFolder.reset();
+}
+
+void TestKVFModPacker::windowShowsTheRunAndClosesOnlyWhenAsked()
+{
+    WriteFile(QStringLiteral("data/stuff.json"), "{}");
+    QWidget owner;
+    owner.setGeometry(100, 100, 800, 600);
+    owner.show();
+    TKVFModPacker form(&owner);
+    QCOMPARE(form.objectName(), QStringLiteral("KVFModPacker"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("KVFModPacker"));
+    QCOMPARE(form.size(), QSize(350, 25));
+    QVERIFY(!(form.windowFlags()
+              & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                 | Qt::WindowContextHelpButtonHint)));
+    QCOMPARE(form.ProgressBar1->minimum(), 0);
+    QCOMPARE(form.ProgressBar1->maximum(), 0);
+
+    // While the list is on its way, the user tries every way out.
+    m_server->Hold();
+    QStringList captions;
+    bool stayedOpen = false;
+    QPoint offCentre;
+    QObject::connect(&form, &QWidget::windowTitleChanged, &form, [&](const QString &caption) {
+        captions.append(caption);
+        if (captions.size() != 1)
+            return;
+        QTimer::singleShot(0, &form, [&] {
+            QTest::keyClick(&form, Qt::Key_Escape);
+            const bool closed = form.close();
+            form.reject();
+            stayedOpen = !closed && form.isVisible();
+            offCentre = form.geometry().center() - owner.geometry().center();
+            m_server->Answer(TTestHttpServer::Response(404, "Not Found", ""));
+        });
+    });
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    const QString archive = m_out->filePath(QStringLiteral("mod.zip"));
+    form.StartPacking(archive);
+    form.exec();
+
+    QVERIFY(stayedOpen);
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(captions, QStringList{QStringLiteral("Fájllista letöltése...")});
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("HTTP Hiba 404 (Not Found)"));
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(!form.isVisible());
+    QVERIFY(form.Thread->wait(10000));
+    QVERIFY(!QFile::exists(archive));
+}
+
+void TestKVFModPacker::windowGoingFirstStopsTheWorker()
+{
+    m_server->Hold();
+    auto form = std::make_unique<TKVFModPacker>(nullptr);
+    const QString archive = m_out->filePath(QStringLiteral("mod.zip"));
+    form->StartPacking(archive);
+    form->show();
+    QTRY_COMPARE(form->windowTitle(), QStringLiteral("Fájllista letöltése..."));
+    const QPointer<TKVModPackerThread> thread = form->Thread;
+    DialogAnswerer answerer({});
+    form.reset();
+    QVERIFY(thread.isNull());
+    QVERIFY(answerer.Boxes().isEmpty());
+    QVERIFY(!QFile::exists(archive));
+}
+
+void TestKVFModPacker::commandSavesThenPacks()
+{
+    // Not in the writer's layout, so that the save shows; "ó" in the ANSI code page.
+    WriteFile(QStringLiteral("data/stuff.json"), "{\"modauthor\":\"Kata\",\"modname\":\"Haj\xF3\"}");
+    WriteFile(QStringLiteral("textures/boat.png"), "boat");
+    WriteFile(QStringLiteral("log.txt"), "log");
+    WriteFile(m_out->filePath(QStringLiteral("csomag.zip")), "old");
+    m_server->Answer(TTestHttpServer::Ok("{\"textures\" : {\"boat.png\" : \"" + Sha1("boat") + "\"}}"));
+    const auto window = OpenMainWindow();
+
+    TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("csomag")));
+    DialogAnswerer messages({});
+    window->ExecuteAction(window->KVAModPacker);
+
+    QCOMPARE(saveDialog.Seen, 1);
+    QCOMPARE(saveDialog.ObjectName, QStringLiteral("KVSaveModDialog"));
+    QCOMPARE(saveDialog.Title, QStringLiteral("Mod mentése"));
+    QCOMPARE(saveDialog.Suggested, QStringLiteral("Kata - Hajó.zip"));
+    QCOMPARE(saveDialog.DefaultSuffix, QStringLiteral("zip"));
+    QVERIFY(!saveDialog.AsksBeforeReplacing);
+    QVERIFY(messages.Boxes().isEmpty());
+
+    const QByteArray saved = FileBytes(QStringLiteral("data/stuff.json"));
+    QVERIFY2(saved.startsWith(CrLfLines({"{", "\t\"modauthor\" : \"Kata\",", "\t\"modname\" : \"Haj\xF3\",", ""})),
+             saved.constData());
+    const QString archive = m_out->filePath(QStringLiteral("csomag.zip"));
+    const QList<TZipEntry> entries = ReadZipArchive(archive);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).Name, QByteArray("data/stuff.json"));
+    QCOMPARE(entries.at(0).Content, saved);
+    QCOMPARE(entries.at(1).Name, QByteArray("mod.nfo"));
+    QVERIFY(entries.at(1).Content.endsWith("     New files: 1\r\n     Modified files: 0\r\n"));
+    QByteArray unzipSays;
+    QVERIFY2(UnzipTestPasses(archive, &unzipSays), unzipSays.constData());
+    QVERIFY(window->isEnabled());
+    QVERIFY(!window->findChild<TKVFModPacker *>());
+}
+
+void TestKVFModPacker::cancellingChangesNothing()
+{
+    const QByteArray document = "{\"modname\":\"Haj\xF3\"}";
+    WriteFile(QStringLiteral("data/stuff.json"), document);
+    const auto window = OpenMainWindow();
+    TSaveDialogAnswerer saveDialog({});
+    DialogAnswerer messages({});
+    window->ExecuteAction(window->KVAModPacker);
+    QCOMPARE(saveDialog.Seen, 1);
+    QVERIFY(messages.Boxes().isEmpty());
+    QCOMPARE(FileBytes(QStringLiteral("data/stuff.json")), document);
+    QVERIFY(m_server->Requests().isEmpty());
+    QVERIFY(QDir(m_out->path()).isEmpty());
+}
+
+void TestKVFModPacker::documentIsSavedWhenNothingIsPacked()
+{
+    // The sample file saves back byte for byte; with LF line ends it differs
+    // until it is saved, and the list knows it as the save writes it.
+    const QByteArray layout = DemoDocument();
+    WriteFile(QStringLiteral("data/stuff.json"), QByteArray(layout).replace("\r\n", "\n"));
+    m_server->Answer(TTestHttpServer::Ok("{\"data\" : {\"stuff.json\" : \"" + Sha1(layout) + "\"}}"));
+    const auto window = OpenMainWindow();
+    TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("empty.zip")));
+    DialogAnswerer messages({QStringLiteral("OK")});
+    window->ExecuteAction(window->KVAModPacker);
+    QCOMPARE(saveDialog.Suggested, QStringLiteral("Kovács Dániel - Északi Szél – bemutató mod.zip"));
+    QCOMPARE(messages.Boxes().size(), 1);
+    QCOMPARE(messages.Boxes().first().Text, QStringLiteral("Nincs mit becsomagolni."));
+    QCOMPARE(FileBytes(QStringLiteral("data/stuff.json")), layout);
+    QVERIFY(QDir(m_out->path()).isEmpty());
+}
+
+void TestKVFModPacker::memberOfAnotherTypeReachesTheErrorDialog()
+{
+    const QByteArray document = "{\"modname\":5}";
+    WriteFile(QStringLiteral("data/stuff.json"), document);
+    const auto window = OpenMainWindow();
+    TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("x")));
+    DialogAnswerer messages({QStringLiteral("OK")});
+    window->ExecuteAction(window->KVAModPacker);
+    QCOMPARE(saveDialog.Seen, 0);
+    QCOMPARE(messages.Boxes().size(), 1);
+    QCOMPARE(messages.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(messages.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(FileBytes(QStringLiteral("data/stuff.json")), document);
+    QVERIFY(m_server->Requests().isEmpty());
+}
+
+QTEST_MAIN(TestKVFModPacker)
+#include "tst_kvfmodpacker.moc"

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+// Opens the menu bar's menu of that title and clicks the action's entry, as a
+// user would; a disabled entry ignores the click. Returns false when the menu
+// or the entry is not there.
+inline bool ClickMenuEntry(QMainWindow &window, const QString &menuTitle, QAction *action)
+{
+    QMenu *menu = nullptr;
+    for (QAction *entry : window.menuBar()->actions()) {
+        if (entry->text() == menuTitle)
+            menu = entry->menu();
+    }
+    if (!menu || !menu->actions().contains(action))
+        return false;
+    menu->popup(window.mapToGlobal(QPoint(0, 0)));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    menu->close();
+    return true;
+}
