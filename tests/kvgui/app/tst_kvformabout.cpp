@@ -2,10 +2,10 @@
 #include "app/kvapplication.h"
 #include "app/kvformabout.h"
 #include "app/kvformmain.h"
+#include "browserstandin.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -18,13 +18,8 @@ class TestKVFormAbout : public QObject
 {
     Q_OBJECT
 
-public Q_SLOTS:
-    // Stands in for the browser.
-    void OpenUrl(const QUrl &url) { m_openedUrls.append(url); }
-
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void layoutAndTexts();
@@ -39,20 +34,12 @@ private:
 
     std::unique_ptr<TGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
-    QList<QUrl> m_openedUrls;
+    std::unique_ptr<TBrowserStandIn> m_browser;
 };
 
 void TestKVFormAbout::initTestCase()
 {
     InitApplication();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "OpenUrl");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "OpenUrl");
-}
-
-void TestKVFormAbout::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestKVFormAbout::init()
@@ -60,11 +47,12 @@ void TestKVFormAbout::init()
     m_folder = std::make_unique<TGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, "{}");
     m_window = OpenMainWindow();
-    m_openedUrls.clear();
+    m_browser = std::make_unique<TBrowserStandIn>();
 }
 
 void TestKVFormAbout::cleanup()
 {
+    m_browser.reset();
     m_window.reset();
     m_folder.reset();
 }
@@ -131,11 +119,12 @@ void TestKVFormAbout::creditOpensItsPageAndStaysOpen()
 {
     WithAbout([this](TKVFormAbout &about) {
         QTest::mouseClick(about.Label4, Qt::LeftButton);
-        QCOMPARE(m_openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://tango.freedesktop.org/Tango_Icon_Library"))});
+        QCOMPARE(m_browser->Opened,
+                 QList<QUrl>{QUrl(QStringLiteral("http://tango.freedesktop.org/Tango_Icon_Library"))});
         QVERIFY(about.isVisible());
         // Only the credit is a link.
         QTest::mouseClick(about.Label3, Qt::LeftButton);
-        QCOMPARE(m_openedUrls.size(), 1);
+        QCOMPARE(m_browser->Opened.size(), 1);
     });
 }
 
@@ -159,7 +148,7 @@ void TestKVFormAbout::closes()
         QVERIFY(!about.isVisible());
     });
     QCOMPARE(closedWith, result);
-    QVERIFY(m_openedUrls.isEmpty());
+    QVERIFY(m_browser->Opened.isEmpty());
 }
 
 QTEST_MAIN(TestKVFormAbout)

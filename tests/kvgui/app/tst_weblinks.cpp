@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kvapplication.h"
 #include "app/kvformmain.h"
+#include "browserstandin.h"
 #include "dialoganswerer.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -14,13 +14,8 @@ class TestWebLinks : public QObject
 {
     Q_OBJECT
 
-public Q_SLOTS:
-    // Stands in for the browser.
-    void OpenUrl(const QUrl &url) { m_openedUrls.append(url); }
-
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void helpPages_data();
@@ -30,20 +25,12 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
-    QList<QUrl> m_openedUrls;
+    std::unique_ptr<TBrowserStandIn> m_browser;
 };
 
 void TestWebLinks::initTestCase()
 {
     InitApplication();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "OpenUrl");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "OpenUrl");
-}
-
-void TestWebLinks::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestWebLinks::init()
@@ -51,11 +38,12 @@ void TestWebLinks::init()
     m_folder = std::make_unique<TGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, "{}");
     m_window = OpenMainWindow();
-    m_openedUrls.clear();
+    m_browser = std::make_unique<TBrowserStandIn>();
 }
 
 void TestWebLinks::cleanup()
 {
+    m_browser.reset();
     m_window.reset();
     m_folder.reset();
 }
@@ -82,24 +70,24 @@ void TestWebLinks::helpPages()
 
     QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Súgó"), entry));
     QCOMPARE(entry->isEnabled(), enabled);
-    QCOMPARE(m_openedUrls, enabled ? QList<QUrl>{page} : QList<QUrl>{});
+    QCOMPARE(m_browser->Opened, enabled ? QList<QUrl>{page} : QList<QUrl>{});
 
     // The disabled entries know their page, should anything ever enable them.
     if (!enabled) {
         entry->setEnabled(true);
         entry->trigger();
-        QCOMPARE(m_openedUrls, QList<QUrl>{page});
+        QCOMPARE(m_browser->Opened, QList<QUrl>{page});
     }
 }
 
 void TestWebLinks::pageThatCannotOpenShowsNothing()
 {
     // Without a handler the test platform has no browser: opening fails.
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    m_browser.reset();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*/forum/Modok/Karvelin")));
     DialogAnswerer answerer({});
     QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Súgó"), m_window->KVAShowKarvelinForum));
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "OpenUrl");
+    m_browser = std::make_unique<TBrowserStandIn>();
     QVERIFY(answerer.Boxes().isEmpty());
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->KVAShowKarvelinForum->isEnabled());

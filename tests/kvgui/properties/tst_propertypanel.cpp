@@ -2,6 +2,7 @@
 #include "app/kvapplication.h"
 #include "app/kvformmain.h"
 #include "app/kvtreeview.h"
+#include "browserstandin.h"
 #include "jsontestutil.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
@@ -12,7 +13,6 @@
 #include "json/jsonmembers.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,13 +124,8 @@ class TestPropertyPanel : public QObject
 {
     Q_OBJECT
 
-public Q_SLOTS:
-    // Stands in for the browser.
-    void OpenUrl(const QUrl &url) { m_openedUrls.append(url); }
-
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void buildingLayout();
@@ -164,31 +159,24 @@ private:
 
     std::unique_ptr<TGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
-    QList<QUrl> m_openedUrls;
+    std::unique_ptr<TBrowserStandIn> m_browser;
 };
 
 void TestPropertyPanel::initTestCase()
 {
     InitApplication();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "OpenUrl");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "OpenUrl");
-}
-
-void TestPropertyPanel::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestPropertyPanel::init()
 {
     m_folder = std::make_unique<TGameFolder>();
-    m_openedUrls.clear();
+    m_browser = std::make_unique<TBrowserStandIn>();
     OpenOn(Sample);
 }
 
 void TestPropertyPanel::cleanup()
 {
+    m_browser.reset();
     m_window.reset();
     m_folder.reset();
 }
@@ -667,10 +655,10 @@ void TestPropertyPanel::modWebsite()
     if (opened.isEmpty()) {
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Rossz cím"));
-        QVERIFY(m_openedUrls.isEmpty());
+        QVERIFY(m_browser->Opened.isEmpty());
     } else {
         QVERIFY(answerer.Boxes().isEmpty());
-        QCOMPARE(m_openedUrls, QList<QUrl>{QUrl(opened)});
+        QCOMPARE(m_browser->Opened, QList<QUrl>{QUrl(opened)});
     }
 }
 
