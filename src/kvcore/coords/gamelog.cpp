@@ -3,13 +3,13 @@
 
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
+#include "json/jsonnameindex.h"
 #include "json/jsonnumbertext.h"
 
 #include <QFile>
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -21,44 +21,28 @@ bool IsDelimiter(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// The store's members by name as the store looks them up (ASCII letters
-// folded, the first of equal names wins), so that a long log does not scan
-// the whole store for every line.
+// The store's members by name, so that a long log does not scan the whole
+// store for every line; names are matched as GetObj matches them.
 class TEntryIndex
 {
 public:
     explicit TEntryIndex(TJSONObject &coords)
         : m_coords(coords)
-    {
-        for (int i = 0; i < coords.Count(); ++i)
-            m_entries.try_emplace(Folded(coords.NameAt(i)->Value), coords.ValueAt(i));
-    }
+        , m_index(&coords)
+    {}
 
     TJSONObject *Entry(const std::string &name)
     {
-        const auto found = m_entries.find(Folded(name));
-        if (found != m_entries.end())
-            return JSONCast<TJSONObject>(found->second);
+        if (TJSONStreamClass *found = m_index.Find(name))
+            return JSONCast<TJSONObject>(found);
         TJSONObject *entry = GetObj(&m_coords, name, true);
-        m_entries.emplace(Folded(name), entry);
+        m_index.Add(name, entry);
         return entry;
     }
 
 private:
-    static std::string Folded(std::string text)
-    {
-        for (char &c : text)
-            c = AsciiLower(c);
-        return text;
-    }
-
     TJSONObject &m_coords;
-    std::unordered_map<std::string, TJSONStreamClass *> m_entries;
+    TJSONNameIndex m_index;
 };
 
 void ReadCoordsLine(TEntryIndex &entries, std::string_view rest)

@@ -17,11 +17,6 @@ std::string Byte(char c)
     return std::string(1, c);
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 bool IsAsciiLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -41,13 +36,6 @@ std::string ReadLetters(TJSONReadStream &stream)
         }
         token.push_back(c);
     }
-}
-
-std::string Lowered(std::string text)
-{
-    for (char &c : text)
-        c = AsciiLower(c);
-    return text;
 }
 
 // Creates the empty value whose class matches the next bytes, without reading it.
@@ -191,7 +179,7 @@ void TJSONBoolean::ReadFromStream(TJSONReadStream &stream)
 {
     Value = false;
     const std::string token = ReadLetters<EJSONBooleanException>(stream);
-    const std::string lowered = Lowered(token);
+    const std::string lowered = AsciiLowered(token);
     if (lowered == "true")
         Value = true;
     else if (lowered != "false")
@@ -200,7 +188,7 @@ void TJSONBoolean::ReadFromStream(TJSONReadStream &stream)
 
 void TJSONNull::ReadFromStream(TJSONReadStream &stream)
 {
-    const std::string lowered = Lowered(ReadLetters<EJSONNullException>(stream));
+    const std::string lowered = AsciiLowered(ReadLetters<EJSONNullException>(stream));
     if (lowered != "null")
         throw EJSONNullException(JSONMessages::Expected("null", lowered));
 }

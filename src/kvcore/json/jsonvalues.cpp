@@ -3,11 +3,6 @@
 
 namespace {
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 bool EqualsAsciiCaseInsensitive(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -232,6 +232,19 @@ public:
     TJSONList<TJSONStreamClass> Items;
 };
 
+// Keys are compared with only the ASCII letters folded, as ByName does.
+inline char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+inline std::string AsciiLowered(std::string text)
+{
+    for (char &c : text)
+        c = AsciiLower(c);
+    return text;
+}
+
 // The checked downcast of the member access functions: a value of another
 // class, or none at all, is an invalid type cast.
 template<class T>

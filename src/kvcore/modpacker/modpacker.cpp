@@ -4,6 +4,7 @@
 #include "modpacker/filedigest.h"
 #include "modpacker/httpget.h"
 #include "modpacker/modinfo.h"
+#include "json/jsonnameindex.h"
 #include "json/jsonstream.h"
 #include "json/jsonvalues.h"
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -44,15 +44,6 @@ bool Contains(const std::string_view (&names)[N], std::string_view name)
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-std::string AsciiLower(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::string FileName(const std::filesystem::path &path)
 {
     const std::u8string name = path.filename().u8string();
@@ -63,32 +54,6 @@ bool Interrupted()
 {
     return QThread::currentThread()->isInterruptionRequested();
 }
-
-// A folder's members by key, matched as ByName matches them (ASCII case
-// folded, the first of equal keys wins) without a search through the whole
-// list for every entry of the folder.
-class TListIndex
-{
-public:
-    explicit TListIndex(const TJSONObject *node)
-    {
-        if (!node)
-            return;
-        const int count = node->Count();
-        m_members.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            m_members.emplace(AsciiLower(node->NameAt(i)->Value), node->ValueAt(i));
-    }
-
-    const TJSONStreamClass *Find(const std::string &name) const
-    {
-        const auto member = m_members.find(AsciiLower(name));
-        return member == m_members.end() ? nullptr : member->second;
-    }
-
-private:
-    std::unordered_map<std::string, const TJSONStreamClass *> m_members;
-};
 
 } // namespace
 
@@ -157,19 +122,19 @@ bool TModPacker::Pack()
 
 void TModPacker::ScanFolder(const std::string &path, const TJSONObject *listNode, const std::filesystem::path &folder)
 {
-    const TListIndex list(listNode);
+    const TJSONNameIndex list(listNode);
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = FileName(entry.path());
         const std::string relative = path + name;
         SetStatus(Scanning + QString::fromUtf8(relative));
-        const std::string lowered = AsciiLower(relative);
+        const std::string lowered = AsciiLowered(relative);
         // A link to a folder is not followed: a link to a folder above it
         // would never end.
         if (entry.is_directory() && !entry.is_symlink()) {
             if (!Contains(SkippedFolders, lowered))
                 ScanFolder(relative + '/', dynamic_cast<const TJSONObject *>(list.Find(name)), entry.path());
         } else if (entry.is_regular_file()) {
-            if (Contains(SkippedFileNames, AsciiLower(name)) || Contains(SkippedFiles, lowered))
+            if (Contains(SkippedFileNames, AsciiLowered(name)) || Contains(SkippedFiles, lowered))
                 continue;
             const auto *digest = dynamic_cast<const TJSONString *>(list.Find(name));
             if (!digest) {
