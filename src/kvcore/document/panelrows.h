@@ -32,6 +32,14 @@ struct TPanelRow
     int Gap = 0;
 };
 
+// The range a number editor holds its values in.
+struct TNumberRange
+{
+    double Minimum;
+    double Maximum;
+};
+TNumberRange NumberRange(TRowEditor editor);
+
 // The rows of a kind, top to bottom; empty for kinds without fields.
 std::span<const TPanelRow> PanelRows(TItemKind kind);
 
