@@ -12,12 +12,12 @@
 #include "common/rounding.h"
 #include "common/weblinks.h"
 #include "coords/kvformcoords.h"
+#include "document/panelrows.h"
 #include "map/kvmapcontrol.h"
 #include "map/mapinteraction.h"
 #include "map/mappainter.h"
 #include "map/terrain.h"
 #include "modpacker/kvmodpackercommand.h"
-#include "document/panelrows.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -618,6 +618,6 @@ void TKVFormMain::MapControlPaint(QPainter &painter)
         auto *point = const_cast<TJSONObject *>(coordinate);
         selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
     }
-    painter.drawImage(
-        0, 0, PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document->Root(), selection));
+    painter.drawImage(0, 0,
+                      PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document->Root(), selection));
 }

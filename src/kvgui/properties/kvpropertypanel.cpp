@@ -6,9 +6,9 @@
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
 #include "common/webaddress.h"
+#include "document/panelrows.h"
 #include "properties/kvcolorbutton.h"
 #include "properties/kvfloatspinedit.h"
-#include "document/panelrows.h"
 #include "json/jsonmembers.h"
 
 #include <QCheckBox>
