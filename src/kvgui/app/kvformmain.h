@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/kvtreenodes.h"
+#include "common/projectversion.h"
 #include "document/itemkinds.h"
 #include "game/gameprocess.h"
 #include "map/perlinnoise.h"
@@ -32,7 +33,7 @@ class TKVFormMain : public QMainWindow, public TPanelHost
     Q_OBJECT
 
 public:
-    static inline const QString Caption = QStringLiteral("Karvelin v1.0.1");
+    static inline const QString Caption = QStringLiteral("Karvelin v" KV_VERSION);
     static inline const QString DocumentFileName = QStringLiteral("data/stuff.json");
     // Where the unreadable file goes before a save would replace it.
     static inline const QString UnreadableBackupFileName = QStringLiteral("data/stuff.json.bak");
