@@ -3,6 +3,7 @@
 
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
+#include "common/projectversion.h"
 
 #include <QLocale>
 
@@ -29,5 +30,9 @@ void InitApplication()
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationName(QStringLiteral("karvelin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Karvelin"));
+    QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    // The installed desktop entry, karvelin.desktop: Wayland shells take the
+    // window's icon and name from it.
+    QApplication::setDesktopFileName(QStringLiteral("karvelin"));
     QApplication::setWindowIcon(KVIcons::Application());
 }
