@@ -29,7 +29,6 @@ void InitApplication()
     Q_INIT_RESOURCE(icons);
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationName(QStringLiteral("karvelin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Karvelin"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     // The installed desktop entry, karvelin.desktop: Wayland shells take the
     // window's icon and name from it.
