@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
+#include "document/documentcheck.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonvalues.h"
 
@@ -53,6 +54,20 @@ public:
     CodePageSwitch &operator=(const CodePageSwitch &) = delete;
 };
 
+// Reads the file as the editor reads the data file; false, with the reader's
+// message on stdout, when it does not read.
+bool ReadDocument(const JsonFileOptions &options, TJSONObject &document)
+{
+    try {
+        const CodePageSwitch conversion(options.utf8);
+        document.LoadFromFile(options.file);
+    } catch (const std::exception &error) {
+        std::printf("%s\n", error.what());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunCheck(const QStringList &arguments)
@@ -61,13 +76,8 @@ int RunCheck(const QStringList &arguments)
     if (!options)
         return ExitUsage;
     TJSONObject document(nullptr);
-    try {
-        const CodePageSwitch conversion(options->utf8);
-        document.LoadFromFile(options->file);
-    } catch (const std::exception &error) {
-        std::printf("%s\n", error.what());
+    if (!ReadDocument(*options, document))
         return ExitFailure;
-    }
     std::printf("OK\n");
     return ExitOk;
 }
@@ -87,4 +97,20 @@ int RunFormat(const QStringList &arguments)
         return ExitFailure;
     }
     return ExitOk;
+}
+
+int RunLint(const QStringList &arguments)
+{
+    const auto options = ParseJsonFileOptions(QStringLiteral("lint"), arguments, false);
+    if (!options)
+        return ExitUsage;
+    TJSONObject document(nullptr);
+    if (!ReadDocument(*options, document))
+        return ExitFailure;
+    bool failed = false;
+    for (const TCheckFinding &finding : CheckDocument(document)) {
+        std::printf("%s: %s: %s\n", finding.Place.c_str(), SeverityText(finding.Severity), finding.Message.c_str());
+        failed = failed || finding.Severity == TCheckSeverity::Error;
+    }
+    return failed ? ExitFailure : ExitOk;
 }

@@ -14,15 +14,15 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments().mid(1);
 
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
-        {QStringLiteral("check"), RunCheck},
-        {QStringLiteral("format"), RunFormat},
-        {QStringLiteral("terrain"), RunTerrain},
+        {QStringLiteral("check"), RunCheck}, {QStringLiteral("format"), RunFormat},
+        {QStringLiteral("lint"), RunLint},   {QStringLiteral("terrain"), RunTerrain},
         {QStringLiteral("pack"), RunPack},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.takeFirst());
     if (command == commands.end()) {
         std::fprintf(stderr, "usage: kvtool check FILE [--utf8]\n"
                              "       kvtool format FILE [-o OUT] [--utf8]\n"
+                             "       kvtool lint FILE [--utf8]\n"
                              "       kvtool terrain FILE OUT.png [--size N]\n"
                              "       kvtool pack --list URL [--game DIR] OUT.zip\n");
         return ExitUsage;

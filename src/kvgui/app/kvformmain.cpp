@@ -19,7 +19,7 @@
 #include "map/mappainter.h"
 #include "map/terrain.h"
 #include "modpacker/kvmodpackercommand.h"
-#include "properties/panelrows.h"
+#include "document/panelrows.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 

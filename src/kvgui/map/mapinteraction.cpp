@@ -2,9 +2,9 @@
 #include "map/mapinteraction.h"
 
 #include "app/kvtreenodes.h"
+#include "document/panelrows.h"
 #include "map/hittest.h"
 #include "properties/kvpropertypanel.h"
-#include "properties/panelrows.h"
 #include "json/jsonmembers.h"
 
 #include <QSlider>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/panelrows.h"
+#include "document/panelrows.h"
 
 namespace {
 
