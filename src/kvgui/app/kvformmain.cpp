@@ -12,14 +12,16 @@
 #include "common/weblinks.h"
 #include "coords/kvformcoords.h"
 #include "document/itemedits.h"
+#include "document/panelrows.h"
 #include "document/sections.h"
 #include "io/savefile.h"
+#include "lint/findingnode.h"
+#include "lint/kvformcheck.h"
 #include "map/kvmapcontrol.h"
 #include "map/mapinteraction.h"
 #include "map/mappainter.h"
 #include "map/terrain.h"
 #include "modpacker/kvmodpackercommand.h"
-#include "document/panelrows.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -87,6 +89,7 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVACoordsUpdate, false},
     {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", &TKVFormMain::KVAModPackerExecute,
      nullptr, false},
+    {&TKVFormMain::KVACheck, "KVACheck", "&Ellenőrzés", "", "", 13, "", &TKVFormMain::KVACheckExecute, nullptr, false},
     {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "", "", 5, "", &TKVFormMain::KVAStartGameExecute,
      &TKVFormMain::KVAStartGameUpdate, false},
     {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "", "", 6, "",
@@ -201,6 +204,7 @@ void TKVFormMain::CreateMenus()
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
     tools->addAction(KVAModPacker);
+    tools->addAction(KVACheck);
 
     QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("Súgó"));
     help->addAction(KVAShowModHelp);
@@ -393,6 +397,7 @@ void TKVFormMain::LoadDocument(const QString &fileName)
     BuildTree();
     m_properties->LoadPanelValues();
     m_mapControl->update();
+    DocumentChanged();
 }
 
 void TKVFormMain::LoadMapImage()
@@ -420,7 +425,15 @@ TWorldPoint TKVFormMain::ViewCenter() const
 
 void TKVFormMain::RepaintMap()
 {
+    // The panel repaints after every edit it writes.
     m_mapControl->update();
+    DocumentChanged();
+}
+
+void TKVFormMain::DocumentChanged()
+{
+    if (m_checkForm)
+        m_checkForm->Refresh();
 }
 
 void TKVFormMain::KeepUnreadableDocument()
@@ -537,6 +550,7 @@ bool TKVFormMain::ApplySource(TKVFormSynEdit *sender, QString &error)
     BuildTree();
     m_properties->LoadPanelValues();
     m_mapControl->update();
+    DocumentChanged();
     return true;
 }
 
@@ -635,6 +649,7 @@ void TKVFormMain::KVTreeViewDragDrop(QTreeWidgetItem *targetItem)
         m_treeView->setCurrentItem(source);
     }
     m_mapControl->update();
+    DocumentChanged();
 }
 
 void TKVFormMain::KVAAddItemExecute()
@@ -646,6 +661,7 @@ void TKVFormMain::KVAAddItemExecute()
     section->setExpanded(true);
     m_treeView->setCurrentItem(node);
     m_treeView->scrollToItem(node);
+    DocumentChanged();
 }
 
 void TKVFormMain::KVARemoveItemExecute()
@@ -658,12 +674,37 @@ void TKVFormMain::KVARemoveItemExecute()
     if (index > parent->childCount() - 1)
         index = parent->childCount() - 1;
     m_treeView->setCurrentItem(index >= 0 ? parent->child(index) : parent);
+    DocumentChanged();
 }
 
 void TKVFormMain::KVAModPackerExecute()
 {
     // The data file on disk must hold the document before it is compared.
     RunModPacker(this, m_document.get(), [this] { KVASaveExecute(); });
+}
+
+void TKVFormMain::KVACheckExecute()
+{
+    if (!m_checkForm) {
+        m_checkForm = new TKVFormCheck(this, [this] { return m_document.get(); });
+        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
+    }
+    m_checkForm->show();
+    m_checkForm->raise();
+    m_checkForm->activateWindow();
+}
+
+TKVFormCheck *TKVFormMain::CheckForm() const
+{
+    return m_checkForm;
+}
+
+void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item)
+{
+    if (TTreeNodeJSON *node = FindingNode(*m_treeView, kind, item)) {
+        m_treeView->setCurrentItem(node);
+        m_treeView->scrollToItem(node);
+    }
 }
 
 void TKVFormMain::MapControlPaint(QPainter &painter)
