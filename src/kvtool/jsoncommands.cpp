@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -54,32 +55,33 @@ public:
     CodePageSwitch &operator=(const CodePageSwitch &) = delete;
 };
 
-// Reads the file as the editor reads the data file; false, with the reader's
-// message on stdout, when it does not read.
-bool ReadDocument(const JsonFileOptions &options, TJSONObject &document)
+// Reads the one FILE as the editor reads the data file and hands it to use;
+// when it does not read, prints the reader's message on stdout instead.
+int WithDocument(const QString &command, const QStringList &arguments,
+                 const std::function<int(const TJSONObject &)> &use)
 {
+    const auto options = ParseJsonFileOptions(command, arguments, false);
+    if (!options)
+        return ExitUsage;
+    TJSONObject document(nullptr);
     try {
-        const CodePageSwitch conversion(options.utf8);
-        document.LoadFromFile(options.file);
+        const CodePageSwitch conversion(options->utf8);
+        document.LoadFromFile(options->file);
     } catch (const std::exception &error) {
         std::printf("%s\n", error.what());
-        return false;
+        return ExitFailure;
     }
-    return true;
+    return use(document);
 }
 
 } // namespace
 
 int RunCheck(const QStringList &arguments)
 {
-    const auto options = ParseJsonFileOptions(QStringLiteral("check"), arguments, false);
-    if (!options)
-        return ExitUsage;
-    TJSONObject document(nullptr);
-    if (!ReadDocument(*options, document))
-        return ExitFailure;
-    std::printf("OK\n");
-    return ExitOk;
+    return WithDocument(QStringLiteral("check"), arguments, [](const TJSONObject &) {
+        std::printf("OK\n");
+        return ExitOk;
+    });
 }
 
 int RunFormat(const QStringList &arguments)
@@ -101,16 +103,12 @@ int RunFormat(const QStringList &arguments)
 
 int RunLint(const QStringList &arguments)
 {
-    const auto options = ParseJsonFileOptions(QStringLiteral("lint"), arguments, false);
-    if (!options)
-        return ExitUsage;
-    TJSONObject document(nullptr);
-    if (!ReadDocument(*options, document))
-        return ExitFailure;
-    bool failed = false;
-    for (const TCheckFinding &finding : CheckDocument(document)) {
-        std::printf("%s: %s: %s\n", finding.Place.c_str(), SeverityText(finding.Severity), finding.Message.c_str());
-        failed = failed || finding.Severity == TCheckSeverity::Error;
-    }
-    return failed ? ExitFailure : ExitOk;
+    return WithDocument(QStringLiteral("lint"), arguments, [](const TJSONObject &document) {
+        bool failed = false;
+        for (const TCheckFinding &finding : CheckDocument(document)) {
+            std::printf("%s: %s: %s\n", finding.Place.c_str(), SeverityText(finding.Severity), finding.Message.c_str());
+            failed = failed || finding.Severity == TCheckSeverity::Error;
+        }
+        return failed ? ExitFailure : ExitOk;
+    });
 }
