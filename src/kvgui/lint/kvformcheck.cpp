@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QSize InitialSize(560, 280);
+constexpr QSize InitialSize(760, 280);
 enum Column { SeverityColumn, PlaceColumn, MessageColumn };
 
 } // namespace
