@@ -20,8 +20,6 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include <numbers>
-
 namespace {
 
 constexpr int PanelMargin = 8;
@@ -32,8 +30,6 @@ constexpr int CaptionRowHeight = 20;
 constexpr int EditorHeight = 24;
 constexpr int ButtonHeight = 26;
 constexpr int RowStep = 32;
-constexpr double NumberLimit = 9999;
-constexpr int SeedLimit = 99999;
 
 // Ensures the loading flag drops again, also when filling fails half-way.
 class LoadingScope
@@ -152,19 +148,18 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
     case TRowEditor::Number:
     case TRowEditor::Angle: {
         auto *spin = new TKVFloatSpinEdit(m_panel);
-        if (row.Editor == TRowEditor::Angle) {
-            spin->SetRange(-std::numbers::pi, std::numbers::pi);
-            spin->SetSingleStep(0.1);
-        } else {
-            spin->SetRange(-NumberLimit, NumberLimit);
-        }
+        const TEditorRange range = *EditorRange(row.Editor);
+        spin->SetRange(range.Min, range.Max);
+        spin->SetSingleStep(range.Step);
         connect(spin, &TKVFloatSpinEdit::ValueChanged, this, changed(spin));
         editor = spin;
         break;
     }
     case TRowEditor::Integer: {
         auto *spin = new QSpinBox(m_panel);
-        spin->setRange(-SeedLimit, SeedLimit);
+        const TEditorRange range = *EditorRange(row.Editor);
+        spin->setRange(static_cast<int>(range.Min), static_cast<int>(range.Max));
+        spin->setSingleStep(static_cast<int>(range.Step));
         connect(spin, &QSpinBox::valueChanged, this, changed(spin));
         editor = spin;
         break;
