@@ -101,19 +101,23 @@ float TPerlinNoise::Noise3(float x, float y, float z) const
     const int yi = ay.cell;
     const int zi = az.cell;
 
-    const float c000 = Gradient(xi, yi, zi, ax.offset, ay.offset, az.offset);
-    const float c100 = Gradient(xi + 1, yi, zi, ax.offset1, ay.offset, az.offset);
-    const float c010 = Gradient(xi, yi + 1, zi, ax.offset, ay.offset1, az.offset);
-    const float c110 = Gradient(xi + 1, yi + 1, zi, ax.offset1, ay.offset1, az.offset);
-    const float c001 = Gradient(xi, yi, zi + 1, ax.offset, ay.offset, az.offset1);
-    const float c101 = Gradient(xi + 1, yi, zi + 1, ax.offset1, ay.offset, az.offset1);
-    const float c011 = Gradient(xi, yi + 1, zi + 1, ax.offset, ay.offset1, az.offset1);
-    const float c111 = Gradient(xi + 1, yi + 1, zi + 1, ax.offset1, ay.offset1, az.offset1);
-
     const float u = ax.fade;
     const float v = ay.fade;
-    const float y0 = Lerp(Lerp(c000, c100, u), Lerp(c010, c110, u), v);
-    const float y1 = Lerp(Lerp(c001, c101, u), Lerp(c011, c111, u), v);
+    const float y0 = Lerp(Lerp(Gradient(xi, yi, zi, ax.offset, ay.offset, az.offset),
+                               Gradient(xi + 1, yi, zi, ax.offset1, ay.offset, az.offset), u),
+                          Lerp(Gradient(xi, yi + 1, zi, ax.offset, ay.offset1, az.offset),
+                               Gradient(xi + 1, yi + 1, zi, ax.offset1, ay.offset1, az.offset), u),
+                          v);
+    // The terrain samples the plane z = 0 four times out of five, where the
+    // weight of the far plane is 0 and y0 + (y1 - y0) × 0 is y0 itself, but
+    // for a y0 of -0, whose sign the far plane decides.
+    if (az.fade == 0 && !(y0 == 0 && std::signbit(y0)))
+        return y0;
+    const float y1 = Lerp(Lerp(Gradient(xi, yi, zi + 1, ax.offset, ay.offset, az.offset1),
+                               Gradient(xi + 1, yi, zi + 1, ax.offset1, ay.offset, az.offset1), u),
+                          Lerp(Gradient(xi, yi + 1, zi + 1, ax.offset, ay.offset1, az.offset1),
+                               Gradient(xi + 1, yi + 1, zi + 1, ax.offset1, ay.offset1, az.offset1), u),
+                          v);
     return Lerp(y0, y1, az.fade);
 }
 

@@ -18,6 +18,7 @@
 #include "map/mapinteraction.h"
 #include "map/mappainter.h"
 #include "map/terrain.h"
+#include "map/terrainpreview.h"
 #include "modpacker/kvmodpackercommand.h"
 #include "properties/panelrows.h"
 #include "json/jsoncodepage.h"
@@ -33,10 +34,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -266,7 +268,8 @@ void TKVFormMain::CreateLayout()
     m_mapControl = new TKVMapControl(splitter);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_mapImage;
-    m_mapControl->OnPaint = [this](QPainter &painter) { MapControlPaint(painter); };
+    m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
+    m_mapControl->OnPointer = [this](std::optional<QPoint> pos) { MapControlPointer(pos); };
     m_mapControl->OnMapClick = [this](const TMapMouseEvent &event) {
         MapControlClick(event, *m_mapControl, *this, *m_properties, *m_treeView);
     };
@@ -282,6 +285,16 @@ void TKVFormMain::CreateLayout()
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
     setCentralWidget(splitter);
+
+    m_pointerStatus = new QLabel(this);
+    m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
+    statusBar()->addWidget(m_pointerStatus, 1);
+
+    m_terrainPreview = new TTerrainPreview(this);
+    connect(m_terrainPreview, &TTerrainPreview::PictureReady, this, [this](const QImage &picture) {
+        m_mapImage = picture;
+        m_mapControl->update();
+    });
 }
 
 void TKVFormMain::CreateFixedNodes()
@@ -384,9 +397,8 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         m_document->Values.Clear();
         m_documentFileUnreadable = QFile::exists(fileName);
     }
-    const int seed = RoundHalfEven(GetNum(m_document.get(), "random_seed", ClassicMapSeed));
-    m_noise.SetSeed(seed);
-    if (seed == ClassicMapSeed)
+    m_seed = RoundHalfEven(GetNum(m_document.get(), "random_seed", ClassicMapSeed));
+    if (m_seed == ClassicMapSeed)
         LoadMapImage();
     else
         GenerateTerrain();
@@ -399,18 +411,34 @@ void TKVFormMain::LoadMapImage()
 {
     // The ready-made picture of the classic map. Without a readable one the
     // preview is generated, so the load always goes on with a map.
-    if (!m_mapImage.load(ClassicMapFileName))
+    m_terrainPreview->Cancel();
+    if (m_mapImage.load(ClassicMapFileName))
+        m_mapImageGenerated = false;
+    else
         GenerateTerrain();
+}
+
+TTerrainRequest TKVFormMain::TerrainRequest() const
+{
+    return {m_seed, TerrainColors(m_document.get())};
 }
 
 void TKVFormMain::GenerateTerrain()
 {
-    ::GenerateTerrain(m_mapImage, m_noise, m_document.get());
+    m_terrainPreview->Cancel();
+    m_mapImage = m_terrainPreview->Generate(TerrainRequest());
+    m_mapImageGenerated = true;
 }
 
 void TKVFormMain::SeedChanged(int seed)
 {
-    m_noise.SetSeed(seed);
+    m_seed = seed;
+}
+
+void TKVFormMain::TerrainInputsChanged()
+{
+    if (m_mapImageGenerated)
+        m_terrainPreview->Request(TerrainRequest());
 }
 
 TWorldPoint TKVFormMain::ViewCenter() const
@@ -666,18 +694,24 @@ void TKVFormMain::KVAModPackerExecute()
     RunModPacker(this, m_document.get(), [this] { KVASaveExecute(); });
 }
 
-void TKVFormMain::MapControlPaint(QPainter &painter)
+void TKVFormMain::MapControlPaint(TMapContent &content)
 {
-    TMapSelection selection;
+    content.Document = m_document.get();
     if (const TTreeNodeJSON *node = SelectedNode()) {
-        selection.Kind = node->Kind();
-        selection.Item = node->JSON;
-        selection.Current = m_properties->CurrentPosition();
+        content.Selection.Kind = node->Kind();
+        content.Selection.Item = node->JSON;
+        content.Selection.Current = m_properties->CurrentPosition();
     }
     if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
         auto *point = const_cast<TJSONObject *>(coordinate);
-        selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
+        content.Selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
     }
-    painter.drawImage(0, 0,
-                      PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document.get(), selection));
+}
+
+void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)
+{
+    const TMapPointerInfo info =
+        pos ? MapPointerInfo(m_document.get(), m_mapControl->ScreenToWorld(*pos), *m_treeView) : TMapPointerInfo();
+    m_pointerStatus->setText(info.Status);
+    m_mapControl->setToolTip(info.Caption);
 }

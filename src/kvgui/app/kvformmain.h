@@ -4,7 +4,6 @@
 #include "app/kvtreenodes.h"
 #include "document/itemkinds.h"
 #include "game/gameprocess.h"
-#include "map/perlinnoise.h"
 #include "properties/kvpropertypanel.h"
 #include "json/jsonvalues.h"
 
@@ -13,17 +12,21 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QMenu;
-class QPainter;
 class QSplitter;
 class QTreeWidgetItem;
 class TKVTreeView;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
+class QLabel;
+class TTerrainPreview;
+struct TMapContent;
+struct TTerrainRequest;
 
 // The main window: owns the game document, shows it as a tree of items, a
 // map and a property panel, and runs the commands of the menus.
@@ -57,6 +60,9 @@ public:
     void RepaintMap() override;
     void SeedChanged(int seed) override;
     void GenerateTerrain() override;
+    // The seed or a terrain colour was edited: a generated picture follows,
+    // the ready-made classic one stays until the generate button.
+    void TerrainInputsChanged() override;
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;
     // The open source editor, or nullptr.
@@ -136,7 +142,9 @@ private:
     void KVTreeViewKeyDown(int key);
     bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
-    void MapControlPaint(QPainter &painter);
+    void MapControlPaint(TMapContent &content);
+    void MapControlPointer(std::optional<QPoint> pos);
+    TTerrainRequest TerrainRequest() const;
     void KeepUnreadableDocument();
 
     std::unique_ptr<TJSONObject> m_document;
@@ -149,7 +157,11 @@ private:
     TKVFormSynEdit *m_synEditForm = nullptr;
     // Freeing it leaves a running game running.
     TGameProcess m_gameProcess;
-    TPerlinNoise m_noise{0};
+    // The seed of the noise: set by a load and by the panel, not by the source editor.
+    int m_seed = 0;
+    TTerrainPreview *m_terrainPreview = nullptr;
+    bool m_mapImageGenerated = false;
+    QLabel *m_pointerStatus = nullptr;
     QMenu *m_treePopup = nullptr;
     // Set when the file on disk could not be read: it is kept as a backup
     // before the first save replaces it.

@@ -7,6 +7,7 @@
 #include "properties/panelrows.h"
 #include "json/jsonmembers.h"
 
+#include <QLocale>
 #include <QSlider>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -124,4 +125,17 @@ void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TPanelHost
     }
     if (event.Button == Qt::LeftButton)
         LeftClick(point, host, panel, tree);
+}
+
+TMapPointerInfo MapPointerInfo(TJSONObject *document, TWorldPoint point, QTreeWidget &tree)
+{
+    const std::optional<TMapHit> hit = NearestMapItem(document, point);
+    const TTreeNodeJSON *node = hit && hit->Distance < HitDistance ? NodeOf(tree, hit->Item) : nullptr;
+    TMapPointerInfo info;
+    info.Caption = node ? node->text(0) : QString();
+    const QLocale numbers = QLocale::c();
+    info.Status = QStringLiteral("x: %1   z: %2").arg(numbers.toString(point.x, 'f', 2), numbers.toString(point.z, 'f', 2));
+    if (!info.Caption.isEmpty())
+        info.Status += QStringLiteral("   ") + info.Caption;
+    return info;
 }

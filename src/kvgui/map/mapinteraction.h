@@ -4,6 +4,7 @@
 #include "map/kvmapcontrol.h"
 
 class QTreeWidget;
+class TJSONObject;
 class TKVPropertyPanel;
 class TPanelHost;
 
@@ -12,3 +13,14 @@ class TPanelHost;
 // editors, as if the user had typed the values.
 void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TPanelHost &host, TKVPropertyPanel &panel,
                      QTreeWidget &tree);
+
+// What the pointer is over: the status line's text (world x and z with '.'
+// decimals, then the caption) and the caption of the item within the click
+// radius, as the tree shows it, for the tooltip.
+struct TMapPointerInfo
+{
+    QString Status;
+    QString Caption;
+};
+
+TMapPointerInfo MapPointerInfo(TJSONObject *document, TWorldPoint point, QTreeWidget &tree);

@@ -334,6 +334,7 @@ void TKVPropertyPanel::WriteValue(const Control &control)
         const int seed = static_cast<QSpinBox *>(widget)->value();
         WriteNumber(row.Field, context, seed);
         m_host.SeedChanged(seed);
+        m_host.TerrainInputsChanged();
         break;
     }
     case TRowEditor::CheckBox:
@@ -341,6 +342,8 @@ void TKVPropertyPanel::WriteValue(const Control &control)
         break;
     case TRowEditor::Color:
         WriteColor(row.Field, context, static_cast<TKVColorButton *>(widget)->ColorValue());
+        if (m_panelNode && m_panelNode->Kind() == TItemKind::MapRoot)
+            m_host.TerrainInputsChanged();
         break;
     case TRowEditor::Slider:
         LoadPanelValues();

@@ -26,6 +26,7 @@ public:
     virtual void RepaintMap() = 0;
     virtual void SeedChanged(int seed) = 0;
     virtual void GenerateTerrain() = 0;
+    virtual void TerrainInputsChanged() = 0;
 };
 
 // The property panel: a column of captioned editors for the selected item,
