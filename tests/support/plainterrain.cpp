@@ -58,13 +58,12 @@ struct Noise
         const float fx1 = static_cast<float>(LD(fx) - 1), fy1 = static_cast<float>(LD(fy) - 1),
                     fz1 = static_cast<float>(LD(fz) - 1);
         const float u = Fade(fx), v = Fade(fy), w = Fade(fz);
-        const float y0 = Lerp(Lerp(Gradient(xi, yi, zi, fx, fy, fz), Gradient(xi + 1, yi, zi, fx1, fy, fz), u),
-                              Lerp(Gradient(xi, yi + 1, zi, fx, fy1, fz), Gradient(xi + 1, yi + 1, zi, fx1, fy1, fz), u),
-                              v);
-        const float y1 =
-            Lerp(Lerp(Gradient(xi, yi, zi + 1, fx, fy, fz1), Gradient(xi + 1, yi, zi + 1, fx1, fy, fz1), u),
-                 Lerp(Gradient(xi, yi + 1, zi + 1, fx, fy1, fz1), Gradient(xi + 1, yi + 1, zi + 1, fx1, fy1, fz1), u),
-                 v);
+        const float y0 =
+            Lerp(Lerp(Gradient(xi, yi, zi, fx, fy, fz), Gradient(xi + 1, yi, zi, fx1, fy, fz), u),
+                 Lerp(Gradient(xi, yi + 1, zi, fx, fy1, fz), Gradient(xi + 1, yi + 1, zi, fx1, fy1, fz), u), v);
+        const float y1 = Lerp(
+            Lerp(Gradient(xi, yi, zi + 1, fx, fy, fz1), Gradient(xi + 1, yi, zi + 1, fx1, fy, fz1), u),
+            Lerp(Gradient(xi, yi + 1, zi + 1, fx, fy1, fz1), Gradient(xi + 1, yi + 1, zi + 1, fx1, fy1, fz1), u), v);
         return Lerp(y0, y1, w);
     }
 
@@ -72,7 +71,8 @@ struct Noise
     {
         float s = 100, f = static_cast<float>(1 / LD(100.0f)), weight = 1;
         for (int octave = 0; octave < 3; ++octave) {
-            const float n = Noise3(static_cast<float>(2 * LD(s) + LD(f) * a), static_cast<float>(3 * LD(s) + LD(f) * b), 0);
+            const float n =
+                Noise3(static_cast<float>(2 * LD(s) + LD(f) * a), static_cast<float>(3 * LD(s) + LD(f) * b), 0);
             value = static_cast<float>(LD(n) * value * weight + value);
             weight = static_cast<float>(LD(0.3f) * weight);
             s = static_cast<float>(0.5L * s);
@@ -101,7 +101,8 @@ float Dot(Vec a, Vec b)
 
 float Height(const Noise &noise, float x, float z)
 {
-    const float q = static_cast<float>(noise.Noise3(static_cast<float>(LD(x) / 200), static_cast<float>(LD(z) / 200), 0) + 0.5L);
+    const float q =
+        static_cast<float>(noise.Noise3(static_cast<float>(LD(x) / 200), static_cast<float>(LD(z) / 200), 0) + 0.5L);
     const float d = static_cast<float>(LD(std::fabs(z)) + std::fabs(x));
     const float falloff = 1000 - LD(d) >= 0 ? static_cast<float>((1000 - LD(d)) / 1000) : 0;
     const float f = static_cast<float>(LD(falloff) * q);
@@ -111,8 +112,8 @@ float Height(const Noise &noise, float x, float z)
 
 } // namespace
 
-QImage PlainTerrain(std::int32_t seed, std::uint32_t grass, std::uint32_t sand, std::uint32_t rock,
-                    std::uint32_t water, int size)
+QImage PlainTerrain(std::int32_t seed, std::uint32_t grass, std::uint32_t sand, std::uint32_t rock, std::uint32_t water,
+                    int size)
 {
     const Noise noise(seed);
     const Vec grassColor = ToVec(grass), sandColor = ToVec(sand), rockColor = ToVec(rock), waterColor = ToVec(water);
@@ -157,9 +158,9 @@ QImage PlainTerrain(std::int32_t seed, std::uint32_t grass, std::uint32_t sand, 
                     value = 1;
                 return static_cast<int>(std::nearbyint(255.0L * value)) & 255;
             };
-            reinterpret_cast<QRgb *>(image.scanLine(r))[c] =
-                qRgb(channel(sunColor.x, skyColor.x, ambient.x, base.x), channel(sunColor.y, skyColor.y, ambient.y, base.y),
-                     channel(sunColor.z, skyColor.z, ambient.z, base.z));
+            reinterpret_cast<QRgb *>(image.scanLine(r))[c] = qRgb(channel(sunColor.x, skyColor.x, ambient.x, base.x),
+                                                                  channel(sunColor.y, skyColor.y, ambient.y, base.y),
+                                                                  channel(sunColor.z, skyColor.z, ambient.z, base.z));
         }
     }
     return image;

@@ -95,8 +95,8 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
     const float wedgeReach = WedgeLength * static_cast<float>(zoom);
     frame.Shapes.reserve(scene.size());
     for (const TMapShape &shape : scene) {
-        TScreenShape screen{shape.Kind, shape.Style, shape.Color, view.WorldToScreen(shape.At, size), {}, 0,
-                            shape.Angle};
+        TScreenShape screen{shape.Kind, shape.Style, shape.Color, view.WorldToScreen(shape.At, size),
+                            {},         0,           shape.Angle};
         switch (shape.Kind) {
         case TMapShapeKind::Marker:
             screen.Radius = MarkerRadius(shape.Style->Size, zoom);

@@ -22,8 +22,8 @@ public:
             TJSONStreamClass *modifier = modifiers->ItemAt(i);
             const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
                                                                           : MarkerStyles::TerrainModifier;
-            m_shapes.push_back({TMapShapeKind::Modifier, &style, nullptr, PointOf(modifier), {},
-                                GetNum(modifier, "radius", 0), 0});
+            m_shapes.push_back(
+                {TMapShapeKind::Modifier, &style, nullptr, PointOf(modifier), {}, GetNum(modifier, "radius", 0), 0});
         }
     }
 

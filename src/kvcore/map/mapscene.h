@@ -37,9 +37,9 @@ struct TMapShape
     const TMarkerStyle *Style = nullptr; // markers, modifiers, wedges (its border)
     const QColor *Color = nullptr;       // rings and lines
     TWorldPoint At;
-    TWorldPoint To;     // a line's other end
-    double Radius = 0;  // modifiers and rings
-    float Angle = 0;    // wedges, radians
+    TWorldPoint To;    // a line's other end
+    double Radius = 0; // modifiers and rings
+    float Angle = 0;   // wedges, radians
 };
 
 // The map items of the document as shapes: terrain modifiers, menu cameras,

@@ -139,7 +139,8 @@ QImage TTerrainField::Colored(const TTerrainColors &colors) const
     terrain.SetColors(colors);
     for (int row = 0; row < m_size; ++row) {
         auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(row));
-        const TTerrainSample *samples = m_samples.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_size);
+        const TTerrainSample *samples =
+            m_samples.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_size);
         for (int c = 0; c < m_size; ++c) {
             const TVector3 color = terrain.SampleColor(samples[c]);
             pixels[c] = qRgb(ColorByte(color.x), ColorByte(color.y), ColorByte(color.z));

@@ -16,7 +16,6 @@
 #include "io/savefile.h"
 #include "map/kvmapcontrol.h"
 #include "map/mapinteraction.h"
-#include "map/mappainter.h"
 #include "map/terrain.h"
 #include "map/terrainpreview.h"
 #include "modpacker/kvmodpackercommand.h"
@@ -31,10 +30,10 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QLabel>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>

@@ -47,7 +47,8 @@ void TKVMapControl::paintEvent(QPaintEvent *)
         const std::vector<TMapShape> scene =
             content.Document ? BuildMapScene(content.Document, content.Selection) : std::vector<TMapShape>();
         const QImage none;
-        painter.drawImage(0, 0, m_renderer->Render(size(), devicePixelRatioF(), m_view, MapImage ? *MapImage : none, scene));
+        painter.drawImage(0, 0,
+                          m_renderer->Render(size(), devicePixelRatioF(), m_view, MapImage ? *MapImage : none, scene));
         m_paintError.clear();
     } catch (const std::exception &error) {
         // Every repaint would fail the same way, the error dialog's own among

@@ -134,7 +134,8 @@ TMapPointerInfo MapPointerInfo(TJSONObject *document, TWorldPoint point, QTreeWi
     TMapPointerInfo info;
     info.Caption = node ? node->text(0) : QString();
     const QLocale numbers = QLocale::c();
-    info.Status = QStringLiteral("x: %1   z: %2").arg(numbers.toString(point.x, 'f', 2), numbers.toString(point.z, 'f', 2));
+    info.Status =
+        QStringLiteral("x: %1   z: %2").arg(numbers.toString(point.x, 'f', 2), numbers.toString(point.z, 'f', 2));
     if (!info.Caption.isEmpty())
         info.Status += QStringLiteral("   ") + info.Caption;
     return info;

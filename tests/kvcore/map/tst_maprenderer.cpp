@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imagedifference.h"
 #include "jsontestutil.h"
 #include "map/mappainter.h"
 #include "map/maprenderer.h"
 #include "map/markersprites.h"
+#include "testimages.h"
 #include "json/jsonmembers.h"
 
 #include <QPainter>
@@ -24,22 +24,13 @@ const QByteArray Scene =
     "{\"terrain_modifiers\" : [{\"x\" : -50, \"z\" : 50, \"radius\" : 10}, {\"x\" : 30, \"z\" : 20, \"radius\" : 300},"
     "                          {\"x\" : 85, \"z\" : -118, \"radius\" : 7.5}],"
     "\"menubackgrounds\" : [{\"x\" : 50, \"z\" : -50, \"angleH\" : 0.7}, {\"x\" : -88, \"z\" : 119, \"angleH\" : -2}],"
-    "\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 0, \"z\" : 0}, {\"x\" : 0, \"z\" : -40}, {\"x\" : 89, \"z\" : 3}]},"
+    "\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 0, \"z\" : 0}, {\"x\" : 0, \"z\" : -40}, {\"x\" : 89, \"z\" : "
+    "3}]},"
     "                 \"B\" : {\"position\" : [{\"x\" : 4, \"z\" : 40}, {\"x\" : -20.5, \"z\" : 33.3}]}},"
-    "\"teleports\" : [{\"from\" : {\"x\" : -60, \"z\" : -60}, \"to\" : {\"x\" : -60, \"z\" : -20}, \"visible_range\" : 25},"
-    "                 {\"from\" : {\"x\" : 400, \"z\" : 300}, \"to\" : {\"x\" : -400, \"z\" : -250}, \"visible_range\" : 5}]}";
-
-// Eight by eight distinct colours, so that a pixel of the stretched image in
-// the wrong place shows.
-QImage Checkered()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            image.setPixel(x, y, qRgb(30 * x, 30 * y, 255 - 20 * (x + y)));
-    }
-    return image;
-}
+    "\"teleports\" : [{\"from\" : {\"x\" : -60, \"z\" : -60}, \"to\" : {\"x\" : -60, \"z\" : -20}, \"visible_range\" : "
+    "25},"
+    "                 {\"from\" : {\"x\" : 400, \"z\" : 300}, \"to\" : {\"x\" : -400, \"z\" : -250}, \"visible_range\" "
+    ": 5}]}";
 
 QImage WholeRepaint(const TViewTransform &view, const QImage &mapImage, TJSONObject *document,
                     const TMapSelection &selection)
@@ -84,7 +75,7 @@ void TestMapRenderer::pansMatchAWholeRepaint()
     QFETCH(double, zoom);
     QFETCH(bool, withImage);
     const auto document = ParsedObject(Scene);
-    const QImage mapImage = withImage ? Checkered() : QImage();
+    const QImage mapImage = withImage ? CheckeredImage() : QImage();
     TViewTransform view;
     view.SetZoom(zoom);
     TMapRenderer renderer;
@@ -106,14 +97,17 @@ void TestMapRenderer::pansMatchAWholeRepaint()
 void TestMapRenderer::editsMatchAWholeRepaint()
 {
     const auto document = ParsedObject(Scene);
-    const QImage mapImage = Checkered();
+    const QImage mapImage = CheckeredImage();
     TViewTransform view;
     view.SetZoom(1.24);
     TMapRenderer renderer;
     TMapSelection selection;
-    const auto frame = [&] { return renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection)); };
+    const auto frame = [&] {
+        return renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
+    };
     const auto matchesWhole = [&] {
-        const int difference = LargestChannelDifference(frame(), WholeRepaint(view, mapImage, document.get(), selection));
+        const int difference =
+            LargestChannelDifference(frame(), WholeRepaint(view, mapImage, document.get(), selection));
         return difference >= 0 && difference <= AntiAliasingTolerance;
     };
     const QImage unselected = frame();
@@ -142,7 +136,7 @@ void TestMapRenderer::panRedrawsOnlyTheUncoveredStrips()
     TViewTransform view;
     view.SetZoom(1);
     TMapRenderer renderer;
-    const QImage mapImage = Checkered();
+    const QImage mapImage = CheckeredImage();
     renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
     view.SetViewCenter(1, 8);
     renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));

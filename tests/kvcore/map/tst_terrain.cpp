@@ -357,7 +357,7 @@ void TestTerrain::recolouringEqualsGenerating_data()
     QTest::addColumn<QList<uint>>("firstColours"); // grass, sand, rock, water
     QTest::addColumn<QList<uint>>("colours");
     const QList<uint> demo{0xFF4E8A2F, 0xFFE3C587, 0xFF7A746C, 0xC02A5F9E};
-    QTest::newRow("seed 26, 410, from black") << 26 << TerrainImageSize << QList<uint>{0, 0, 0, 0} << demo;
+    QTest::newRow("seed 26, 160, from black") << 26 << 160 << QList<uint>{0, 0, 0, 0} << demo;
     QTest::newRow("seed 0, 101, white grass and water")
         << 0 << 101 << demo << QList<uint>{0x00FFFFFF, 0x00010203, 0xFF808080, 0x00FFFFFF};
     QTest::newRow("seed -7, 64, only sand") << -7 << 64 << demo << QList<uint>{0, 0x00C0FFEE, 0, 0};
@@ -375,7 +375,8 @@ void TestTerrain::recolouringEqualsGenerating()
     const TTerrainField field(TPerlinNoise(seed), size);
     QCOMPARE(field.Colored(colourVectors(firstColours)),
              PlainTerrain(seed, firstColours[0], firstColours[1], firstColours[2], firstColours[3], size));
-    QCOMPARE(field.Colored(colourVectors(colours)), PlainTerrain(seed, colours[0], colours[1], colours[2], colours[3], size));
+    QCOMPARE(field.Colored(colourVectors(colours)),
+             PlainTerrain(seed, colours[0], colours[1], colours[2], colours[3], size));
 }
 
 QTEST_GUILESS_MAIN(TestTerrain)

@@ -2,6 +2,7 @@
 #include "dialoganswerer.h"
 #include "jsontestutil.h"
 #include "map/kvmapcontrol.h"
+#include "testimages.h"
 #include "json/jsonmembers.h"
 
 #include <QTest>
@@ -217,17 +218,6 @@ const QByteArray Scene =
     "\"teleports\" : [{\"from\" : {\"x\" : -60, \"z\" : -60}, \"to\" : {\"x\" : 200, \"z\" : 250},"
     "                  \"visible_range\" : 20}]}";
 
-// Distinct colours, so that a stretched pixel in the wrong place shows.
-QImage Checkered()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            image.setPixel(x, y, qRgb(30 * x, 30 * y, 255 - 20 * (x + y)));
-    }
-    return image;
-}
-
 } // namespace
 
 void TestKVMapControl::framesMatchAWholeRepaint_data()
@@ -242,7 +232,7 @@ void TestKVMapControl::framesMatchAWholeRepaint()
 {
     QFETCH(QString, action);
     const auto document = ParsedObject(Scene);
-    const QImage terrain = Checkered();
+    const QImage terrain = CheckeredImage();
     TJSONObject *buildings = GetObj(document.get(), "buildings", false);
     TMapSelection selection;
     selection.Kind = TItemKind::Building;
@@ -278,7 +268,9 @@ void TestKVMapControl::framesMatchAWholeRepaint()
     whole.SetViewCenter(0, m_map->ViewCenter(0));
     whole.SetViewCenter(1, m_map->ViewCenter(1));
     show(whole);
-    QCOMPARE(frame, whole.grab().toImage());
+    // Long lines drawn again in pieces may land a unit off at their edges.
+    const int difference = LargestChannelDifference(frame, whole.grab().toImage());
+    QVERIFY2(difference >= 0 && difference <= 2, qPrintable(QString::number(difference)));
     if (action == QLatin1String("select")) {
         // The newly current point: large, nearly opaque red over a dark outline's inside.
         const QColor current = frame.pixelColor(m_map->WorldToScreen({30, 40}));

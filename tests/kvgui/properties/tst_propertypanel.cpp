@@ -657,7 +657,8 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
     classic.fill(QColor(10, 120, 30));
     QDir().mkpath(QStringLiteral("kvdata"));
     QVERIFY(classic.save(TKVFormMain::ClassicMapFileName));
-    OpenOn("{\"random_seed\" : " + QByteArray::number(seed) + ", \"color_sand\" : 0xFFE3C587, \"color_rock\" : 0xFF7A746C}");
+    OpenOn("{\"random_seed\" : " + QByteArray::number(seed)
+           + ", \"color_sand\" : 0xFFE3C587, \"color_rock\" : 0xFF7A746C}");
     Select(QStringLiteral("Térkép"));
     if (pressGenerate)
         QTest::mouseClick(Editor(6), Qt::LeftButton);

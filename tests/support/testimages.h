@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-// The largest difference of one premultiplied channel, alpha included, between two
-// pictures of one size; -1 when the sizes differ. Anti-aliased edges drawn
-// in pieces may differ by a unit or two from one drawn whole.
+// The largest difference of one premultiplied channel, alpha included,
+// between two pictures of one size; -1 when the sizes differ. Anti-aliased
+// edges drawn in pieces may differ by a unit or two from one drawn whole.
 inline int LargestChannelDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
@@ -25,4 +25,16 @@ inline int LargestChannelDifference(const QImage &a, const QImage &b)
         }
     }
     return largest;
+}
+
+// Eight by eight distinct colours, so that a pixel of the stretched image in
+// the wrong place shows.
+inline QImage CheckeredImage()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, qRgb(30 * x, 30 * y, 255 - 20 * (x + y)));
+    }
+    return image;
 }
