@@ -16,6 +16,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QTreeWidgetItem;
@@ -23,7 +24,6 @@ class TKVTreeView;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
-class QLabel;
 class TTerrainPreview;
 struct TMapContent;
 struct TTerrainRequest;
@@ -157,7 +157,8 @@ private:
     TKVFormSynEdit *m_synEditForm = nullptr;
     // Freeing it leaves a running game running.
     TGameProcess m_gameProcess;
-    // The seed of the noise: set by a load and by the panel, not by the source editor.
+    // The terrain's seed, as the noise has it: a load and the panel's seed
+    // editor set it, the source editor's apply does not.
     int m_seed = 0;
     TTerrainPreview *m_terrainPreview = nullptr;
     bool m_mapImageGenerated = false;
