@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,16 @@ constexpr float WedgeHalfAngle = static_cast<float>(std::numbers::pi / 4.5);
 constexpr float WedgeLength = 20;
 // Outline width and anti-aliasing around lines and wedges.
 constexpr int StrokeMargin = 3;
+// Points beyond this are off any screen; held here, a rectangle's
+// arithmetic cannot overflow.
+constexpr int FarAway = 1 << 24;
+
+constexpr int UnwieldyReach = 1 << 15;
+
+QPoint Held(QPoint point)
+{
+    return {std::clamp(point.x(), -FarAway, FarAway), std::clamp(point.y(), -FarAway, FarAway)};
+}
 
 // A wedge's radius is the length of its sides in pixels.
 std::array<QPointF, 3> WedgeCorners(const TScreenShape &wedge)
@@ -74,15 +85,17 @@ QRect TScreenShape::Bounds() const
     case TMapShapeKind::Modifier:
     case TMapShapeKind::Ring: {
         const int reach = TMarkerSprites::Reach(Radius) + 1;
-        return QRect(At.x() - reach, At.y() - reach, 2 * reach, 2 * reach);
+        return QRect(Held(At) - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
     }
     case TMapShapeKind::Wedge: {
         // The corners lie within the wedge's side length of its tip.
         const int reach = static_cast<int>(std::ceil(Radius)) + StrokeMargin;
-        return QRect(At.x() - reach, At.y() - reach, 2 * reach, 2 * reach);
+        return QRect(Held(At) - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
     }
     case TMapShapeKind::Line:
-        return QRect(At, To).normalized().adjusted(-StrokeMargin, -StrokeMargin, StrokeMargin, StrokeMargin);
+        return QRect(Held(At), Held(To))
+            .normalized()
+            .adjusted(-StrokeMargin, -StrokeMargin, StrokeMargin, StrokeMargin);
     }
     return {};
 }
@@ -94,6 +107,10 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
     const double zoom = view.Zoom();
     const float wedgeReach = WedgeLength * static_cast<float>(zoom);
     frame.Shapes.reserve(scene.size());
+    // Drawn in pieces, a shape this far beyond the view lands elsewhere than
+    // drawn whole: the painter's fixed-point coordinates run out.
+    const QRect nearby =
+        QRect(QPoint(0, 0), size).adjusted(-UnwieldyReach, -UnwieldyReach, UnwieldyReach, UnwieldyReach);
     for (const TMapShape &shape : scene) {
         TScreenShape screen{shape.Kind, shape.Style, shape.Color, view.WorldToScreen(shape.At, size),
                             {},         0,           shape.Angle};
@@ -113,6 +130,7 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
             break;
         }
         frame.Shapes.push_back(screen);
+        frame.Unwieldy = frame.Unwieldy || !nearby.contains(screen.Bounds());
     }
     return frame;
 }
@@ -141,11 +159,11 @@ const QImage &TMapRenderer::Render(QSize size, qreal devicePixelRatio, const TVi
     TFrame frame = Layout(size, devicePixelRatio, view, mapImage, scene);
     const QPoint shift = frame.WorldSquare.topLeft() - m_frame.WorldSquare.topLeft();
     const QPointF deviceShift = QPointF(shift) * devicePixelRatio;
-    const bool whole = m_buffer.isNull() || frame.Size != m_frame.Size
-                       || frame.DevicePixelRatio != m_frame.DevicePixelRatio || frame.Zoom != m_frame.Zoom
-                       || frame.MapImageKey != m_frame.MapImageKey
-                       || frame.WorldSquare.size() != m_frame.WorldSquare.size()
-                       || frame.Shapes.size() != m_frame.Shapes.size() || deviceShift != deviceShift.toPoint();
+    const bool whole =
+        m_buffer.isNull() || frame.Size != m_frame.Size || frame.DevicePixelRatio != m_frame.DevicePixelRatio
+        || frame.Zoom != m_frame.Zoom || frame.MapImageKey != m_frame.MapImageKey
+        || frame.WorldSquare.size() != m_frame.WorldSquare.size() || frame.Shapes.size() != m_frame.Shapes.size()
+        || deviceShift != deviceShift.toPoint() || frame.Unwieldy;
     if (frame.Zoom != m_frame.Zoom || frame.DevicePixelRatio != m_frame.DevicePixelRatio)
         m_sprites.Clear();
 

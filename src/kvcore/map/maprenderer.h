@@ -49,6 +49,7 @@ private:
         qint64 MapImageKey = 0;
         QRect WorldSquare;
         std::vector<TScreenShape> Shapes;
+        bool Unwieldy = false; // a shape reaches far beyond the view: drawn whole every time
     };
 
     static TFrame Layout(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,

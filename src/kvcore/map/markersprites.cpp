@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -38,7 +39,9 @@ void DrawMapCircle(QPainter &painter, QPointF at, float radius, const QColor *fi
 
 int TMarkerSprites::Reach(float radius)
 {
-    return static_cast<int>(std::ceil(std::fabs(radius))) + 2;
+    // A radius beyond any screen stays one, without overflowing.
+    constexpr float Largest = 1 << 24;
+    return static_cast<int>(std::ceil(std::min(std::fabs(radius), Largest))) + 2;
 }
 
 std::size_t TMarkerSprites::THash::operator()(const TKey &key) const

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void pansMatchAWholeRepaint();
     void editsMatchAWholeRepaint();
     void panRedrawsOnlyTheUncoveredStrips();
+    void farAwayItemsLeaveTheFrameAlone();
     void highDensityDrawsAtTheDevicePixelRatio();
 };
 
@@ -141,6 +142,25 @@ void TestMapRenderer::panRedrawsOnlyTheUncoveredStrips()
     view.SetViewCenter(1, 8);
     renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
     QCOMPARE(renderer.Redrawn(), QRegion(0, 0, 8, ViewSize.height()));
+}
+
+void TestMapRenderer::farAwayItemsLeaveTheFrameAlone()
+{
+    // Beyond the 32-bit pixel range: points and radii saturate when rounded.
+    const auto document = ParsedObject("{\"terrain_modifiers\" : [{\"x\" : 1e12, \"z\" : -1e12, \"radius\" : 5}, "
+                                       "{\"x\" : 0, \"z\" : 0, \"radius\" : 1e12}],"
+                                       "\"teleports\" : [{\"from\" : {\"x\" : 1e15, \"z\" : 3}, \"to\" : {\"x\" : 10, "
+                                       "\"z\" : 20}, \"visible_range\" : 1e14}],"
+                                       "\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 10, \"z\" : 20}]}}}");
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapRenderer renderer;
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    view.SetViewCenter(0, 8);
+    const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), {}));
+    QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance, qPrintable(QString::number(difference)));
 }
 
 void TestMapRenderer::highDensityDrawsAtTheDevicePixelRatio()
