@@ -58,7 +58,6 @@ public:
 
     QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
-    const TViewTransform &View() const { return m_view; }
 
     bool Dragging() const { return m_dragging; }
     int DragDistance() const { return m_dragDistance; }
