@@ -235,11 +235,13 @@ TBenchFolder &Folder()
     return folder;
 }
 
-TTestHttpServer &Server()
+// The reference list's address. Its server is made by main before any run:
+// a server answers on the thread that made it, and a window-thread run's
+// worker ends with the run.
+QUrl &ListUrl()
 {
-    static TTestHttpServer server;
-    server.Answer(TTestHttpServer::Ok(Folder().List));
-    return server;
+    static QUrl url;
+    return url;
 }
 
 // Times the phases of a run from its statuses.
@@ -303,7 +305,7 @@ Q_SIGNALS:
     void CloseHandOver();
 
 protected:
-    void run() override { TModPacker(*this, Folder().Archive, Server().Url(), Folder().Game).Run(); }
+    void run() override { TModPacker(*this, Folder().Archive, ListUrl(), Folder().Game).Run(); }
 
 private:
     void SetStatus(const QString &text) override { Q_EMIT StatusHandOver(text); }
@@ -324,7 +326,7 @@ void BM_PackRun(benchmark::State &state, bool windowThread)
             TWindowThreadRun run(handOvers);
             run.RunAndWait();
         } else {
-            TModPacker(handOvers, Folder().Archive, Server().Url(), Folder().Game).Run();
+            TModPacker(handOvers, Folder().Archive, ListUrl(), Folder().Game).Run();
         }
         if (!handOvers.Error.isEmpty()) {
             state.SkipWithError(qPrintable(handOvers.Error));
@@ -430,6 +432,9 @@ int main(int argc, char **argv)
         while (!file.read(1 << 20).isEmpty()) {
         }
     }
+    TTestHttpServer server;
+    server.Answer(TTestHttpServer::Ok(Folder().List));
+    ListUrl() = server.Url();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Painting a crowded map against its floor: the same circles and lines drawn
-// with QPainter in a bare loop, without reading the document.
+// with QPainter in a bare loop, without reading the document. Besides the
+// whole picture, single frames of the map control as a user makes them: a
+// pan step, a wheel step, a new selection.
+#include "map/kvmapcontrol.h"
 #include "map/mappainter.h"
 #include "map/markerstyles.h"
+#include "map/perlinnoise.h"
+#include "map/terrain.h"
 #include "json/jsonmembers.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -158,16 +163,95 @@ void BM_PaintFloor(benchmark::State &state)
     }
 }
 
+// The map control on screen at zoom 1 over a terrain picture, the crowded
+// map's first frame drawn.
+class TMapFrames
+{
+public:
+    TMapFrames()
+    {
+        const auto colours = std::make_unique<TJSONObject>(nullptr);
+        SetColor(colours.get(), "color_grass", 0xFF4E8A2F);
+        SetColor(colours.get(), "color_sand", 0xFFE3C587);
+        SetColor(colours.get(), "color_rock", 0xFF7A746C);
+        SetColor(colours.get(), "color_water", 0xC02A5F9E);
+        GenerateTerrain(m_terrain, TPerlinNoise(26), colours.get());
+        m_map.MapImage = &m_terrain;
+        m_map.OnPaint = [this](TMapContent &content) {
+            content.Document = Map().document.get();
+            content.Selection = Selection;
+        };
+        m_map.resize(ViewSize);
+        m_map.SetZoom(1);
+        m_map.show();
+        QCoreApplication::processEvents();
+        m_map.repaint();
+    }
+
+    TKVMapControl &Control() { return m_map; }
+    TMapSelection Selection;
+
+private:
+    QImage m_terrain;
+    TKVMapControl m_map;
+};
+
+void BM_PanFrame(benchmark::State &state)
+{
+    TMapFrames frames;
+    TKVMapControl &map = frames.Control();
+    // Round a small square, so that every step moves and the view stays put.
+    constexpr int Steps[4][2] = {{8, 0}, {0, 8}, {-8, 0}, {0, -8}};
+    int step = 0;
+    for (auto _ : state) {
+        const auto &[dx, dy] = Steps[step++ % 4];
+        map.SetViewCenter(0, map.ViewCenter(0) + dy / map.Zoom());
+        map.SetViewCenter(1, map.ViewCenter(1) + dx / map.Zoom());
+        map.repaint();
+    }
+}
+
+void BM_ZoomFrame(benchmark::State &state)
+{
+    TMapFrames frames;
+    TKVMapControl &map = frames.Control();
+    // One notch in, then back.
+    bool in = true;
+    for (auto _ : state) {
+        map.SetZoom(in ? 1.24 : 1);
+        in = !in;
+        map.repaint();
+    }
+}
+
+void BM_SelectFrame(benchmark::State &state)
+{
+    TMapFrames frames;
+    TKVMapControl &map = frames.Control();
+    TJSONObject *buildings = GetObj(Map().document.get(), "buildings", false);
+    frames.Selection.Kind = TItemKind::Building;
+    frames.Selection.Current = 0;
+    int building = 0;
+    for (auto _ : state) {
+        building = (building + 1) % buildings->Count();
+        frames.Selection.Item = buildings->ValueAt(building);
+        map.repaint();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PaintMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // QPainter needs an application object for its fonts and pens, not a display.
+    // The control is drawn on the offscreen platform: no display needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

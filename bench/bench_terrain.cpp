@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The terrain preview: one 410 × 410 picture on one core against all cores,
-// and Noise3 per sample against a classic single-precision gradient noise
-// (Perlin's improved noise) written here as the yardstick.
+// The terrain preview: one 410 × 410 picture on one core and on all cores,
+// and a re-colour of a kept height field, against the same formulas written
+// the plain way (long double, one thread, nothing kept); and Noise3 per
+// sample against a classic single-precision gradient noise (Perlin's
+// improved noise) written here as the yardstick.
+#include "plainterrain.h"
+
 #include "map/perlinnoise.h"
 #include "map/terrain.h"
 #include "json/jsonmembers.h"
@@ -20,29 +24,43 @@
 namespace {
 
 constexpr std::int32_t Seed = 26;
+constexpr std::uint32_t Grass = 0xFF4E8A2F;
+constexpr std::uint32_t Sand = 0xFFE3C587;
+constexpr std::uint32_t Rock = 0xFF7A746C;
+constexpr std::uint32_t Water = 0xC02A5F9E;
 
 TJSONObject &Document()
 {
     static const auto document = [] {
         auto made = std::make_unique<TJSONObject>(nullptr);
-        SetColor(made.get(), "color_grass", 0xFF4E8A2F);
-        SetColor(made.get(), "color_sand", 0xFFE3C587);
-        SetColor(made.get(), "color_rock", 0xFF7A746C);
-        SetColor(made.get(), "color_water", 0xC02A5F9E);
+        SetColor(made.get(), "color_grass", Grass);
+        SetColor(made.get(), "color_sand", Sand);
+        SetColor(made.get(), "color_rock", Rock);
+        SetColor(made.get(), "color_water", Water);
         return made;
     }();
     return *document;
 }
 
+const QImage &PlainPicture()
+{
+    static const QImage picture = PlainTerrain(Seed, Grass, Sand, Rock, Water, TerrainImageSize);
+    return picture;
+}
+
+void BM_TerrainPlain(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainTerrain(Seed, Grass, Sand, Rock, Water, TerrainImageSize).constBits());
+}
+
 void BM_Terrain(benchmark::State &state, TerrainThreads threads)
 {
     const TPerlinNoise noise(Seed);
-    QImage sequential;
     QImage image;
-    GenerateTerrain(sequential, noise, &Document(), TerrainImageSize, TerrainThreads::One);
     GenerateTerrain(image, noise, &Document(), TerrainImageSize, threads);
-    if (image != sequential) {
-        state.SkipWithError("the parallel picture differs from the sequential one");
+    if (image != PlainPicture()) {
+        state.SkipWithError("the picture differs from the plain one");
         return;
     }
     for (auto _ : state) {
@@ -60,6 +78,18 @@ void BM_TerrainSequential(benchmark::State &state)
 void BM_TerrainParallel(benchmark::State &state)
 {
     BM_Terrain(state, TerrainThreads::All);
+}
+
+// A colour edit: the kept field of the seed coloured anew.
+void BM_TerrainRecolor(benchmark::State &state)
+{
+    const TTerrainField field(TPerlinNoise(Seed), TerrainImageSize);
+    if (field.Colored(TerrainColors(&Document())) != PlainPicture()) {
+        state.SkipWithError("the re-coloured picture differs from the plain one");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(field.Colored(TerrainColors(&Document())).constBits());
 }
 
 // Sample points as the terrain uses them: the island-shape and detail inputs
@@ -167,8 +197,10 @@ void BM_Noise3Classic(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_TerrainPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerrainSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerrainParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TerrainRecolor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Noise3Karvelin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Noise3Classic)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 
 #include "map/extended.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -17,6 +18,29 @@ double NoiseRandom()
 namespace {
 
 constexpr Extended TwoPi = 2 * 3.14159265358979323846264338327950288L;
+
+// The arithmetic of a sample, forced inline: as calls they cost more than
+// the x87 work they do, some forty times per terrain pixel.
+[[gnu::always_inline]] inline float FadeOf(float t)
+{
+    return Single((3 - 2 * Extended(t)) * t * t);
+}
+
+[[gnu::always_inline]] inline float LerpOf(float a, float b, float t)
+{
+    return Single(a + (Extended(b) - a) * t);
+}
+
+[[gnu::always_inline]] inline float GradientOf(const std::array<std::int32_t, 256> &perm,
+                                               const std::array<TVector3, 256> &grad, int i, int j, int k, float dx,
+                                               float dy, float dz)
+{
+    const auto hash = [&perm](int coordinate, std::int32_t inner) {
+        return perm[(static_cast<std::uint32_t>(coordinate) + static_cast<std::uint32_t>(inner)) & 255];
+    };
+    const TVector3 &g = grad[static_cast<std::size_t>(hash(i, hash(j, hash(k, 0))))];
+    return Single(Extended(dy) * g.y + Extended(dx) * g.x + Extended(dz) * g.z);
+}
 
 // One coordinate's place in its lattice cell.
 struct TLatticeAxis
@@ -34,7 +58,7 @@ struct TLatticeAxis
         }
         offset = Single(Extended(value) - floor);
         offset1 = Single(Extended(offset) - 1);
-        fade = TPerlinNoise::Fade(offset);
+        fade = FadeOf(offset);
     }
 
     int cell;
@@ -73,21 +97,17 @@ void TPerlinNoise::SetSeed(std::int32_t seed)
 
 float TPerlinNoise::Fade(float t)
 {
-    return Single((3 - 2 * Extended(t)) * t * t);
+    return FadeOf(t);
 }
 
 float TPerlinNoise::Lerp(float a, float b, float t)
 {
-    return Single(a + (Extended(b) - a) * t);
+    return LerpOf(a, b, t);
 }
 
 float TPerlinNoise::Gradient(int i, int j, int k, float dx, float dy, float dz) const
 {
-    const auto hash = [this](int coordinate, std::int32_t inner) {
-        return m_perm[(static_cast<std::uint32_t>(coordinate) + static_cast<std::uint32_t>(inner)) & 255];
-    };
-    const TVector3 &g = m_grad[static_cast<std::size_t>(hash(i, hash(j, hash(k, 0))))];
-    return Single(Extended(dy) * g.y + Extended(dx) * g.x + Extended(dz) * g.z);
+    return GradientOf(m_perm, m_grad, i, j, k, dx, dy, dz);
 }
 
 float TPerlinNoise::Noise3(float x, float y, float z) const
@@ -101,20 +121,27 @@ float TPerlinNoise::Noise3(float x, float y, float z) const
     const int yi = ay.cell;
     const int zi = az.cell;
 
-    const float c000 = Gradient(xi, yi, zi, ax.offset, ay.offset, az.offset);
-    const float c100 = Gradient(xi + 1, yi, zi, ax.offset1, ay.offset, az.offset);
-    const float c010 = Gradient(xi, yi + 1, zi, ax.offset, ay.offset1, az.offset);
-    const float c110 = Gradient(xi + 1, yi + 1, zi, ax.offset1, ay.offset1, az.offset);
-    const float c001 = Gradient(xi, yi, zi + 1, ax.offset, ay.offset, az.offset1);
-    const float c101 = Gradient(xi + 1, yi, zi + 1, ax.offset1, ay.offset, az.offset1);
-    const float c011 = Gradient(xi, yi + 1, zi + 1, ax.offset, ay.offset1, az.offset1);
-    const float c111 = Gradient(xi + 1, yi + 1, zi + 1, ax.offset1, ay.offset1, az.offset1);
-
+    const auto Corner = [this](int i, int j, int k, float dx, float dy, float dz) {
+        return GradientOf(m_perm, m_grad, i, j, k, dx, dy, dz);
+    };
     const float u = ax.fade;
     const float v = ay.fade;
-    const float y0 = Lerp(Lerp(c000, c100, u), Lerp(c010, c110, u), v);
-    const float y1 = Lerp(Lerp(c001, c101, u), Lerp(c011, c111, u), v);
-    return Lerp(y0, y1, az.fade);
+    const float y0 = LerpOf(LerpOf(Corner(xi, yi, zi, ax.offset, ay.offset, az.offset),
+                                   Corner(xi + 1, yi, zi, ax.offset1, ay.offset, az.offset), u),
+                            LerpOf(Corner(xi, yi + 1, zi, ax.offset, ay.offset1, az.offset),
+                                   Corner(xi + 1, yi + 1, zi, ax.offset1, ay.offset1, az.offset), u),
+                            v);
+    // The terrain samples the plane z = 0 four times out of five, where the
+    // weight of the far plane is 0 and y0 + (y1 - y0) × 0 is y0 itself, but
+    // for a y0 of -0, whose sign the far plane decides.
+    if (az.fade == 0 && !(y0 == 0 && std::signbit(y0)))
+        return y0;
+    const float y1 = LerpOf(LerpOf(Corner(xi, yi, zi + 1, ax.offset, ay.offset, az.offset1),
+                                   Corner(xi + 1, yi, zi + 1, ax.offset1, ay.offset, az.offset1), u),
+                            LerpOf(Corner(xi, yi + 1, zi + 1, ax.offset, ay.offset1, az.offset1),
+                                   Corner(xi + 1, yi + 1, zi + 1, ax.offset1, ay.offset1, az.offset1), u),
+                            v);
+    return LerpOf(y0, y1, az.fade);
 }
 
 float TPerlinNoise::FractalNoise(int octaves, float value, float a, float b, float scale, float persistence) const

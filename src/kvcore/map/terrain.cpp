@@ -18,18 +18,24 @@ float IslandFalloff(float d)
     return rest >= 0 ? Single(rest / 1000) : 0;
 }
 
+TTerrainColors TerrainColors(TJSONObject *document)
+{
+    const auto color = [document](int index) { return ColorToVector(GetColor(document, TerrainColorKeys[index], 0)); };
+    return {color(0), color(1), color(2), color(3)};
+}
+
+void TTerrain::SetColors(const TTerrainColors &colors)
+{
+    GrassColor = colors.Grass;
+    SandColor = colors.Sand;
+    RockColor = colors.Rock;
+    WaterColor = colors.Water;
+}
+
 void TTerrain::SetupTerrain(const TPerlinNoise &noise, TJSONObject *document)
 {
     TerrainNoise = &noise;
-    GrassColor = ColorToVector(GetColor(document, "color_grass", 0));
-    SandColor = ColorToVector(GetColor(document, "color_sand", 0));
-    RockColor = ColorToVector(GetColor(document, "color_rock", 0));
-    WaterColor = ColorToVector(GetColor(document, "color_water", 0));
-    SunColor = {1, 1, 0.9f};
-    SkyColor = {0.15f, 0.15f, 0.25f};
-    AmbientColor = {0.15f, 0.15f, 0.15f};
-    SunDirection = VecNormalize({-1, 1, 0});
-    SkyDirection = VecNormalize({1, 1, 0});
+    SetColors(TerrainColors(document));
 }
 
 float TTerrain::TerrainHeight(float x, float z) const
@@ -55,20 +61,29 @@ TVector3 TTerrain::TerrainNormal(TVector3 &v, float s) const
 
 TVector3 TTerrain::TerrainColor(TVector3 &v) const
 {
+    return SampleColor(TerrainSample(v));
+}
+
+TTerrainSample TTerrain::TerrainSample(TVector3 &v) const
+{
     const TVector3 n = TerrainNormal(v, 8);
-    TVector3 base = GrassColor;
     if (v.y < 0)
         v.y = 0;
-    if (v.y < 15)
-        base = SandColor;
-    if (n.y < 0.83L)
-        base = RockColor;
-    if (v.y < 10)
-        base = VecLerp(WaterColor, SandColor, Single(Extended(v.y) / 15));
     const float d1 = std::max(VecDot(n, SunDirection), 0.0f);
     const float d2 = std::max(VecDot(n, SkyDirection), 0.0f);
-    const TVector3 light = VecAdd(VecAdd(VecScale(SunColor, d1), VecScale(SkyColor, d2)), AmbientColor);
-    return VecSaturate(VecMul(light, base));
+    return {v.y, n.y < 0.83L, VecAdd(VecAdd(VecScale(SunColor, d1), VecScale(SkyColor, d2)), AmbientColor)};
+}
+
+TVector3 TTerrain::SampleColor(const TTerrainSample &sample) const
+{
+    TVector3 base = GrassColor;
+    if (sample.Height < 15)
+        base = SandColor;
+    if (sample.Rock)
+        base = RockColor;
+    if (sample.Height < 10)
+        base = VecLerp(WaterColor, SandColor, Single(Extended(sample.Height) / 15));
+    return VecSaturate(VecMul(sample.Light, base));
 }
 
 namespace {
@@ -86,40 +101,55 @@ int ColorByte(float component)
     return RoundHalfEven(255.0 * component) & 255;
 }
 
-void GenerateRow(const TTerrain &terrain, int row, const std::vector<float> &columns, QRgb *pixels)
+} // namespace
+
+TTerrainField::TTerrainField(const TPerlinNoise &noise, int size, TerrainThreads threads)
+    : m_size(std::max(size, 0))
 {
-    const float x = SampleCoordinate(row, static_cast<int>(columns.size()));
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        TVector3 v{x, 0, columns[c]};
-        const TVector3 color = terrain.TerrainColor(v);
-        pixels[c] = qRgb(ColorByte(color.x), ColorByte(color.y), ColorByte(color.z));
-    }
+    TTerrain terrain;
+    terrain.TerrainNoise = &noise;
+    m_samples.resize(static_cast<std::size_t>(m_size) * static_cast<std::size_t>(m_size));
+    std::vector<float> columns(static_cast<std::size_t>(m_size));
+    for (int c = 0; c < m_size; ++c)
+        columns[static_cast<std::size_t>(c)] = SampleCoordinate(c, m_size);
+    std::atomic<int> nextRow = 0;
+    const auto work = [&] {
+        for (int row = nextRow++; row < m_size; row = nextRow++) {
+            const float x = SampleCoordinate(row, m_size);
+            TTerrainSample *samples = m_samples.data() + static_cast<std::size_t>(row) * columns.size();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                TVector3 v{x, 0, columns[c]};
+                samples[c] = terrain.TerrainSample(v);
+            }
+        }
+    };
+    const unsigned cores = threads == TerrainThreads::All ? std::thread::hardware_concurrency() : 1;
+    std::vector<std::jthread> helpers;
+    for (unsigned i = 1; i < std::min(cores, static_cast<unsigned>(m_size)); ++i)
+        helpers.emplace_back(work);
+    work();
 }
 
-} // namespace
+QImage TTerrainField::Colored(const TTerrainColors &colors) const
+{
+    QImage image(m_size, m_size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    TTerrain terrain;
+    terrain.SetColors(colors);
+    for (int row = 0; row < m_size; ++row) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(row));
+        const TTerrainSample *samples =
+            m_samples.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_size);
+        for (int c = 0; c < m_size; ++c) {
+            const TVector3 color = terrain.SampleColor(samples[c]);
+            pixels[c] = qRgb(ColorByte(color.x), ColorByte(color.y), ColorByte(color.z));
+        }
+    }
+    return image;
+}
 
 void GenerateTerrain(QImage &image, const TPerlinNoise &noise, TJSONObject *document, int size, TerrainThreads threads)
 {
-    TTerrain terrain;
-    terrain.SetupTerrain(noise, document);
-    image = QImage(size, size, QImage::Format_ARGB32);
-    if (image.isNull())
-        return;
-
-    std::vector<float> columns(static_cast<std::size_t>(size));
-    for (int c = 0; c < size; ++c)
-        columns[static_cast<std::size_t>(c)] = SampleCoordinate(c, size);
-    uchar *const bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    std::atomic<int> nextRow = 0;
-    const auto work = [&] {
-        for (int row = nextRow++; row < size; row = nextRow++)
-            GenerateRow(terrain, row, columns, reinterpret_cast<QRgb *>(bits + row * bytesPerLine));
-    };
-
-    const unsigned cores = threads == TerrainThreads::All ? std::thread::hardware_concurrency() : 1;
-    std::vector<std::jthread> helpers;
-    for (unsigned i = 1; i < std::min(cores, static_cast<unsigned>(size)); ++i)
-        helpers.emplace_back(work);
-    work();
+    image = TTerrainField(noise, size, threads).Colored(TerrainColors(document));
 }

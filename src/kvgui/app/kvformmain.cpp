@@ -17,8 +17,8 @@
 #include "lint/kvformcheck.h"
 #include "map/kvmapcontrol.h"
 #include "map/mapinteraction.h"
-#include "map/mappainter.h"
 #include "map/terrain.h"
+#include "map/terrainpreview.h"
 #include "modpacker/kvmodpackercommand.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
@@ -30,19 +30,21 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -174,8 +176,13 @@ void TKVFormMain::WireDocument()
     connect(m_document, &TKVDocument::ItemRemoved, m_mapControl, repaint);
     connect(m_document, &TKVDocument::ItemsSwapped, m_mapControl, repaint);
     connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
-        if (field.Owner == TFieldOwner::Root && std::string_view(field.Key) == "random_seed")
+        if (field.Owner != TFieldOwner::Root)
+            return;
+        const std::string_view key = field.Key;
+        if (key == "random_seed")
             SeedFromDocument();
+        if (key == "random_seed" || std::ranges::find(TerrainColorKeys, key) != std::end(TerrainColorKeys))
+            TerrainInputsChanged();
     });
     connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
@@ -196,9 +203,8 @@ void TKVFormMain::UpdateTitle()
 
 int TKVFormMain::SeedFromDocument()
 {
-    const int seed = RoundHalfEven(GetNum(m_document->Root(), "random_seed", ClassicMapSeed));
-    m_noise.SetSeed(seed);
-    return seed;
+    m_seed = RoundHalfEven(GetNum(m_document->Root(), "random_seed", ClassicMapSeed));
+    return m_seed;
 }
 
 void TKVFormMain::CreateActions()
@@ -336,7 +342,8 @@ void TKVFormMain::CreateLayout()
     m_mapControl = new TKVMapControl(splitter);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_mapImage;
-    m_mapControl->OnPaint = [this](QPainter &painter) { MapControlPaint(painter); };
+    m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
+    m_mapControl->OnPointer = [this](std::optional<QPoint> pos) { MapControlPointer(pos); };
     m_mapControl->OnMapClick = [this](const TMapMouseEvent &event) {
         MapControlClick(event, *m_mapControl, *m_document);
     };
@@ -352,6 +359,16 @@ void TKVFormMain::CreateLayout()
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
     setCentralWidget(splitter);
+
+    m_pointerStatus = new QLabel(this);
+    m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
+    statusBar()->addWidget(m_pointerStatus, 1);
+
+    m_terrainPreview = new TTerrainPreview(this);
+    connect(m_terrainPreview, &TTerrainPreview::PictureReady, this, [this](const QImage &picture) {
+        m_mapImage = picture;
+        m_mapControl->update();
+    });
 }
 
 TTreeNodeJSON *TKVFormMain::SelectedNode() const
@@ -369,14 +386,30 @@ void TKVFormMain::LoadMapImage()
 {
     // The ready-made picture of the classic map. Without a readable one the
     // preview is generated, so the load always goes on with a map.
-    if (!m_mapImage.load(ClassicMapFileName))
+    m_terrainPreview->Cancel();
+    if (m_mapImage.load(ClassicMapFileName))
+        m_mapImageGenerated = false;
+    else
         GenerateTerrain();
+}
+
+TTerrainRequest TKVFormMain::TerrainRequest() const
+{
+    return {m_seed, TerrainColors(m_document->Root())};
 }
 
 void TKVFormMain::GenerateTerrain()
 {
-    ::GenerateTerrain(m_mapImage, m_noise, m_document->Root());
+    m_terrainPreview->Cancel();
+    m_mapImage = m_terrainPreview->Generate(TerrainRequest());
+    m_mapImageGenerated = true;
     m_mapControl->update();
+}
+
+void TKVFormMain::TerrainInputsChanged()
+{
+    if (m_mapImageGenerated)
+        m_terrainPreview->Request(TerrainRequest());
 }
 
 TWorldPoint TKVFormMain::ViewCenter() const
@@ -642,17 +675,23 @@ void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item
     }
 }
 
-void TKVFormMain::MapControlPaint(QPainter &painter)
+void TKVFormMain::MapControlPaint(TMapContent &content)
 {
     const TSelection &selected = m_document->Selection();
-    TMapSelection selection;
-    selection.Kind = selected.Kind;
-    selection.Item = selected.Item;
-    selection.Current = m_document->SelectedPosition();
+    content.Document = m_document->Root();
+    content.Selection.Kind = selected.Kind;
+    content.Selection.Item = selected.Item;
+    content.Selection.Current = m_document->SelectedPosition();
     if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
         auto *point = const_cast<TJSONObject *>(coordinate);
-        selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
+        content.Selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
     }
-    painter.drawImage(0, 0,
-                      PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document->Root(), selection));
+}
+
+void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)
+{
+    const TMapPointerInfo info =
+        pos ? MapPointerInfo(*m_document, m_mapControl->ScreenToWorld(*pos)) : TMapPointerInfo();
+    m_pointerStatus->setText(info.Status);
+    m_mapControl->setToolTip(info.Caption);
 }

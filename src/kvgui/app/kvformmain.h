@@ -6,7 +6,6 @@
 #include "document/itemkinds.h"
 #include "document/kvdocument.h"
 #include "game/gameprocess.h"
-#include "map/perlinnoise.h"
 #include "properties/kvpropertypanel.h"
 #include "json/jsonvalues.h"
 
@@ -15,11 +14,12 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
+class QLabel;
 class QMenu;
-class QPainter;
 class QSplitter;
 class QTimer;
 class QTreeWidgetItem;
@@ -29,6 +29,9 @@ class TKVFormCheck;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
+class TTerrainPreview;
+struct TMapContent;
+struct TTerrainRequest;
 
 // The main window: builds the views of the game document (a tree of items,
 // a map, a property panel and the tool windows), wires them to it, and runs
@@ -58,6 +61,9 @@ public:
     TJSONObject *Document() const { return m_document->Root(); }
     TWorldPoint ViewCenter() const override;
     void GenerateTerrain() override;
+    // The seed or a terrain colour was edited: a generated picture follows,
+    // the ready-made classic one stays until the generate button.
+    void TerrainInputsChanged();
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;
     // The open check window, or nullptr.
@@ -136,7 +142,9 @@ private:
     void KVAShowAboutExecute();
     void KVTreeViewKeyDown(int key);
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
-    void MapControlPaint(QPainter &painter);
+    void MapControlPaint(TMapContent &content);
+    void MapControlPointer(std::optional<QPoint> pos);
+    TTerrainRequest TerrainRequest() const;
     void GameStateChanged();
 
     TKVDocument *m_document = nullptr;
@@ -151,7 +159,12 @@ private:
     TKVFormSynEdit *m_synEditForm = nullptr;
     // Freeing it leaves a running game running.
     TGameProcess m_gameProcess;
-    TPerlinNoise m_noise{0};
+    // The terrain's seed, as the noise has it: a load and the panel's seed
+    // editor set it, the source editor's apply does not.
+    int m_seed = 0;
+    TTerrainPreview *m_terrainPreview = nullptr;
+    bool m_mapImageGenerated = false;
+    QLabel *m_pointerStatus = nullptr;
     QMenu *m_treePopup = nullptr;
     // Asks the game process while it runs, so the start entries come back.
     QTimer *m_gameWatch = nullptr;

@@ -2,6 +2,7 @@
 #include "map/kvmapcontrol.h"
 
 #include "app/kverrordialog.h"
+#include "map/maprenderer.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@ constexpr double WheelUnitsPerZoom = 500.0;
 
 TKVMapControl::TKVMapControl(QWidget *parent)
     : QWidget(parent)
+    , m_renderer(std::make_unique<TMapRenderer>())
 {
     // Drag distance is tracked on every move, with or without a button down.
     setMouseTracking(true);
@@ -32,13 +34,21 @@ TKVMapControl::TKVMapControl(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
 }
 
+TKVMapControl::~TKVMapControl() = default;
+
 void TKVMapControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!OnPaint)
         return;
     try {
-        OnPaint(painter);
+        TMapContent content;
+        OnPaint(content);
+        const std::vector<TMapShape> scene =
+            content.Document ? BuildMapScene(content.Document, content.Selection) : std::vector<TMapShape>();
+        const QImage none;
+        painter.drawImage(0, 0,
+                          m_renderer->Render(size(), devicePixelRatioF(), m_view, MapImage ? *MapImage : none, scene));
         m_paintError.clear();
     } catch (const std::exception &error) {
         // Every repaint would fail the same way, the error dialog's own among
@@ -72,6 +82,8 @@ void TKVMapControl::mouseMoveEvent(QMouseEvent *event)
         update();
     }
     m_lastMousePos = pos;
+    if (OnPointer)
+        OnPointer(pos);
     m_dragDistance =
         std::max(m_dragDistance, std::abs(pos.x() - m_downMousePos.x()) + std::abs(pos.y() - m_downMousePos.y()));
 }
@@ -90,4 +102,11 @@ void TKVMapControl::wheelEvent(QWheelEvent *event)
     m_view.SetZoom(m_view.Zoom() + (event->angleDelta().y() / WheelUnitsPerZoom) * m_view.Zoom());
     update();
     event->accept();
+}
+
+void TKVMapControl::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (OnPointer)
+        OnPointer(std::nullopt);
 }

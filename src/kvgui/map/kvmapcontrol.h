@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/viewtransform.h"
+#include "map/mapscene.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
-class QPainter;
+class TMapRenderer;
 
 // A mouse button event on the map, in the control's pixels.
 struct TMapMouseEvent
@@ -19,9 +21,18 @@ struct TMapMouseEvent
     QPoint Pos;
 };
 
+// What the map shows, as OnPaint tells it at every repaint.
+struct TMapContent
+{
+    TJSONObject *Document = nullptr;
+    TMapSelection Selection;
+};
+
 // The map view: holds the view centre and zoom, pans while the left button
 // drags, zooms on the wheel about the centre, and reports clicks (a press
-// and release that never strayed 10 pixels). Drawing is left to OnPaint.
+// and release that never strayed 10 pixels). It draws what OnPaint names
+// over MapImage, keeping its last picture so that a pan or a new selection
+// redraws only what changed.
 class TKVMapControl : public QWidget
 {
     Q_OBJECT
@@ -30,12 +41,15 @@ public:
     static constexpr int ClickDistance = 10;
 
     explicit TKVMapControl(QWidget *parent = nullptr);
+    ~TKVMapControl() override;
 
     const QImage *MapImage = nullptr; // not owned
 
-    std::function<void(QPainter &)> OnPaint;
+    std::function<void(TMapContent &)> OnPaint;
     std::function<void(const TMapMouseEvent &)> OnMouseDown;
     std::function<void(const TMapMouseEvent &)> OnMapClick;
+    // Where the pointer is over the map; nullopt when it has left.
+    std::function<void(std::optional<QPoint>)> OnPointer;
 
     double ViewCenter(int index) const { return m_view.ViewCenter(index); }
     void SetViewCenter(int index, double value) { m_view.SetViewCenter(index, value); }
@@ -44,7 +58,6 @@ public:
 
     QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
-    const TViewTransform &View() const { return m_view; }
 
     bool Dragging() const { return m_dragging; }
     int DragDistance() const { return m_dragDistance; }
@@ -55,6 +68,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     TViewTransform m_view;
@@ -63,4 +77,5 @@ private:
     int m_dragDistance = 0;
     bool m_dragging = false;
     QString m_paintError; // the last paint's error, reported once
+    std::unique_ptr<TMapRenderer> m_renderer;
 };

@@ -3,9 +3,11 @@
 
 #include "document/kvdocument.h"
 #include "document/panelrows.h"
+#include "document/sections.h"
 #include "map/hittest.h"
 #include "json/jsonmembers.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -91,4 +93,20 @@ void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocumen
     }
     if (event.Button == Qt::LeftButton)
         LeftClick(point, document);
+}
+
+TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point)
+{
+    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point);
+    const std::optional<TSelection> item =
+        hit && hit->Distance < HitDistance ? document.SelectionOf(hit->Item) : std::nullopt;
+    TMapPointerInfo info;
+    if (item)
+        info.Caption = QString::fromStdString(ItemCaption(*item->Kind, item->Item, item->Key));
+    const QLocale numbers = QLocale::c();
+    info.Status =
+        QStringLiteral("x: %1   z: %2").arg(numbers.toString(point.x, 'f', 2), numbers.toString(point.z, 'f', 2));
+    if (!info.Caption.isEmpty())
+        info.Status += QStringLiteral("   ") + info.Caption;
+    return info;
 }

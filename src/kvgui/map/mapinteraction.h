@@ -9,3 +9,14 @@ class TKVDocument;
 // the right button edits the selected item as if the user had typed the
 // values into its editors, as one step of the history.
 void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocument &document);
+
+// What the pointer is over: the status line's text (world x and z with '.'
+// decimals, then the caption) and the caption of the item within the click
+// radius, as the tree shows it, for the tooltip.
+struct TMapPointerInfo
+{
+    QString Status;
+    QString Caption;
+};
+
+TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point);

@@ -7,6 +7,7 @@
 
 #include "exactfloat.h"
 #include "jsontestutil.h"
+#include "plainterrain.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void missingColoursGiveBlack();
     void whiteWaterIsNotQuiteWhite();
     void colourChangeOnlyChangesItsPixels();
+    void recolouringEqualsGenerating_data();
+    void recolouringEqualsGenerating();
 };
 
 void TestTerrain::setupTerrainReadsColours_data()
@@ -345,6 +348,35 @@ void TestTerrain::colourChangeOnlyChangesItsPixels()
     const QList<bool> waterChanged = changed("0xC02A5F9E", "0x00123456");
     QVERIFY(waterChanged.contains(true));
     QVERIFY(Within(waterChanged, shore));
+}
+
+void TestTerrain::recolouringEqualsGenerating_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<uint>>("firstColours"); // grass, sand, rock, water
+    QTest::addColumn<QList<uint>>("colours");
+    const QList<uint> demo{0xFF4E8A2F, 0xFFE3C587, 0xFF7A746C, 0xC02A5F9E};
+    QTest::newRow("seed 26, 160, from black") << 26 << 160 << QList<uint>{0, 0, 0, 0} << demo;
+    QTest::newRow("seed 0, 101, white grass and water")
+        << 0 << 101 << demo << QList<uint>{0x00FFFFFF, 0x00010203, 0xFF808080, 0x00FFFFFF};
+    QTest::newRow("seed -7, 64, only sand") << -7 << 64 << demo << QList<uint>{0, 0x00C0FFEE, 0, 0};
+}
+
+void TestTerrain::recolouringEqualsGenerating()
+{
+    QFETCH(int, seed);
+    QFETCH(int, size);
+    QFETCH(QList<uint>, firstColours);
+    QFETCH(QList<uint>, colours);
+    const auto colourVectors = [](const QList<uint> &c) {
+        return TTerrainColors{ColorToVector(c[0]), ColorToVector(c[1]), ColorToVector(c[2]), ColorToVector(c[3])};
+    };
+    const TTerrainField field(TPerlinNoise(seed), size);
+    QCOMPARE(field.Colored(colourVectors(firstColours)),
+             PlainTerrain(seed, firstColours[0], firstColours[1], firstColours[2], firstColours[3], size));
+    QCOMPARE(field.Colored(colourVectors(colours)),
+             PlainTerrain(seed, colours[0], colours[1], colours[2], colours[3], size));
 }
 
 QTEST_GUILESS_MAIN(TestTerrain)

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void unreadableClassicPictureIsGenerated();
     void wrongSectionTypeReachesTheErrorDialog();
     void saveFailureReachesTheErrorDialog();
+    void pointerReadout_data();
+    void pointerReadout();
 
 private:
     std::unique_ptr<TGameFolder> m_gameFolder;
@@ -360,6 +364,49 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
              qPrintable(answerer.Boxes().first().Text));
     QVERIFY(window->isVisible());
+}
+
+void TestKVFormMain::pointerReadout_data()
+{
+    QTest::addColumn<QPoint>("offset"); // from the centre of the map, in pixels
+    QTest::addColumn<QString>("caption");
+    // At zoom 0.3 a pixel is 1/0.3 world units; x grows upwards, z to the left.
+    QTest::newRow("on the mill") << QPoint(-30, -15) << QStringLiteral("Malom");
+    QTest::newRow("near the mill") << QPoint(-33, 1) << QStringLiteral("Malom");
+    QTest::newRow("in the open") << QPoint(60, 45) << QString();
+}
+
+void TestKVFormMain::pointerReadout()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QString, caption);
+    // The numbers keep their '.' where the locale writes a comma.
+    const QLocale locale;
+    const auto restore = qScopeGuard([&locale] { QLocale::setDefault(locale); });
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    WriteClassicMap();
+    WriteFile(TKVFormMain::DocumentFileName,
+              "{\"buildings\" : {\"Malom\" : {\"position\" : [{\"x\" : 50, \"y\" : 0, \"z\" : 100}]}}}");
+    const auto window = OpenMainWindow();
+    TKVMapControl *map = window->MapControl();
+    auto *readout = window->findChild<QLabel *>(QStringLiteral("PointerStatus"));
+    QVERIFY(readout);
+    QVERIFY(readout->isVisible());
+    const QPoint pos = QPoint(map->width() / 2, map->height() / 2) + offset;
+    QTest::mouseMove(map, pos);
+    // The world point under the pixel, at zoom 0.3 about world (0, 0).
+    const double z = -(pos.x() - map->width() / 2.0) / 0.3;
+    const double x = -(pos.y() - map->height() / 2.0) / 0.3;
+    QString status = QStringLiteral("x: %1   z: %2").arg(QString::number(x, 'f', 2), QString::number(z, 'f', 2));
+    if (!caption.isEmpty())
+        status += QStringLiteral("   ") + caption;
+    QCOMPARE(readout->text(), status);
+    QCOMPARE(map->toolTip(), caption);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(map, &leave);
+    QCOMPARE(readout->text(), QString());
+    QCOMPARE(map->toolTip(), QString());
 }
 
 QTEST_MAIN(TestKVFormMain)

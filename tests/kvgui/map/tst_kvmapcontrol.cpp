@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialoganswerer.h"
+#include "jsontestutil.h"
 #include "map/kvmapcontrol.h"
+#include "testimages.h"
+#include "json/jsonmembers.h"
 
 #include <QTest>
 
@@ -35,6 +38,9 @@ private Q_SLOTS:
     void rightButtonClicksWithoutDragging();
     void mouseDownComesFirst();
     void paintErrorIsReportedOnce();
+    void framesMatchAWholeRepaint_data();
+    void framesMatchAWholeRepaint();
+    void pointerIsReported();
 
 private:
     void Wheel(int delta);
@@ -180,7 +186,7 @@ void TestKVMapControl::mouseDownComesFirst()
 void TestKVMapControl::paintErrorIsReportedOnce()
 {
     int paints = 0;
-    m_map->OnPaint = [&](QPainter &) {
+    m_map->OnPaint = [&](TMapContent &) {
         ++paints;
         throw std::runtime_error("Invalid type cast");
     };
@@ -194,11 +200,96 @@ void TestKVMapControl::paintErrorIsReportedOnce()
     QVERIFY(paints >= 3);
 
     // Once a paint succeeds, the next failure is news again.
-    m_map->OnPaint = [](QPainter &) {};
+    m_map->OnPaint = [](TMapContent &) {};
     m_map->repaint();
-    m_map->OnPaint = [](QPainter &) { throw std::runtime_error("Invalid type cast"); };
+    m_map->OnPaint = [](TMapContent &) { throw std::runtime_error("Invalid type cast"); };
     m_map->repaint();
     QTRY_COMPARE(answerer.Boxes().size(), 2);
+}
+
+namespace {
+
+// Items around the centre of the 400 × 300 view at zoom 1, a long teleport link across it.
+const QByteArray Scene =
+    "{\"terrain_modifiers\" : [{\"x\" : -50, \"z\" : 50, \"radius\" : 10}],"
+    "\"menubackgrounds\" : [{\"x\" : 50, \"z\" : -50, \"angleH\" : 0.5}],"
+    "\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 0, \"z\" : 0}, {\"x\" : 0, \"z\" : -40}]},"
+    "                 \"B\" : {\"position\" : [{\"x\" : 30, \"z\" : 40}, {\"x\" : -70, \"z\" : 120}]}},"
+    "\"teleports\" : [{\"from\" : {\"x\" : -60, \"z\" : -60}, \"to\" : {\"x\" : 200, \"z\" : 250},"
+    "                  \"visible_range\" : 20}]}";
+
+} // namespace
+
+void TestKVMapControl::framesMatchAWholeRepaint_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("pan") << QStringLiteral("pan");
+    QTest::newRow("wheel zoom") << QStringLiteral("zoom");
+    QTest::newRow("selection to another building") << QStringLiteral("select");
+}
+
+void TestKVMapControl::framesMatchAWholeRepaint()
+{
+    QFETCH(QString, action);
+    const auto document = ParsedObject(Scene);
+    const QImage terrain = CheckeredImage();
+    TJSONObject *buildings = GetObj(document.get(), "buildings", false);
+    TMapSelection selection;
+    selection.Kind = TItemKind::Building;
+    selection.Item = buildings->ValueAt(0);
+    selection.Current = 1;
+    const auto show = [&](TKVMapControl &map) {
+        map.MapImage = &terrain;
+        map.OnPaint = [&](TMapContent &content) {
+            content.Document = document.get();
+            content.Selection = selection;
+        };
+    };
+    show(*m_map);
+    m_map->SetZoom(1.24);
+    const QImage first = m_map->grab().toImage();
+
+    if (action == QLatin1String("pan")) {
+        QTest::mousePress(m_map.get(), Qt::LeftButton, {}, QPoint(200, 150));
+        QTest::mouseMove(m_map.get(), QPoint(208, 147));
+        QTest::mouseRelease(m_map.get(), Qt::LeftButton, {}, QPoint(208, 147));
+    } else if (action == QLatin1String("zoom")) {
+        Wheel(120);
+    } else {
+        selection.Item = buildings->ValueAt(1);
+        selection.Current = 0;
+    }
+    const QImage frame = m_map->grab().toImage();
+    QVERIFY(frame != first);
+
+    TKVMapControl whole;
+    whole.resize(m_map->size());
+    whole.SetZoom(m_map->Zoom());
+    whole.SetViewCenter(0, m_map->ViewCenter(0));
+    whole.SetViewCenter(1, m_map->ViewCenter(1));
+    show(whole);
+    // Long lines drawn again in pieces may land a unit off at their edges.
+    const int difference = LargestChannelDifference(frame, whole.grab().toImage());
+    QVERIFY2(difference >= 0 && difference <= 2, qPrintable(QString::number(difference)));
+    if (action == QLatin1String("select")) {
+        // The newly current point: large, nearly opaque red over a dark outline's inside.
+        const QColor current = frame.pixelColor(m_map->WorldToScreen({30, 40}));
+        QVERIFY(current.red() > 200 && current.green() < 80);
+        const QColor old = frame.pixelColor(m_map->WorldToScreen({0, -40}));
+        QVERIFY(old.red() < 200 || old.green() > 80);
+    }
+}
+
+void TestKVMapControl::pointerIsReported()
+{
+    QList<std::optional<QPoint>> reported;
+    m_map->OnPointer = [&](std::optional<QPoint> pos) { reported.append(pos); };
+    QTest::mouseMove(m_map.get(), QPoint(40, 30));
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.last(), std::optional<QPoint>(QPoint(40, 30)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_map.get(), &leave);
+    QCOMPARE(reported.last(), std::optional<QPoint>());
 }
 
 QTEST_MAIN(TestKVMapControl)

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "map/mapscene.h"
+#include "map/markersprites.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <vector>
+
+// A shape of the scene where one view puts it, in whole pixels.
+struct TScreenShape
+{
+    TMapShapeKind Kind;
+    const TMarkerStyle *Style;
+    const QColor *Color;
+    QPoint At;
+    QPoint To;
+    float Radius; // pixels
+    float Angle;
+
+    // Everything the shape may touch, anti-aliasing included.
+    QRect Bounds() const;
+    friend bool operator==(const TScreenShape &, const TScreenShape &) = default;
+};
+
+// Draws the map into a buffer that it keeps from frame to frame, and redraws
+// only what a frame changed: after a pan the buffer scrolls and only the
+// strips it uncovers are drawn, after an edit or a new selection only the
+// places of the shapes that differ. Shapes outside the view are skipped,
+// and circles are copied from sprites made once per zoom.
+class TMapRenderer
+{
+public:
+    // The picture of the frame, size × the device pixel ratio pixels large.
+    const QImage &Render(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,
+                         const std::vector<TMapShape> &scene);
+
+    // What the last frame redrew, for the benchmarks and the tests.
+    const QRegion &Redrawn() const { return m_redrawn; }
+
+private:
+    struct TFrame
+    {
+        QSize Size;
+        qreal DevicePixelRatio = 0;
+        double Zoom = 0;
+        qint64 MapImageKey = 0;
+        QRect WorldSquare;
+        std::vector<TScreenShape> Shapes;
+        bool Unwieldy = false; // a shape reaches far beyond the view: drawn whole every time
+    };
+
+    static TFrame Layout(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,
+                         const std::vector<TMapShape> &scene);
+    QRegion Changed(const TFrame &frame, QPoint shift) const;
+    void Draw(const TFrame &frame, const QImage &mapImage, const QRegion &region);
+    void DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio);
+
+    QImage m_buffer;
+    TFrame m_frame;
+    QRegion m_redrawn;
+    TMarkerSprites m_sprites;
+};

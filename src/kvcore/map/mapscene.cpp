@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "map/mapscene.h"
+
+#include "json/jsonmembers.h"
+
+namespace {
+
+constexpr int NoPoint = -1;
+
+class TSceneBuilder
+{
+public:
+    TSceneBuilder(const TMapSelection &selection, std::vector<TMapShape> &shapes)
+        : m_selection(selection)
+        , m_shapes(shapes)
+    {}
+
+    void TerrainModifiers(TJSONObject *document)
+    {
+        TJSONArray *modifiers = GetArr(document, "terrain_modifiers", true);
+        for (int i = 0; i < modifiers->Count(); ++i) {
+            TJSONStreamClass *modifier = modifiers->ItemAt(i);
+            const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
+                                                                          : MarkerStyles::TerrainModifier;
+            m_shapes.push_back(
+                {TMapShapeKind::Modifier, &style, nullptr, PointOf(modifier), {}, GetNum(modifier, "radius", 0), 0});
+        }
+    }
+
+    void Cameras(TJSONObject *document)
+    {
+        TJSONArray *cameras = GetArr(document, "menubackgrounds", true);
+        for (int i = 0; i < cameras->Count(); ++i) {
+            TJSONStreamClass *camera = cameras->ItemAt(i);
+            const auto &style =
+                IsSelected(TItemKind::MenuCamera, camera) ? MarkerStyles::CameraSelected : MarkerStyles::Camera;
+            const TWorldPoint at = PointOf(camera);
+            m_shapes.push_back(
+                {TMapShapeKind::Wedge, &style, nullptr, at, {}, 0, static_cast<float>(GetNum(camera, "angleH", 0))});
+            Marker(at, style);
+        }
+    }
+
+    void Buildings(TJSONObject *document)
+    {
+        TJSONObject *buildings = GetObj(document, "buildings", true);
+        // The current point belongs to the selected building only.
+        const int current = m_selection.Kind == TItemKind::Building ? m_selection.Current.value_or(NoPoint) : NoPoint;
+        for (int i = 0; i < buildings->Count(); ++i) {
+            TJSONStreamClass *building = buildings->ValueAt(i);
+            const bool selected = IsSelected(TItemKind::Building, building);
+            TJSONArray *positions = GetArr(building, "position", true);
+            for (int p = 0; p < positions->Count(); ++p) {
+                const auto &style = !selected      ? MarkerStyles::BuildingPoint
+                                    : current == p ? MarkerStyles::BuildingPointCurrent
+                                                   : MarkerStyles::BuildingPointSelected;
+                Marker(PointOf(positions->ItemAt(p)), style);
+            }
+        }
+    }
+
+    void Teleports(TJSONObject *document)
+    {
+        TJSONArray *teleports = GetArr(document, "teleports", true);
+        for (int i = 0; i < teleports->Count(); ++i) {
+            TJSONStreamClass *teleport = teleports->ItemAt(i);
+            const bool selected = IsSelected(TItemKind::Teleport, teleport);
+            const TWorldPoint from = PointOf(GetObj(teleport, "from", true));
+            const TWorldPoint to = PointOf(GetObj(teleport, "to", true));
+            const QColor &link = selected ? MarkerStyles::TeleportLinkSelected : MarkerStyles::TeleportLink;
+            m_shapes.push_back({TMapShapeKind::Line, nullptr, &link, from, to, 0, 0});
+            m_shapes.push_back(
+                {TMapShapeKind::Ring, nullptr, &link, from, {}, GetNum(teleport, "visible_range", 0), 0});
+
+            const int current = selected ? m_selection.Current.value_or(NoPoint) : NoPoint;
+            Marker(from, !selected      ? MarkerStyles::TeleportEnd
+                         : current == 0 ? MarkerStyles::TeleportFromCurrent
+                                        : MarkerStyles::TeleportFromSelected);
+            Marker(to, !selected      ? MarkerStyles::TeleportEnd
+                       : current == 1 ? MarkerStyles::TeleportToCurrent
+                                      : MarkerStyles::TeleportToSelected);
+        }
+    }
+
+    void Coordinate()
+    {
+        if (m_selection.Coordinate)
+            Marker(*m_selection.Coordinate, MarkerStyles::Coordinate);
+    }
+
+private:
+    bool IsSelected(TItemKind kind, const TJSONStreamClass *item) const
+    {
+        return m_selection.Kind == kind && m_selection.Item == item;
+    }
+
+    static TWorldPoint PointOf(TJSONStreamClass *object) { return {GetNum(object, "x", 0), GetNum(object, "z", 0)}; }
+
+    void Marker(TWorldPoint at, const TMarkerStyle &style)
+    {
+        m_shapes.push_back({TMapShapeKind::Marker, &style, nullptr, at, {}, 0, 0});
+    }
+
+    const TMapSelection &m_selection;
+    std::vector<TMapShape> &m_shapes;
+};
+
+} // namespace
+
+std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection)
+{
+    std::vector<TMapShape> shapes;
+    TSceneBuilder builder(selection, shapes);
+    builder.TerrainModifiers(document);
+    builder.Cameras(document);
+    builder.Buildings(document);
+    builder.Teleports(document);
+    builder.Coordinate();
+    return shapes;
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/itemkinds.h"
+#include "map/markerstyles.h"
+#include "map/viewtransform.h"
+
+#include <optional>
+#include <vector>
+
+class TJSONObject;
+class TJSONStreamClass;
+
+// What the map shows as selected: the tree's selected item, the point the
+// panel's position slider stands on, and the coordinates tool's pick.
+struct TMapSelection
+{
+    std::optional<TItemKind> Kind;
+    const TJSONStreamClass *Item = nullptr; // compared by identity
+    std::optional<int> Current;             // position index; 0 "from", 1 "to"
+    std::optional<TWorldPoint> Coordinate;
+};
+
+enum class TMapShapeKind : unsigned char {
+    Marker,   // a circle of the style's size, filled and outlined
+    Modifier, // a terrain modifier: the style's colours at a radius in world units
+    Ring,     // an outline only, at a radius in world units: a teleport's visible range
+    Wedge,    // a camera's view wedge
+    Line,     // a teleport's link
+};
+
+// One shape of the map in world units. A scene lists them in paint order:
+// later shapes cover earlier ones.
+struct TMapShape
+{
+    TMapShapeKind Kind;
+    const TMarkerStyle *Style = nullptr; // markers, modifiers, wedges (its border)
+    const QColor *Color = nullptr;       // rings and lines
+    TWorldPoint At;
+    TWorldPoint To;    // a line's other end
+    double Radius = 0; // modifiers and rings
+    float Angle = 0;   // wedges, radians
+};
+
+// The map items of the document as shapes: terrain modifiers, menu cameras,
+// building positions, teleports, then the coordinate. Reading the document
+// creates the sections and sub-objects it lacks, as empty ones.
+std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection);

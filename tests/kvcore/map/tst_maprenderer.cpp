@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jsontestutil.h"
+#include "map/mappainter.h"
+#include "map/maprenderer.h"
+#include "map/markersprites.h"
+#include "testimages.h"
+#include "json/jsonmembers.h"
+
+#include <QPainter>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+const QSize ViewSize(240, 180);
+// A long line drawn again in a piece of the view lands a unit off here and
+// there; a misplaced shape or image pixel is off by far more.
+constexpr int AntiAliasingTolerance = 2;
+
+// Every kind of shape, some across the view's edges, a teleport link that
+// crosses the whole view, and a modifier too large to keep as a sprite.
+const QByteArray Scene =
+    "{\"terrain_modifiers\" : [{\"x\" : -50, \"z\" : 50, \"radius\" : 10}, {\"x\" : 30, \"z\" : 20, \"radius\" : 300},"
+    "                          {\"x\" : 85, \"z\" : -118, \"radius\" : 7.5}],"
+    "\"menubackgrounds\" : [{\"x\" : 50, \"z\" : -50, \"angleH\" : 0.7}, {\"x\" : -88, \"z\" : 119, \"angleH\" : -2}],"
+    "\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 0, \"z\" : 0}, {\"x\" : 0, \"z\" : -40}, {\"x\" : 89, \"z\" : "
+    "3}]},"
+    "                 \"B\" : {\"position\" : [{\"x\" : 4, \"z\" : 40}, {\"x\" : -20.5, \"z\" : 33.3}]}},"
+    "\"teleports\" : [{\"from\" : {\"x\" : -60, \"z\" : -60}, \"to\" : {\"x\" : -60, \"z\" : -20}, \"visible_range\" : "
+    "25},"
+    "                 {\"from\" : {\"x\" : 400, \"z\" : 300}, \"to\" : {\"x\" : -400, \"z\" : -250}, \"visible_range\" "
+    ": 5}]}";
+
+QImage WholeRepaint(const TViewTransform &view, const QImage &mapImage, TJSONObject *document,
+                    const TMapSelection &selection)
+{
+    return PaintMap(ViewSize, view, mapImage, document, selection);
+}
+
+TJSONStreamClass *Building(TJSONObject *document, int index)
+{
+    return GetObj(document, "buildings", false)->ValueAt(index);
+}
+
+} // namespace
+
+class TestMapRenderer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pansMatchAWholeRepaint_data();
+    void pansMatchAWholeRepaint();
+    void editsMatchAWholeRepaint();
+    void panRedrawsOnlyTheUncoveredStrips();
+    void farAwayItemsLeaveTheFrameAlone();
+    void highDensityDrawsAtTheDevicePixelRatio();
+};
+
+void TestMapRenderer::pansMatchAWholeRepaint_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("withImage");
+    QTest::newRow("zoom 1") << 1.0 << true;
+    // A pan step is not a whole number of world units here: rounding moves
+    // some markers by a pixel more or less than the view.
+    QTest::newRow("zoom 0.3") << 0.3 << true;
+    QTest::newRow("zoom 1.24") << 1.24 << true;
+    QTest::newRow("zoom 3.7") << 3.7 << true;
+    QTest::newRow("zoom 1.24, no map image") << 1.24 << false;
+}
+
+void TestMapRenderer::pansMatchAWholeRepaint()
+{
+    QFETCH(double, zoom);
+    QFETCH(bool, withImage);
+    const auto document = ParsedObject(Scene);
+    const QImage mapImage = withImage ? CheckeredImage() : QImage();
+    TViewTransform view;
+    view.SetZoom(zoom);
+    TMapRenderer renderer;
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> step(-12, 12);
+    for (int i = 0; i < 25; ++i) {
+        const int dx = step(random);
+        const int dy = step(random);
+        view.SetViewCenter(0, view.ViewCenter(0) + dy / zoom);
+        view.SetViewCenter(1, view.ViewCenter(1) + dx / zoom);
+        const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+        const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), {}));
+        QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance,
+                 qPrintable(QStringLiteral("step %1 by (%2, %3): %4").arg(i).arg(dx).arg(dy).arg(difference)));
+    }
+}
+
+void TestMapRenderer::editsMatchAWholeRepaint()
+{
+    const auto document = ParsedObject(Scene);
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1.24);
+    TMapRenderer renderer;
+    TMapSelection selection;
+    const auto frame = [&] {
+        return renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
+    };
+    const auto matchesWhole = [&] {
+        const int difference =
+            LargestChannelDifference(frame(), WholeRepaint(view, mapImage, document.get(), selection));
+        return difference >= 0 && difference <= AntiAliasingTolerance;
+    };
+    const QImage unselected = frame();
+
+    selection.Kind = TItemKind::Building;
+    selection.Item = Building(document.get(), 0);
+    selection.Current = 2;
+    QVERIFY(matchesWhole());
+    QVERIFY(frame() != unselected);
+
+    selection.Item = Building(document.get(), 1);
+    selection.Current = 0;
+    QVERIFY(matchesWhole());
+
+    // A right-click move: the point leaves its place and shows at the new one.
+    SetNum(GetArr(Building(document.get(), 1), "position", false)->ItemAt(0), "z", -70);
+    QVERIFY(matchesWhole());
+
+    selection.Coordinate = TWorldPoint{12, -33};
+    QVERIFY(matchesWhole());
+}
+
+void TestMapRenderer::panRedrawsOnlyTheUncoveredStrips()
+{
+    const auto document = ParsedObject("{\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 0, \"z\" : 0}]}}}");
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapRenderer renderer;
+    const QImage mapImage = CheckeredImage();
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    view.SetViewCenter(1, 8);
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    QCOMPARE(renderer.Redrawn(), QRegion(0, 0, 8, ViewSize.height()));
+}
+
+void TestMapRenderer::farAwayItemsLeaveTheFrameAlone()
+{
+    // Beyond the 32-bit pixel range: points and radii saturate when rounded.
+    const auto document = ParsedObject("{\"terrain_modifiers\" : [{\"x\" : 1e12, \"z\" : -1e12, \"radius\" : 5}, "
+                                       "{\"x\" : 0, \"z\" : 0, \"radius\" : 1e12}],"
+                                       "\"teleports\" : [{\"from\" : {\"x\" : 1e15, \"z\" : 3}, \"to\" : {\"x\" : 10, "
+                                       "\"z\" : 20}, \"visible_range\" : 1e14}],"
+                                       "\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 10, \"z\" : 20}]}}}");
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapRenderer renderer;
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    view.SetViewCenter(0, 8);
+    const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), {}));
+    QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance, qPrintable(QString::number(difference)));
+}
+
+void TestMapRenderer::highDensityDrawsAtTheDevicePixelRatio()
+{
+    const auto document = ParsedObject("{\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 0, \"z\" : 0}]}}}");
+    TViewTransform view;
+    view.SetZoom(1);
+    QImage mapImage(2, 2, QImage::Format_ARGB32);
+    mapImage.fill(Qt::white);
+    mapImage.setPixel(1, 1, qRgb(0, 0, 0));
+    TMapRenderer renderer;
+    const QImage frame = renderer.Render(ViewSize, 2, view, mapImage, BuildMapScene(document.get(), {}));
+    QCOMPARE(frame.size(), ViewSize * 2);
+    QCOMPARE(frame.devicePixelRatio(), 2.0);
+
+    // The marker as QPainter draws it at the device pixel ratio, over the white quarter.
+    const QPointF centre(ViewSize.width() / 2, ViewSize.height() / 2);
+    QImage expected(ViewSize * 2, QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(2);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawMapCircle(painter, centre, MarkerRadius(TMarkerSize::Normal, 1), &MarkerStyles::BuildingPoint.Fill,
+                      MarkerStyles::BuildingPoint.Border);
+    }
+    for (int y = -14; y < 0; ++y) {
+        for (int x = -14; x < 0; ++x) {
+            const QPoint device = (centre * 2).toPoint() + QPoint(x, y);
+            const QRgb actual = frame.pixel(device);
+            const QRgb wanted = expected.pixel(device);
+            QVERIFY2(qAbs(qRed(actual) - qRed(wanted)) <= 2 && qAbs(qBlue(actual) - qBlue(wanted)) <= 2,
+                     qPrintable(QStringLiteral("device pixel (%1, %2)").arg(device.x()).arg(device.y())));
+        }
+    }
+    // The image is stretched without smoothing: white meets black at the
+    // world's centre, from one device pixel to the next.
+    const QPoint below = (centre * 2).toPoint() + QPoint(0, 40);
+    QCOMPARE(frame.pixel(below - QPoint(1, 0)), qRgb(255, 255, 255));
+    QCOMPARE(frame.pixel(below), qRgb(0, 0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestMapRenderer)
+#include "tst_maprenderer.moc"
