@@ -65,7 +65,13 @@ TKVDocument::TKVDocument(QObject *parent)
     : QObject(parent)
     , m_root(std::make_unique<TJSONObject>(nullptr))
     , m_undoStack(new QUndoStack(this))
-{}
+{
+    connect(this, &TKVDocument::Replaced, this, &TKVDocument::Changed);
+    connect(this, &TKVDocument::FieldChanged, this, &TKVDocument::Changed);
+    connect(this, &TKVDocument::ItemInserted, this, &TKVDocument::Changed);
+    connect(this, &TKVDocument::ItemRemoved, this, &TKVDocument::Changed);
+    connect(this, &TKVDocument::ItemsSwapped, this, &TKVDocument::Changed);
+}
 
 TKVDocument::~TKVDocument()
 {

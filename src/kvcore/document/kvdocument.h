@@ -107,6 +107,9 @@ Q_SIGNALS:
     void ItemRemoved(TJSONStreamClass *item);
     void ItemsSwapped(TJSONStreamClass *first, TJSONStreamClass *second);
     void SelectionChanged();
+    // After any of the changes above but the selection, for views that only
+    // need to know that the values changed.
+    void Changed();
 
 private:
     friend class TDocumentCommand;

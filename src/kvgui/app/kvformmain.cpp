@@ -169,12 +169,8 @@ TKVFormMain::~TKVFormMain()
 void TKVFormMain::WireDocument()
 {
     const auto repaint = [this] { m_mapControl->update(); };
-    for (const auto signal : {&TKVDocument::Replaced, &TKVDocument::SelectionChanged})
+    for (const auto signal : {&TKVDocument::Changed, &TKVDocument::SelectionChanged})
         connect(m_document, signal, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::FieldChanged, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::ItemInserted, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::ItemRemoved, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::ItemsSwapped, m_mapControl, repaint);
     connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
         if (field.Owner != TFieldOwner::Root)
             return;
@@ -649,13 +645,7 @@ void TKVFormMain::KVACheckExecute()
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
         connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
-        const auto refresh = [this] { m_checkForm->Refresh(); };
-        for (const auto signal : {&TKVDocument::Replaced, &TKVDocument::SelectionChanged})
-            connect(m_document, signal, m_checkForm, refresh);
-        connect(m_document, &TKVDocument::FieldChanged, m_checkForm, refresh);
-        connect(m_document, &TKVDocument::ItemInserted, m_checkForm, refresh);
-        connect(m_document, &TKVDocument::ItemRemoved, m_checkForm, refresh);
-        connect(m_document, &TKVDocument::ItemsSwapped, m_checkForm, refresh);
+        connect(m_document, &TKVDocument::Changed, m_checkForm, &TKVFormCheck::Refresh);
     }
     m_checkForm->show();
     m_checkForm->raise();
