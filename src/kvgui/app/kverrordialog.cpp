@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kverrordialog.h"
 
+#include "app/messagedlgcustom.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 void ShowApplicationError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::NoButton,
+                    MessageBoxParent());
     box.setObjectName(QStringLiteral("KVErrorDialog"));
     QPushButton *goOn = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton *quit = box.addButton(QStringLiteral("Kilépés"), QMessageBox::DestructiveRole);

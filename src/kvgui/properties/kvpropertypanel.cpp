@@ -11,6 +11,7 @@
 #include "properties/kvcolorbutton.h"
 #include "properties/kvfloatspinedit.h"
 #include "properties/panelrows.h"
+#include "properties/wheelwithfocus.h"
 #include "json/jsonmembers.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QSpinBox>
 
 #include <numbers>
 
@@ -54,6 +54,16 @@ private:
     bool &m_flag;
 };
 
+// A long text, a web address above all, is read from its start.
+void ShowText(QLineEdit *edit, const std::string &text)
+{
+    const QString shown = QString::fromStdString(text);
+    if (edit->text() == shown)
+        return;
+    edit->setText(shown);
+    edit->setCursorPosition(0);
+}
+
 } // namespace
 
 TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TPanelHost &host)
@@ -84,6 +94,7 @@ void TKVPropertyPanel::BuildPanel()
         return;
     m_panelNode = node;
     ClearPanel();
+    m_panel->setMinimumHeight(0);
     if (!node)
         return;
     for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
@@ -107,6 +118,8 @@ void TKVPropertyPanel::BuildPanel()
             break;
         }
     }
+    // Where the panel is shorter than its rows, its host scrolls.
+    m_panel->setMinimumHeight(m_panelTop);
     LoadPanelValues();
 }
 
@@ -140,11 +153,15 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         break;
     }
     case TRowEditor::Number:
-    case TRowEditor::Angle: {
+    case TRowEditor::Angle:
+    case TRowEditor::Integer: {
         auto *spin = new TKVFloatSpinEdit(m_panel);
         if (row.Editor == TRowEditor::Angle) {
             spin->SetRange(-std::numbers::pi, std::numbers::pi);
             spin->SetSingleStep(0.1);
+        } else if (row.Editor == TRowEditor::Integer) {
+            spin->SetRange(-SeedLimit, SeedLimit);
+            spin->SetDecimals(0);
         } else {
             spin->SetRange(-NumberLimit, NumberLimit);
         }
@@ -152,16 +169,10 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         editor = spin;
         break;
     }
-    case TRowEditor::Integer: {
-        auto *spin = new QSpinBox(m_panel);
-        spin->setRange(-SeedLimit, SeedLimit);
-        connect(spin, &QSpinBox::valueChanged, this, changed(spin));
-        editor = spin;
-        break;
-    }
     case TRowEditor::Slider: {
         auto *slider = new QSlider(Qt::Horizontal, m_panel);
         slider->setTickPosition(QSlider::TicksBelow);
+        WheelOnlyWithFocus(slider);
         connect(slider, &QSlider::valueChanged, this, changed(slider));
         editor = slider;
         break;
@@ -182,6 +193,7 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         return nullptr;
     }
     editor->setObjectName(QStringLiteral("PanelEditor%1").arg(row.Tag));
+    editor->setAccessibleName(QString::fromUtf8(row.Caption));
     AddControl(editor, &row, EditorHeight);
     return editor;
 }
@@ -190,6 +202,10 @@ void TKVPropertyPanel::AddPanelButton(const TPanelRow &row)
 {
     auto *button = new QPushButton(KVIcons::Panel(row.Icon), QString::fromUtf8(row.Caption), m_panel);
     button->setObjectName(QStringLiteral("PanelButton%1").arg(row.Tag));
+    if (*row.Hint) {
+        button->setToolTip(QString::fromUtf8(row.Hint));
+        button->setAccessibleName(button->toolTip());
+    }
     connect(button, &QPushButton::clicked, this, [this, button] { Guarded([&] { PanelControlClick(button); }); });
     AddControl(button, &row, ButtonHeight);
 }
@@ -271,17 +287,17 @@ void TKVPropertyPanel::LoadValue(const Control &control)
     QWidget *widget = control.Widget;
     switch (row.Editor) {
     case TRowEditor::Text:
-        static_cast<QLineEdit *>(widget)->setText(QString::fromStdString(ReadText(row.Field, context)));
+        ShowText(static_cast<QLineEdit *>(widget), ReadText(row.Field, context));
         break;
     case TRowEditor::Words:
-        static_cast<QLineEdit *>(widget)->setText(QString::fromStdString(ReadWords(row.Field, context)));
+        ShowText(static_cast<QLineEdit *>(widget), ReadWords(row.Field, context));
         break;
     case TRowEditor::Number:
     case TRowEditor::Angle:
-        static_cast<TKVFloatSpinEdit *>(widget)->SetValue(ReadNumber(row.Field, context));
+        static_cast<TKVFloatSpinEdit *>(widget)->LoadValue(ReadNumber(row.Field, context));
         break;
     case TRowEditor::Integer:
-        static_cast<QSpinBox *>(widget)->setValue(RoundHalfEven(ReadNumber(row.Field, context)));
+        static_cast<TKVFloatSpinEdit *>(widget)->LoadValue(RoundHalfEven(ReadNumber(row.Field, context)));
         break;
     case TRowEditor::CheckBox:
         static_cast<QCheckBox *>(widget)->setChecked(ReadBool(row.Field, context));
@@ -331,7 +347,7 @@ void TKVPropertyPanel::WriteValue(const Control &control)
         WriteNumber(row.Field, context, static_cast<TKVFloatSpinEdit *>(widget)->Value());
         break;
     case TRowEditor::Integer: {
-        const int seed = static_cast<QSpinBox *>(widget)->value();
+        const int seed = static_cast<int>(static_cast<TKVFloatSpinEdit *>(widget)->Value());
         WriteNumber(row.Field, context, seed);
         m_host.SeedChanged(seed);
         break;

@@ -5,14 +5,18 @@
 #include "jsontestutil.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
+#include "properties/kvpropertypanel.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -61,7 +65,9 @@ private Q_SLOTS:
     void deleteAndBackspaceRemoveOnlyItems();
     void removalSelectsTheNextNode_data();
     void removalSelectsTheNextNode();
-    void popupActsOnTheSelectedNode();
+    void popupActsOnTheNodeUnderThePointer_data();
+    void popupActsOnTheNodeUnderThePointer();
+    void longCaptionsScrollAndShowWhole();
     void drops_data();
     void drops();
     void demoRoundTrip();
@@ -199,15 +205,34 @@ void TestItemTree::removalSelectsTheNextNode()
     QCOMPARE(GetArr(m_window->Document(), "menubackgrounds", false)->Count(), keep - 1);
 }
 
-void TestItemTree::popupActsOnTheSelectedNode()
+void TestItemTree::popupActsOnTheNodeUnderThePointer_data()
 {
+    QTest::addColumn<QString>("pointed"); // empty: below the last node
+    QTest::addColumn<QStringList>("hats");
+    QTest::addColumn<QStringList>("buildings");
+    QTest::newRow("another node") << QStringLiteral("Épületek/0")
+                                  << QStringList{QStringLiteral("sapka"), QStringLiteral("kalap")}
+                                  << QStringList{QStringLiteral("Malom")};
+    QTest::newRow("empty space") << QString() << QStringList{QStringLiteral("sapka")}
+                                 << QStringList{QStringLiteral("Ház"), QStringLiteral("Malom")};
+}
+
+void TestItemTree::popupActsOnTheNodeUnderThePointer()
+{
+    QFETCH(QString, pointed);
+    QFETCH(QStringList, hats);
+    QFETCH(QStringList, buildings);
     TKVTreeView *tree = m_window->KVTreeView();
+    tree->collapseItem(m_window->MenuCamerasRoot);
+    tree->collapseItem(m_window->VehiclesRoot);
     QTreeWidgetItem *hat = Node(QStringLiteral("Fejfedők/1"));
-    QTreeWidgetItem *building = Node(QStringLiteral("Épületek/0"));
     tree->setCurrentItem(hat);
-    const QPoint pos = tree->visualItemRect(building).center();
+    const QRect last = tree->visualItemRect(Node(QStringLiteral("Talajmódosítók")));
+    const QPoint pos = pointed.isEmpty() ? QPoint(last.center().x(), last.bottom() + 2 * last.height())
+                                         : tree->visualItemRect(Node(pointed)).center();
+    QVERIFY(tree->viewport()->rect().contains(pos));
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pos);
-    QCOMPARE(m_window->SelectedNode(), hat);
+    QCOMPARE(m_window->SelectedNode(), pointed.isEmpty() ? hat : Node(pointed));
 
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &menuEvent);
@@ -216,8 +241,31 @@ void TestItemTree::popupActsOnTheSelectedNode()
     QCOMPARE(popup->actions(), (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem}));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(m_window->KVARemoveItem).center());
     QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(Captions(m_window->HatsRoot), QStringList{QStringLiteral("sapka")});
-    QCOMPARE(Captions(m_window->BuildingsRoot), (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom")}));
+    QCOMPARE(Captions(m_window->HatsRoot), hats);
+    QCOMPARE(Captions(m_window->BuildingsRoot), buildings);
+}
+
+void TestItemTree::longCaptionsScrollAndShowWhole()
+{
+    const QString longName = QStringLiteral("Őrtorony a hegygerinc északi oldalán, a régi kőbánya fölött");
+    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
+    auto *name = m_window->PropertyPanel()->FindPanelControl(200);
+    QVERIFY(name);
+    static_cast<QLineEdit *>(name)->setText(longName);
+    TKVTreeView *tree = m_window->KVTreeView();
+    QTreeWidgetItem *building = Node(QStringLiteral("Épületek/0"));
+    QCOMPARE(building->text(0), longName);
+    QTRY_VERIFY(tree->horizontalScrollBar()->isVisible());
+    QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+
+    const auto tooltipAt = [tree](QTreeWidgetItem *item) {
+        const QPoint pos = tree->visualItemRect(item).topLeft() + QPoint(2, 2);
+        QHelpEvent help(QEvent::ToolTip, pos, tree->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(tree->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltipAt(Node(QStringLiteral("Épületek/1"))), QString());
+    QCOMPARE(tooltipAt(building), longName);
 }
 
 void TestItemTree::drops_data()
