@@ -177,7 +177,8 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
             continue;
         ++iconOnly;
         if (button->toolTip().isEmpty() || button->accessibleName().isEmpty())
-            unnamed.append(button->objectName() + QLatin1Char('/') + button->metaObject()->className());
+            unnamed.append(button->objectName() + QLatin1Char('/')
+                           + QString::fromLatin1(button->metaObject()->className()));
     }
     QVERIFY(iconOnly >= 5);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
