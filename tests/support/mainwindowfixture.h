@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/kvformmain.h"
+#include "app/kvitemtree.h"
 #include "app/kvtreeview.h"
 #include "dialoganswerer.h"
 #include "gamefolder.h"

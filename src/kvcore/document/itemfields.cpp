@@ -36,12 +36,21 @@ std::string &StringOf(const TFieldRef &field, const TFieldContext &context)
     return JSONCast<TJSONString>(context.Item)->Value;
 }
 
+} // namespace
+
 bool IsWholeValue(const TFieldRef &field)
 {
     return field.Owner == TFieldOwner::BuildingKey || field.Owner == TFieldOwner::HatString;
 }
 
-} // namespace
+TJSONStreamClass *FieldHolder(const TFieldRef &field, const TFieldContext &context)
+{
+    if (field.Owner == TFieldOwner::BuildingKey)
+        return context.ItemKey;
+    if (field.Owner == TFieldOwner::HatString)
+        return JSONCast<TJSONString>(context.Item);
+    return Owner(field, context);
+}
 
 TJSONArray *PositionList(const TFieldContext &context)
 {

@@ -38,6 +38,13 @@ struct TFieldContext
     int Slider = 0;
 };
 
+// Whether the field is a whole string value (a building's key, a hat) rather
+// than a member of an object.
+bool IsWholeValue(const TFieldRef &field);
+// The object that holds the field, created when missing; for a whole string
+// value, the string itself.
+TJSONStreamClass *FieldHolder(const TFieldRef &field, const TFieldContext &context);
+
 // Reads and writes go through the member access functions, so a value of
 // another type than the field's is an invalid type cast, except colours,
 // which read as 0.

@@ -19,12 +19,11 @@ std::vector<TItemEntry> KeyedItems(TJSONObject *section, TItemKind kind)
 
 std::vector<TItemEntry> NamedItems(TJSONArray *section, TItemKind kind)
 {
-    const std::string defaultCaption = ItemKindInfo(kind).Caption;
     std::vector<TItemEntry> entries;
     entries.reserve(static_cast<std::size_t>(section->Count()));
     for (int i = 0; i < section->Count(); ++i) {
         TJSONStreamClass *item = section->ItemAt(i);
-        entries.push_back({kind, GetStr(item, "name", defaultCaption), nullptr, item, {}});
+        entries.push_back({kind, ItemCaption(kind, item, nullptr), nullptr, item, {}});
     }
     return entries;
 }
@@ -72,5 +71,21 @@ std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)
         return Hats(GetArr(document, "hats", true));
     default:
         return {};
+    }
+}
+
+std::string ItemCaption(TItemKind kind, TJSONStreamClass *value, const TJSONString *key)
+{
+    if (key)
+        return key->Value;
+    switch (kind) {
+    case TItemKind::Hat:
+        return JSONCast<TJSONString>(value)->Value;
+    case TItemKind::MenuCamera:
+    case TItemKind::Teleport:
+    case TItemKind::TerrainM:
+        return GetStr(value, "name", ItemKindInfo(kind).Caption);
+    default:
+        return ItemKindInfo(kind).Caption;
     }
 }

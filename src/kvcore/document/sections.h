@@ -27,3 +27,7 @@ inline constexpr TItemKind ItemSections[] = {TItemKind::BuildingsRoot,   TItemKi
 // "wheels" and "suspension", are created empty when missing. An entry of
 // the wrong type is an invalid type cast.
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section);
+
+// The caption of an item as the tree shows it: its key, its string, its
+// "name" or the kind's caption.
+std::string ItemCaption(TItemKind kind, TJSONStreamClass *value, const TJSONString *key);

@@ -58,6 +58,15 @@ public:
         m_items.erase(m_items.begin() + index);
     }
 
+    // Takes the element out without freeing it, for a caller that may put it back.
+    std::unique_ptr<T> Take(int index)
+    {
+        At(index);
+        std::unique_ptr<T> item = std::move(m_items[static_cast<size_t>(index)]);
+        m_items.erase(m_items.begin() + index);
+        return item;
+    }
+
     // Frees the element and returns the index it had, or -1 when it is not here.
     int Remove(const T *item)
     {

@@ -5,21 +5,19 @@
 #include "app/kvformabout.h"
 #include "app/kvformsynedit.h"
 #include "app/kvicons.h"
+#include "app/kvitemtree.h"
 #include "app/kvmenubarstyle.h"
 #include "app/kvtreeview.h"
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
 #include "common/weblinks.h"
 #include "coords/kvformcoords.h"
-#include "document/itemedits.h"
-#include "document/sections.h"
-#include "io/savefile.h"
+#include "document/panelrows.h"
 #include "map/kvmapcontrol.h"
 #include "map/mapinteraction.h"
 #include "map/mappainter.h"
 #include "map/terrain.h"
 #include "modpacker/kvmodpackercommand.h"
-#include "properties/panelrows.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -35,12 +33,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <utility>
 
@@ -51,7 +51,16 @@ constexpr int PanelWidth = 190;
 constexpr int SideMaximumWidth = 300;
 constexpr int SplitterWidth = 5;
 constexpr QSize InitialSize(800, 600);
-constexpr std::chrono::milliseconds ActionUpdateInterval(100);
+constexpr std::chrono::milliseconds GameWatchInterval(100);
+const QString UndoCaption = QStringLiteral("Visszavonás");
+const QString RedoCaption = QStringLiteral("Mégis");
+const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
+
+// "Visszavonás: Elem törlése" names the step an entry would take back.
+QString StepCaption(const QString &caption, const QString &step)
+{
+    return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
+}
 
 } // namespace
 
@@ -78,6 +87,10 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      false},
     {&TKVFormMain::KVAClose, "KVAClose", "Kilépés", "", "Ctrl+Q", 11, "", &TKVFormMain::KVACloseExecute, nullptr,
      false},
+    {&TKVFormMain::KVAUndo, "KVAUndo", "Visszavonás", "", "Ctrl+Z", 13, "", &TKVFormMain::KVAUndoExecute,
+     &TKVFormMain::KVAUndoUpdate, false},
+    {&TKVFormMain::KVARedo, "KVARedo", "Mégis", "", "Ctrl+Y; Ctrl+Shift+Z", 14, "", &TKVFormMain::KVARedoExecute,
+     &TKVFormMain::KVARedoUpdate, false},
     {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem hozzáadása", "", "", 0, "", &TKVFormMain::KVAAddItemExecute,
      &TKVFormMain::KVAAddItemUpdate, false},
     {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
@@ -106,37 +119,84 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
 
 TKVFormMain::TKVFormMain(QWidget *parent)
     : QMainWindow(parent)
-    , m_document(std::make_unique<TJSONObject>(nullptr))
+    , m_document(new TKVDocument(this))
 {
-    setWindowTitle(Caption);
+    // The picture and the noise follow the values first: they stay right even
+    // when a view stops on a wrong-typed entry.
+    connect(m_document, &TKVDocument::Loaded, this, [this] {
+        if (SeedFromDocument() == ClassicMapSeed)
+            LoadMapImage();
+        else
+            GenerateTerrain();
+    });
     CreateActions();
     CreateLayout();
     CreateMenus();
-    CreateFixedNodes();
+    WireDocument();
+    UpdateTitle();
 
     Guarded([this] { LoadDocument(DocumentFileName); });
-    GameRoot->setExpanded(true);
-    MapRoot->setExpanded(true);
-    m_treeView->setCurrentItem(GameRoot);
+    m_itemTree->FixedNode(TItemKind::GameRoot)->setExpanded(true);
+    m_itemTree->FixedNode(TItemKind::MapRoot)->setExpanded(true);
+    m_document->Select({TItemKind::GameRoot});
 
     resize(InitialSize);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Enabled states follow the document and the selection while the
-    // application is idle; menus and keys refresh them before they act.
-    auto *actionUpdates = new QTimer(this);
-    connect(actionUpdates, &QTimer::timeout, this, &TKVFormMain::UpdateActions);
-    actionUpdates->start(ActionUpdateInterval);
+    m_gameWatch = new QTimer(this);
+    m_gameWatch->setInterval(GameWatchInterval);
+    connect(m_gameWatch, &QTimer::timeout, this, &TKVFormMain::GameStateChanged);
+    UpdateActions();
 }
 
 TKVFormMain::~TKVFormMain()
 {
     // The tool window saves its store as it goes.
     delete m_coordsForm;
-    // Nodes point into the document: they go before it does.
+    // Nodes and editors point into the document: they go before it does,
+    // and nothing listens to it any more while it goes.
+    m_document->disconnect();
+    m_document->UndoStack()->disconnect();
     m_treeView->clear();
-    m_document.reset();
+    delete m_document;
+}
+
+void TKVFormMain::WireDocument()
+{
+    const auto repaint = [this] { m_mapControl->update(); };
+    for (const auto signal : {&TKVDocument::Replaced, &TKVDocument::SelectionChanged})
+        connect(m_document, signal, m_mapControl, repaint);
+    connect(m_document, &TKVDocument::FieldChanged, m_mapControl, repaint);
+    connect(m_document, &TKVDocument::ItemInserted, m_mapControl, repaint);
+    connect(m_document, &TKVDocument::ItemRemoved, m_mapControl, repaint);
+    connect(m_document, &TKVDocument::ItemsSwapped, m_mapControl, repaint);
+    connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
+        if (field.Owner == TFieldOwner::Root && std::string_view(field.Key) == "random_seed")
+            SeedFromDocument();
+    });
+    connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
+
+    QUndoStack *stack = m_document->UndoStack();
+    connect(stack, &QUndoStack::cleanChanged, this, &TKVFormMain::UpdateTitle);
+    connect(stack, &QUndoStack::canUndoChanged, this, &TKVFormMain::UpdateActions);
+    connect(stack, &QUndoStack::canRedoChanged, this, &TKVFormMain::UpdateActions);
+    connect(stack, &QUndoStack::undoTextChanged, KVAUndo,
+            [this](const QString &step) { KVAUndo->setText(StepCaption(UndoCaption, step)); });
+    connect(stack, &QUndoStack::redoTextChanged, KVARedo,
+            [this](const QString &step) { KVARedo->setText(StepCaption(RedoCaption, step)); });
+}
+
+void TKVFormMain::UpdateTitle()
+{
+    setWindowTitle(m_document->IsModified() ? Caption + QLatin1Char('*') : Caption);
+}
+
+int TKVFormMain::SeedFromDocument()
+{
+    const int seed = RoundHalfEven(GetNum(m_document->Root(), "random_seed", ClassicMapSeed));
+    m_noise.SetSeed(seed);
+    return seed;
 }
 
 void TKVFormMain::CreateActions()
@@ -148,7 +208,7 @@ void TKVFormMain::CreateActions()
         if (*row.Hint)
             action->setToolTip(QString::fromUtf8(row.Hint));
         if (*row.Shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
+            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.Shortcut)));
         action->setProperty("category", QString::fromLatin1(row.Category));
         action->setEnabled(!row.Disabled);
         if (row.Execute) {
@@ -198,6 +258,10 @@ void TKVFormMain::CreateMenus()
     file->addSeparator();
     file->addAction(KVAClose);
 
+    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("Szerkesztés"));
+    edit->addAction(KVAUndo);
+    edit->addAction(KVARedo);
+
     QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
@@ -212,7 +276,7 @@ void TKVFormMain::CreateMenus()
     help->addSeparator();
     help->addAction(KVAShowAbout);
 
-    for (QMenu *menu : {file, tools, help})
+    for (QMenu *menu : {file, edit, tools, help})
         connect(menu, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
 
     // The two icon-only start entries stand at the right end of the menu bar.
@@ -260,17 +324,19 @@ void TKVFormMain::CreateLayout()
     m_treeView->setPalette(treePalette);
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
-    connect(m_treeView, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { KVTreeViewChange(); }); });
+    m_itemTree = new TKVItemTree(*m_treeView, *m_document);
+    connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
+            [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
     m_treeView->OnKeyDown = [this](int key) { KVTreeViewKeyDown(key); };
-    m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return KVTreeViewDragOver(target); };
-    m_treeView->OnDragDrop = [this](QTreeWidgetItem *target) { KVTreeViewDragDrop(target); };
+    m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
+    m_treeView->OnDragDrop = [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); };
 
     m_mapControl = new TKVMapControl(splitter);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_mapImage;
     m_mapControl->OnPaint = [this](QPainter &painter) { MapControlPaint(painter); };
     m_mapControl->OnMapClick = [this](const TMapMouseEvent &event) {
-        MapControlClick(event, *m_mapControl, *this, *m_properties, *m_treeView);
+        MapControlClick(event, *m_mapControl, *m_document);
     };
 
     // The panel scrolls up and down when the window is too low for its rows.
@@ -282,7 +348,7 @@ void TKVFormMain::CreateLayout()
     panelScroll->setMaximumWidth(SideMaximumWidth);
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_properties = new TKVPropertyPanel(m_panel, *this);
+    m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(m_treeView);
@@ -293,115 +359,15 @@ void TKVFormMain::CreateLayout()
     setCentralWidget(splitter);
 }
 
-void TKVFormMain::CreateFixedNodes()
-{
-    struct FixedNode
-    {
-        TTreeNodeJSON *TKVFormMain::*Field;
-        TItemKind Kind;
-        TTreeNodeJSON *TKVFormMain::*Parent; // nullptr: top level
-    };
-    static constexpr FixedNode Nodes[] = {
-        {&TKVFormMain::GameRoot, TItemKind::GameRoot, nullptr},
-        {&TKVFormMain::MenuCamerasRoot, TItemKind::MenuCamerasRoot, &TKVFormMain::GameRoot},
-        {&TKVFormMain::VehiclesRoot, TItemKind::VehiclesRoot, &TKVFormMain::GameRoot},
-        {&TKVFormMain::HatsRoot, TItemKind::HatsRoot, &TKVFormMain::GameRoot},
-        {&TKVFormMain::LightNode, TItemKind::Light, &TKVFormMain::GameRoot},
-        {&TKVFormMain::FogNode, TItemKind::Fog, &TKVFormMain::GameRoot},
-        {&TKVFormMain::MapRoot, TItemKind::MapRoot, nullptr},
-        {&TKVFormMain::BuildingsRoot, TItemKind::BuildingsRoot, &TKVFormMain::MapRoot},
-        {&TKVFormMain::TeleportsRoot, TItemKind::TeleportsRoot, &TKVFormMain::MapRoot},
-        {&TKVFormMain::TerrainMRoot, TItemKind::TerrainMRoot, &TKVFormMain::MapRoot},
-    };
-    for (const FixedNode &node : Nodes) {
-        QTreeWidgetItem *parent =
-            node.Parent ? static_cast<QTreeWidgetItem *>(this->*node.Parent) : m_treeView->invisibleRootItem();
-        this->*node.Field = AddNode(parent, node.Kind, ItemKindInfo(node.Kind).Caption, nullptr, nullptr);
-    }
-}
-
-TTreeNodeJSON *TKVFormMain::AddNode(QTreeWidgetItem *parent, TItemKind kind, const std::string &caption,
-                                    TJSONString *key, TJSONStreamClass *value)
-{
-    std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
-    node->setText(0, QString::fromStdString(caption));
-    node->setIcon(0, KVIcons::Tree(ItemKindInfo(kind).Icon));
-    node->JSON = value;
-    node->JSONKey = key;
-    TTreeNodeJSON *added = node.get();
-    parent->addChild(node.release());
-    return added;
-}
-
-TTreeNodeJSON *TKVFormMain::SectionNode(TItemKind section) const
-{
-    switch (section) {
-    case TItemKind::BuildingsRoot:
-        return BuildingsRoot;
-    case TItemKind::TerrainMRoot:
-        return TerrainMRoot;
-    case TItemKind::TeleportsRoot:
-        return TeleportsRoot;
-    case TItemKind::VehiclesRoot:
-        return VehiclesRoot;
-    case TItemKind::MenuCamerasRoot:
-        return MenuCamerasRoot;
-    case TItemKind::HatsRoot:
-        return HatsRoot;
-    default:
-        return nullptr;
-    }
-}
-
-void TKVFormMain::BuildTree()
-{
-    // An item node is about to go: nothing stays selected, as the tree would
-    // otherwise move the selection to a neighbour.
-    if (const TTreeNodeJSON *selected = SelectedNode(); selected && selected->JSON)
-        m_treeView->setCurrentItem(nullptr);
-    // Every section is emptied first: a build that stops on a wrong-typed
-    // entry must not leave nodes that point at values already freed.
-    for (const TItemKind section : ItemSections) {
-        TTreeNodeJSON *node = SectionNode(section);
-        qDeleteAll(node->takeChildren());
-        node->setExpanded(false);
-    }
-    for (const TItemKind section : ItemSections) {
-        TTreeNodeJSON *sectionNode = SectionNode(section);
-        for (const TItemEntry &entry : SectionItems(m_document.get(), section)) {
-            TTreeNodeJSON *node = AddNode(sectionNode, entry.Kind, entry.Caption, entry.Key, entry.Value);
-            for (const TItemEntry &child : entry.Children)
-                AddNode(node, child.Kind, child.Caption, child.Key, child.Value);
-        }
-    }
-}
-
 TTreeNodeJSON *TKVFormMain::SelectedNode() const
 {
-    return static_cast<TTreeNodeJSON *>(m_treeView->currentItem());
+    return m_itemTree->SelectedNode();
 }
 
 void TKVFormMain::LoadDocument(const QString &fileName)
 {
-    m_documentFileUnreadable = false;
-    try {
-        const TJSONCodePageScope conversion;
-        m_document->LoadFromFile(fileName);
-    } catch (const std::exception &error) {
-        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromUtf8(error.what()));
-        m_document->Names.Clear();
-        m_document->Values.Clear();
-        m_documentFileUnreadable = QFile::exists(fileName);
-    }
-    const int seed = RoundHalfEven(GetNum(m_document.get(), "random_seed", ClassicMapSeed));
-    m_noise.SetSeed(seed);
-    if (seed == ClassicMapSeed)
-        LoadMapImage();
-    else
-        GenerateTerrain();
-    BuildTree();
-    m_properties->LoadPanelValues();
-    m_mapControl->update();
+    if (const std::optional<std::string> error = m_document->Load(fileName))
+        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(*error));
 }
 
 void TKVFormMain::LoadMapImage()
@@ -414,12 +380,8 @@ void TKVFormMain::LoadMapImage()
 
 void TKVFormMain::GenerateTerrain()
 {
-    ::GenerateTerrain(m_mapImage, m_noise, m_document.get());
-}
-
-void TKVFormMain::SeedChanged(int seed)
-{
-    m_noise.SetSeed(seed);
+    ::GenerateTerrain(m_mapImage, m_noise, m_document->Root());
+    m_mapControl->update();
 }
 
 TWorldPoint TKVFormMain::ViewCenter() const
@@ -427,29 +389,39 @@ TWorldPoint TKVFormMain::ViewCenter() const
     return {m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)};
 }
 
-void TKVFormMain::RepaintMap()
-{
-    m_mapControl->update();
-}
-
-void TKVFormMain::KeepUnreadableDocument()
-{
-    if (!m_documentFileUnreadable)
-        return;
-    SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(DocumentFileName));
-    m_documentFileUnreadable = false;
-}
-
 void TKVFormMain::KVASaveExecute()
 {
-    KeepUnreadableDocument();
-    const TJSONCodePageScope conversion;
-    m_document->SaveToFile(DocumentFileName);
+    m_document->Save(DocumentFileName);
 }
 
 void TKVFormMain::KVAReloadExecute()
 {
+    if (m_document->IsModified()
+        && MessageDlgCustom(Caption, QStringLiteral("Elveted a mentetlen változtatásokat?"), QMessageBox::Question,
+                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
+               != QMessageBox::Yes)
+        return;
     LoadDocument(DocumentFileName);
+}
+
+void TKVFormMain::KVAUndoExecute()
+{
+    m_document->UndoStack()->undo();
+}
+
+void TKVFormMain::KVARedoExecute()
+{
+    m_document->UndoStack()->redo();
+}
+
+bool TKVFormMain::KVAUndoUpdate() const
+{
+    return m_document->UndoStack()->canUndo();
+}
+
+bool TKVFormMain::KVARedoUpdate() const
+{
+    return m_document->UndoStack()->canRedo();
 }
 
 void TKVFormMain::KVACloseExecute()
@@ -474,22 +446,28 @@ void TKVFormMain::closeEvent(QCloseEvent *event)
 
 bool TKVFormMain::KVAAddItemUpdate() const
 {
-    const TTreeNodeJSON *node = SelectedNode();
-    return node && ItemKindInfo(node->Kind()).Adds.has_value();
+    const std::optional<TItemKind> kind = m_document->Selection().Kind;
+    return kind && ItemKindInfo(*kind).Adds.has_value();
 }
 
 bool TKVFormMain::KVARemoveItemUpdate() const
 {
-    const TTreeNodeJSON *node = SelectedNode();
-    return node && ItemKindInfo(node->Kind()).Removable;
+    const std::optional<TItemKind> kind = m_document->Selection().Kind;
+    return kind && ItemKindInfo(*kind).Removable;
 }
 
 void TKVFormMain::KVACoordsExecute()
 {
-    m_coordsForm = new TKVFormCoords(this, *m_mapControl);
-    m_coordsForm->OnApply = [this](TKVFormCoords *) { KVFormCoordsApply(); };
+    m_coordsForm = new TKVFormCoords(this);
+    connect(m_coordsForm, &TKVFormCoords::Apply, this, &TKVFormMain::KVFormCoordsApply);
+    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, [this] { m_mapControl->update(); });
+    connect(m_coordsForm, &QObject::destroyed, this, [this] {
+        m_mapControl->update();
+        UpdateActions();
+    });
     m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
     m_coordsForm->show();
+    UpdateActions();
 }
 
 TKVFormCoords *TKVFormMain::CoordsForm() const
@@ -509,20 +487,25 @@ void TKVFormMain::KVFormCoordsApply()
                                                               {"z", PanelTags::Z},
                                                               {"angleV", PanelTags::AngleV},
                                                               {"angleH", PanelTags::AngleH}};
-    if (const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr) {
-        for (const auto &[key, tag] : Fields)
-            m_properties->SetNumber(tag, GetNum(const_cast<TJSONObject *>(current), key, 0));
-    }
-    m_mapControl->update();
+    const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr;
+    if (!current)
+        return;
+    m_document->BeginStep(CoordinatesStep);
+    const auto step = qScopeGuard([this] { m_document->EndStep(); });
+    for (const auto &[key, tag] : Fields)
+        m_document->EditNumber(tag, GetNum(const_cast<TJSONObject *>(current), key, 0));
 }
 
 void TKVFormMain::KVASynEditExecute()
 {
     TKVFormSynEdit editor(this);
-    const QScopedValueRollback open(m_synEditForm, &editor);
+    m_synEditForm = &editor;
+    UpdateActions();
     editor.OnApply = [this](TKVFormSynEdit *sender, QString &error) { return ApplySource(sender, error); };
-    editor.ShowDocument(*m_document);
+    editor.ShowDocument(*m_document->Root());
     editor.exec();
+    m_synEditForm = nullptr;
+    UpdateActions();
 }
 
 bool TKVFormMain::KVASynEditUpdate() const
@@ -540,12 +523,7 @@ bool TKVFormMain::ApplySource(TKVFormSynEdit *sender, QString &error)
         error = QString::fromUtf8(failure.what());
         return false;
     }
-    // The old document goes after the rebuild, so no node ever points into
-    // freed values, not even when the rebuild stops on a wrong-typed section.
-    const std::unique_ptr<TJSONObject> old = std::exchange(m_document, std::move(document));
-    BuildTree();
-    m_properties->LoadPanelValues();
-    m_mapControl->update();
+    m_document->ReplaceRoot(std::move(document));
     return true;
 }
 
@@ -569,10 +547,18 @@ bool TKVFormMain::KVAStartGameUpdate() const
 void TKVFormMain::StartGame(bool windowed)
 {
     m_gameProcess.Execute(GameProgram, windowed ? QStringList{GameWindowedArgument} : QStringList{});
-    // At once, not at the next idle refresh: a second click must not start a second game.
+    // At once: a second click must not start a second game.
     UpdateActions();
+    m_gameWatch->start();
 }
 
+void TKVFormMain::GameStateChanged()
+{
+    if (m_gameProcess.Running())
+        return;
+    m_gameWatch->stop();
+    UpdateActions();
+}
 void TKVFormMain::KVAShowModHelpExecute()
 {
     QDesktopServices::openUrl(SitePageUrl(TSitePage::ModHelp));
@@ -599,12 +585,6 @@ void TKVFormMain::KVAShowAboutExecute()
     about.exec();
 }
 
-void TKVFormMain::KVTreeViewChange()
-{
-    m_properties->BuildPanel();
-    m_mapControl->update();
-}
-
 void TKVFormMain::KVTreeViewKeyDown(int key)
 {
     if (key == Qt::Key_Insert)
@@ -613,80 +593,40 @@ void TKVFormMain::KVTreeViewKeyDown(int key)
         ExecuteAction(KVARemoveItem);
 }
 
-bool TKVFormMain::KVTreeViewDragOver(QTreeWidgetItem *target) const
+void TKVFormMain::KVTreeViewDragDrop(QTreeWidgetItem *target)
 {
-    const TTreeNodeJSON *selected = SelectedNode();
-    return target && selected && target != selected && target->type() == selected->type();
-}
-
-void TKVFormMain::KVTreeViewDragDrop(QTreeWidgetItem *targetItem)
-{
-    TTreeNodeJSON *source = SelectedNode();
-    auto *target = static_cast<TTreeNodeJSON *>(targetItem);
-    if (!SwapItems(source->JSON, target->JSON)) {
+    if (!m_itemTree->KVTreeViewDragDrop(target))
         ShowMessage(this, QStringLiteral("parent error"));
-        return;
-    }
-    {
-        // The selection stays on the dragged node, so the nodes trade places quietly.
-        const QSignalBlocker quiet(m_treeView);
-        QTreeWidgetItem *parent = source->parent();
-        const int a = parent->indexOfChild(source);
-        const int b = parent->indexOfChild(target);
-        const bool sourceExpanded = source->isExpanded();
-        const bool targetExpanded = target->isExpanded();
-        QTreeWidgetItem *later = parent->takeChild(std::max(a, b));
-        QTreeWidgetItem *earlier = parent->takeChild(std::min(a, b));
-        parent->insertChild(std::min(a, b), later);
-        parent->insertChild(std::max(a, b), earlier);
-        source->setExpanded(sourceExpanded);
-        target->setExpanded(targetExpanded);
-        m_treeView->setCurrentItem(source);
-    }
-    m_mapControl->update();
 }
 
 void TKVFormMain::KVAAddItemExecute()
 {
-    const TItemKind kind = *ItemKindInfo(SelectedNode()->Kind()).Adds;
-    const TItemEntry item = AddItem(m_document.get(), kind, m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1));
-    TTreeNodeJSON *section = SectionNode(*ItemKindInfo(kind).Section);
-    TTreeNodeJSON *node = AddNode(section, item.Kind, item.Caption, item.Key, item.Value);
-    section->setExpanded(true);
-    m_treeView->setCurrentItem(node);
-    m_treeView->scrollToItem(node);
+    m_document->AddItem(m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1));
+    m_treeView->scrollToItem(m_treeView->currentItem());
 }
 
 void TKVFormMain::KVARemoveItemExecute()
 {
-    TTreeNodeJSON *node = SelectedNode();
-    RemoveItem(node->JSON, node->JSONKey);
-    QTreeWidgetItem *parent = node->parent();
-    int index = parent->indexOfChild(node);
-    delete node;
-    if (index > parent->childCount() - 1)
-        index = parent->childCount() - 1;
-    m_treeView->setCurrentItem(index >= 0 ? parent->child(index) : parent);
+    m_document->RemoveItem();
 }
 
 void TKVFormMain::KVAModPackerExecute()
 {
     // The data file on disk must hold the document before it is compared.
-    RunModPacker(this, m_document.get(), [this] { KVASaveExecute(); });
+    RunModPacker(this, m_document->Root(), [this] { KVASaveExecute(); });
 }
 
 void TKVFormMain::MapControlPaint(QPainter &painter)
 {
+    const TSelection &selected = m_document->Selection();
     TMapSelection selection;
-    if (const TTreeNodeJSON *node = SelectedNode()) {
-        selection.Kind = node->Kind();
-        selection.Item = node->JSON;
-        selection.Current = m_properties->CurrentPosition();
-    }
+    selection.Kind = selected.Kind;
+    selection.Item = selected.Item;
+    selection.Current = m_document->SelectedPosition();
     if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
         auto *point = const_cast<TJSONObject *>(coordinate);
         selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
     }
     painter.drawImage(0, 0,
-                      PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document.get(), selection));
+                      PaintMap(m_mapControl->size(), m_mapControl->View(), m_mapImage, m_document->Root(), selection));
 }

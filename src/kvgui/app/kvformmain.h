@@ -3,6 +3,7 @@
 
 #include "app/kvtreenodes.h"
 #include "document/itemkinds.h"
+#include "document/kvdocument.h"
 #include "game/gameprocess.h"
 #include "map/perlinnoise.h"
 #include "properties/kvpropertypanel.h"
@@ -19,23 +20,25 @@ class QAction;
 class QMenu;
 class QPainter;
 class QSplitter;
+class QTimer;
 class QTreeWidgetItem;
+class TKVItemTree;
 class TKVTreeView;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
 
-// The main window: owns the game document, shows it as a tree of items, a
-// map and a property panel, and runs the commands of the menus.
+// The main window: builds the views of the game document (a tree of items,
+// a map, a property panel and the tool windows), wires them to it, and runs
+// the commands of the menus.
 class TKVFormMain : public QMainWindow, public TPanelHost
 {
     Q_OBJECT
 
 public:
     static inline const QString Caption = QStringLiteral("Karvelin v1.0.1");
-    static inline const QString DocumentFileName = QStringLiteral("data/stuff.json");
-    // Where the unreadable file goes before a save would replace it.
-    static inline const QString UnreadableBackupFileName = QStringLiteral("data/stuff.json.bak");
+    static inline const QString DocumentFileName = TKVDocument::FileName;
+    static inline const QString UnreadableBackupFileName = TKVDocument::UnreadableBackupFileName;
     static inline const QString ClassicMapFileName = QStringLiteral("kvdata/map1024_classic.png");
     static constexpr int ClassicMapSeed = 25;
 
@@ -44,18 +47,14 @@ public:
     ~TKVFormMain() override;
 
     void LoadDocument(const QString &fileName);
-    void BuildTree();
-    TTreeNodeJSON *SelectedNode() const override;
-    TTreeNodeJSON *AddNode(QTreeWidgetItem *parent, TItemKind kind, const std::string &caption, TJSONString *key,
-                           TJSONStreamClass *value);
+    TTreeNodeJSON *SelectedNode() const;
     // Refreshes an action's enabled state, then runs it when enabled.
     void ExecuteAction(QAction *action);
     void UpdateActions();
 
-    TJSONObject *Document() const override { return m_document.get(); }
+    TKVDocument &KVDocument() const { return *m_document; }
+    TJSONObject *Document() const { return m_document->Root(); }
     TWorldPoint ViewCenter() const override;
-    void RepaintMap() override;
-    void SeedChanged(int seed) override;
     void GenerateTerrain() override;
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;
@@ -65,18 +64,7 @@ public:
     const QImage &MapImage() const { return m_mapImage; }
     TKVMapControl *MapControl() const { return m_mapControl; }
     TKVTreeView *KVTreeView() const { return m_treeView; }
-
-    // The fixed nodes.
-    TTreeNodeJSON *GameRoot = nullptr;
-    TTreeNodeJSON *MenuCamerasRoot = nullptr;
-    TTreeNodeJSON *VehiclesRoot = nullptr;
-    TTreeNodeJSON *HatsRoot = nullptr;
-    TTreeNodeJSON *LightNode = nullptr;
-    TTreeNodeJSON *FogNode = nullptr;
-    TTreeNodeJSON *MapRoot = nullptr;
-    TTreeNodeJSON *BuildingsRoot = nullptr;
-    TTreeNodeJSON *TeleportsRoot = nullptr;
-    TTreeNodeJSON *TerrainMRoot = nullptr;
+    TKVItemTree *ItemTree() const { return m_itemTree; }
 
     QAction *KVASave = nullptr;
     QAction *KVAReload = nullptr;
@@ -93,6 +81,8 @@ public:
     QAction *KVAShowKarvelinPage = nullptr;
     QAction *KVAShowKarvelinForum = nullptr;
     QAction *KVAShowAbout = nullptr;
+    QAction *KVAUndo = nullptr;
+    QAction *KVARedo = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,13 +94,18 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateLayout();
-    void CreateFixedNodes();
-    TTreeNodeJSON *SectionNode(TItemKind section) const;
+    void WireDocument();
+    void UpdateTitle();
+    int SeedFromDocument();
     void LoadMapImage();
 
     bool FormCloseQuery();
     void KVASaveExecute();
     void KVAReloadExecute();
+    void KVAUndoExecute();
+    void KVARedoExecute();
+    bool KVAUndoUpdate() const;
+    bool KVARedoUpdate() const;
     void KVACloseExecute();
     bool KVAAddItemUpdate() const;
     bool KVARemoveItemUpdate() const;
@@ -132,14 +127,13 @@ private:
     void KVAShowKarvelinPageExecute();
     void KVAShowKarvelinForumExecute();
     void KVAShowAboutExecute();
-    void KVTreeViewChange();
     void KVTreeViewKeyDown(int key);
-    bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
     void MapControlPaint(QPainter &painter);
-    void KeepUnreadableDocument();
+    void GameStateChanged();
 
-    std::unique_ptr<TJSONObject> m_document;
+    TKVDocument *m_document = nullptr;
+    TKVItemTree *m_itemTree = nullptr;
     QImage m_mapImage;
     TKVMapControl *m_mapControl = nullptr;
     TKVTreeView *m_treeView = nullptr;
@@ -151,7 +145,6 @@ private:
     TGameProcess m_gameProcess;
     TPerlinNoise m_noise{0};
     QMenu *m_treePopup = nullptr;
-    // Set when the file on disk could not be read: it is kept as a backup
-    // before the first save replaces it.
-    bool m_documentFileUnreadable = false;
+    // Asks the game process while it runs, so the start entries come back.
+    QTimer *m_gameWatch = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
 #include "coords/gamelog.h"
-#include "map/kvmapcontrol.h"
 
 #include <QAction>
 #include <QEvent>
@@ -23,9 +22,8 @@ constexpr int CoordinateIcon = 4; // the menu's coordinates picture
 
 } // namespace
 
-TKVFormCoords::TKVFormCoords(QWidget *owner, TKVMapControl &mapControl)
+TKVFormCoords::TKVFormCoords(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_mapControl(mapControl)
 {
     setObjectName(QStringLiteral("KVFormCoords"));
     setWindowTitle(QStringLiteral("Koordináták"));
@@ -69,8 +67,8 @@ TKVFormCoords::TKVFormCoords(QWidget *owner, TKVMapControl &mapControl)
             Guarded([&] {
                 if (execute)
                     (this->*execute)();
-                else if (OnApply)
-                    OnApply(this);
+                else
+                    Q_EMIT Apply();
             });
         });
         this->*row.Field = action;
@@ -94,7 +92,6 @@ TKVFormCoords::~TKVFormCoords()
     m_current = nullptr;
     TreeView1->clear();
     Guarded([this] { m_store.Save(); });
-    m_mapControl.update();
 }
 
 void TKVFormCoords::ReadLogAndSync()
@@ -156,7 +153,7 @@ void TKVFormCoords::TreeView1Change()
     const auto *node = static_cast<const TCoordNode *>(TreeView1->currentItem());
     m_current = node ? static_cast<const TJSONObject *>(node->JSON) : nullptr;
     KVAApplyUpdate();
-    m_mapControl.update();
+    Q_EMIT CurrentChanged();
 }
 
 void TKVFormCoords::changeEvent(QEvent *event)

@@ -6,12 +6,9 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QToolButton;
 class QTreeWidget;
-class TKVMapControl;
 
 // A node of the coordinates list: a coordinate's name, tied to its values.
 using TCoordNode = TTreeNodeJSON;
@@ -28,14 +25,12 @@ public:
     static inline const QString LogFileName = QStringLiteral("log.txt");
     static constexpr qreal TranslucentOpacity = 200.0 / 255.0;
 
-    TKVFormCoords(QWidget *owner, TKVMapControl &mapControl);
+    explicit TKVFormCoords(QWidget *owner);
     ~TKVFormCoords() override;
 
     // The coordinate selected in the list, or nullptr.
     const TJSONObject *Current() const { return m_current; }
     TJSONObject &Coords() { return m_store.Coords; }
-
-    std::function<void(TKVFormCoords *sender)> OnApply;
 
     QTreeWidget *TreeView1 = nullptr;
     QAction *KVARefresh = nullptr;
@@ -45,6 +40,12 @@ public:
     void KVARefreshExecute();
     void KVARemoveExecute();
     void KVAApplyUpdate();
+
+Q_SIGNALS:
+    // The user asks to copy the current coordinate into the selected item.
+    void Apply();
+    // Another coordinate (or none) is current.
+    void CurrentChanged();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -57,6 +58,5 @@ private:
 
     TCoordStore m_store;
     const TJSONObject *m_current = nullptr;
-    TKVMapControl &m_mapControl;
     QToolButton *m_buttons[3] = {};
 };

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "map/mapinteraction.h"
 
-#include "app/kvtreenodes.h"
+#include "document/kvdocument.h"
+#include "document/panelrows.h"
 #include "map/hittest.h"
-#include "properties/kvpropertypanel.h"
-#include "properties/panelrows.h"
 #include "json/jsonmembers.h"
 
-#include <QSlider>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -33,32 +30,11 @@ TModifierSet ModifierSet(const TMapMouseEvent &event)
     return TModifierSet::Other;
 }
 
-class TPanelEdit
+void MoveTo(TKVDocument &document, TWorldPoint point)
 {
-public:
-    explicit TPanelEdit(TKVPropertyPanel &panel)
-        : m_panel(panel)
-    {}
-
-    void Set(int tag, double value) { m_panel.SetNumber(tag, value); }
-
-    void MoveTo(TWorldPoint point)
-    {
-        Set(PanelTags::X, point.x);
-        Set(PanelTags::Z, point.z);
-    }
-
-    void SetPosition(int index)
-    {
-        if (auto *slider = qobject_cast<QSlider *>(m_panel.FindPanelControl(PanelTags::PositionSlider))) {
-            slider->setValue(index);
-            m_panel.PanelValueChanged(slider);
-        }
-    }
-
-private:
-    TKVPropertyPanel &m_panel;
-};
+    document.EditNumber(PanelTags::X, point.x);
+    document.EditNumber(PanelTags::Z, point.z);
+}
 
 double DistanceTo(TJSONStreamClass *object, TWorldPoint point)
 {
@@ -66,62 +42,53 @@ double DistanceTo(TJSONStreamClass *object, TWorldPoint point)
 }
 
 void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, TWorldPoint point,
-                TKVPropertyPanel &panel)
+                TKVDocument &document)
 {
-    TPanelEdit edit(panel);
     if (modifiers == TModifierSet::CtrlAlone) {
         if (kind == TItemKind::TerrainM)
-            edit.Set(PanelTags::Radius, DistanceTo(item, point));
+            document.EditNumber(PanelTags::Radius, DistanceTo(item, point));
         else if (kind == TItemKind::Teleport)
-            edit.Set(PanelTags::VisibleRange, DistanceTo(GetObj(item, "from", true), point));
+            document.EditNumber(PanelTags::VisibleRange, DistanceTo(GetObj(item, "from", true), point));
         else if (kind == TItemKind::MenuCamera)
-            edit.Set(PanelTags::AngleH, std::atan2(point.x - GetNum(item, "x", 0), point.z - GetNum(item, "z", 0)));
+            document.EditNumber(PanelTags::AngleH,
+                                std::atan2(point.x - GetNum(item, "x", 0), point.z - GetNum(item, "z", 0)));
     }
     const bool mapItem = kind == TItemKind::TerrainM || kind == TItemKind::Building || kind == TItemKind::MenuCamera
                          || kind == TItemKind::Teleport;
     if (mapItem && modifiers == TModifierSet::None)
-        edit.MoveTo(point);
+        MoveTo(document, point);
     if (kind == TItemKind::Building && modifiers == TModifierSet::CtrlAlone) {
-        panel.AddPosition();
-        edit.MoveTo(point);
+        document.AddPosition(point.x, point.z);
     } else if (kind == TItemKind::Building && modifiers == TModifierSet::ShiftAlone) {
-        panel.RemovePosition();
+        document.RemovePosition();
     }
 }
 
-TTreeNodeJSON *NodeOf(QTreeWidget &tree, const TJSONStreamClass *item)
+void LeftClick(TWorldPoint point, TKVDocument &document)
 {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        auto *node = static_cast<TTreeNodeJSON *>(*it);
-        if (node->JSON == item)
-            return node;
-    }
-    return nullptr;
+    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point);
+    const std::optional<TSelection> selection =
+        hit && hit->Distance < HitDistance ? document.SelectionOf(hit->Item) : std::nullopt;
+    document.Select(selection.value_or(TSelection{}));
+    if (selection && hit->Index != -1)
+        document.SetPosition(hit->Index);
 }
 
-void LeftClick(TWorldPoint point, TPanelHost &host, TKVPropertyPanel &panel, QTreeWidget &tree)
-{
-    const std::optional<TMapHit> hit = NearestMapItem(host.Document(), point);
-    TTreeNodeJSON *node = hit && hit->Distance < HitDistance ? NodeOf(tree, hit->Item) : nullptr;
-    tree.setCurrentItem(node);
-    if (!node)
-        return;
-    panel.BuildPanel();
-    if (hit->Index != -1)
-        TPanelEdit(panel).SetPosition(hit->Index);
-    host.RepaintMap();
-}
+const QString MapEditStep = QStringLiteral("Szerkesztés a térképen");
 
 } // namespace
 
-void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TPanelHost &host, TKVPropertyPanel &panel,
-                     QTreeWidget &tree)
+void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocument &document)
 {
     const TWorldPoint point = map.ScreenToWorld(event.Pos);
     if (event.Button == Qt::RightButton) {
-        if (const TTreeNodeJSON *node = host.SelectedNode())
-            RightClick(node->Kind(), node->JSON, ModifierSet(event), point, panel);
+        const TSelection selection = document.Selection();
+        if (selection.Kind) {
+            document.BeginStep(MapEditStep);
+            const auto step = qScopeGuard([&document] { document.EndStep(); });
+            RightClick(*selection.Kind, selection.Item, ModifierSet(event), point, document);
+        }
     }
     if (event.Button == Qt::LeftButton)
-        LeftClick(point, host, panel, tree);
+        LeftClick(point, document);
 }

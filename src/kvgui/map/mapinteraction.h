@@ -3,12 +3,9 @@
 
 #include "map/kvmapcontrol.h"
 
-class QTreeWidget;
-class TKVPropertyPanel;
-class TPanelHost;
+class TKVDocument;
 
 // A click on the map: the left button selects the item under the pointer,
-// the right button edits the selected item through the property panel's
-// editors, as if the user had typed the values.
-void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TPanelHost &host, TKVPropertyPanel &panel,
-                     QTreeWidget &tree);
+// the right button edits the selected item as if the user had typed the
+// values into its editors, as one step of the history.
+void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocument &document);

@@ -3,14 +3,12 @@
 
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
-#include "app/kvtreenodes.h"
 #include "app/messagedlgcustom.h"
 #include "common/rounding.h"
 #include "common/webaddress.h"
-#include "document/itemedits.h"
+#include "document/panelrows.h"
 #include "properties/kvcolorbutton.h"
 #include "properties/kvfloatspinedit.h"
-#include "properties/panelrows.h"
 #include "properties/wheelwithfocus.h"
 #include "json/jsonmembers.h"
 
@@ -54,24 +52,19 @@ private:
     bool &m_flag;
 };
 
-// A long text, a web address above all, is read from its start.
-void ShowText(QLineEdit *edit, const std::string &text)
-{
-    const QString shown = QString::fromStdString(text);
-    if (edit->text() == shown)
-        return;
-    edit->setText(shown);
-    edit->setCursorPosition(0);
-}
-
 } // namespace
 
-TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TPanelHost &host)
+TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document, TPanelHost &host)
     : QObject(panel)
     , m_panel(panel)
+    , m_document(document)
     , m_host(host)
 {
     m_panel->installEventFilter(this);
+    for (const auto signal : {&TKVDocument::Replaced, &TKVDocument::SelectionChanged})
+        connect(&document, signal, this, &TKVPropertyPanel::Refresh);
+    connect(&document, &TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
+    connect(&document, &TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
 }
 
 TKVPropertyPanel::~TKVPropertyPanel()
@@ -87,21 +80,28 @@ void TKVPropertyPanel::ClearPanel()
         delete control.Widget;
 }
 
+void TKVPropertyPanel::Refresh()
+{
+    Guarded([this] {
+        BuildPanel();
+        LoadPanelValues();
+    });
+}
+
 void TKVPropertyPanel::BuildPanel()
 {
-    TTreeNodeJSON *node = m_host.SelectedNode();
-    if (node == m_panelNode)
+    const TSelection &selection = m_document.Selection();
+    if (selection.Kind == m_panelKind && selection.Item == m_panelItem)
         return;
-    m_panelNode = node;
+    m_panelKind = selection.Kind;
+    m_panelItem = selection.Item;
     ClearPanel();
     m_panel->setMinimumHeight(0);
-    if (!node)
+    if (!m_panelKind)
         return;
-    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
-        parent->setExpanded(true);
 
     m_panelTop = FirstTop;
-    for (const TPanelRow &row : PanelRows(node->Kind())) {
+    for (const TPanelRow &row : PanelRows(*m_panelKind)) {
         switch (row.Editor) {
         case TRowEditor::Gap:
             m_panelTop += row.Gap;
@@ -249,29 +249,9 @@ QWidget *TKVPropertyPanel::FindPanelControl(int tag) const
     return nullptr;
 }
 
-QSlider *TKVPropertyPanel::PositionSlider() const
-{
-    return qobject_cast<QSlider *>(FindPanelControl(PanelTags::PositionSlider));
-}
-
-std::optional<int> TKVPropertyPanel::CurrentPosition() const
-{
-    if (const QSlider *slider = PositionSlider())
-        return slider->value();
-    return std::nullopt;
-}
-
-TFieldContext TKVPropertyPanel::Context() const
-{
-    const TTreeNodeJSON *node = m_host.SelectedNode();
-    const QSlider *slider = PositionSlider();
-    return {m_host.Document(), node ? node->JSON : nullptr, node ? node->JSONKey : nullptr,
-            slider ? slider->value() : 0};
-}
-
 void TKVPropertyPanel::LoadPanelValues()
 {
-    if (!m_host.SelectedNode())
+    if (!m_panelKind)
         return;
     const LoadingScope loading(m_panelLoading);
     for (const Control &control : m_panelControls) {
@@ -283,22 +263,37 @@ void TKVPropertyPanel::LoadPanelValues()
 void TKVPropertyPanel::LoadValue(const Control &control)
 {
     const TPanelRow &row = *control.Row;
-    const TFieldContext context = Context();
+    const TFieldContext context = m_document.Context();
     QWidget *widget = control.Widget;
+    // An editor that already shows the value is left alone, so the caret
+    // stays where the user is typing.
+    const auto showText = [widget](const std::string &text) {
+        auto *edit = static_cast<QLineEdit *>(widget);
+        if (const QString shown = QString::fromStdString(text); edit->text() != shown) {
+            edit->setText(shown);
+            // A long text, a web address above all, is read from its start.
+            edit->setCursorPosition(0);
+        }
+    };
     switch (row.Editor) {
     case TRowEditor::Text:
-        ShowText(static_cast<QLineEdit *>(widget), ReadText(row.Field, context));
+        showText(ReadText(row.Field, context));
         break;
     case TRowEditor::Words:
-        ShowText(static_cast<QLineEdit *>(widget), ReadWords(row.Field, context));
+        showText(ReadWords(row.Field, context));
         break;
     case TRowEditor::Number:
     case TRowEditor::Angle:
-        static_cast<TKVFloatSpinEdit *>(widget)->LoadValue(ReadNumber(row.Field, context));
+    case TRowEditor::Integer: {
+        // The document's value as it is, also beyond the box's range.
+        auto *spin = static_cast<TKVFloatSpinEdit *>(widget);
+        double value = ReadNumber(row.Field, context);
+        if (row.Editor == TRowEditor::Integer)
+            value = RoundHalfEven(value);
+        if (spin->Value() != value)
+            spin->LoadValue(value);
         break;
-    case TRowEditor::Integer:
-        static_cast<TKVFloatSpinEdit *>(widget)->LoadValue(RoundHalfEven(ReadNumber(row.Field, context)));
-        break;
+    }
     case TRowEditor::CheckBox:
         static_cast<QCheckBox *>(widget)->setChecked(ReadBool(row.Field, context));
         break;
@@ -306,9 +301,10 @@ void TKVPropertyPanel::LoadValue(const Control &control)
         static_cast<TKVColorButton *>(widget)->SetColorValue(ReadColor(row.Field, context));
         break;
     case TRowEditor::Slider: {
-        // A position outside the new range moves to its nearest end.
         const int last = row.Field.Owner == TFieldOwner::PositionList ? PositionList(context)->Count() - 1 : 1;
-        static_cast<QSlider *>(widget)->setRange(0, std::max(0, last));
+        auto *slider = static_cast<QSlider *>(widget);
+        slider->setRange(0, std::max(0, last));
+        slider->setValue(context.Slider);
         break;
     }
     default:
@@ -321,45 +317,29 @@ void TKVPropertyPanel::PanelValueChanged(QWidget *editor)
     if (m_panelLoading)
         return;
     const Control *control = ControlOf(editor);
-    if (control && control->Row && m_host.SelectedNode())
-        WriteValue(*control);
-    m_host.RepaintMap();
-}
-
-void TKVPropertyPanel::WriteValue(const Control &control)
-{
-    const TPanelRow &row = *control.Row;
-    const TFieldContext context = Context();
-    QWidget *widget = control.Widget;
+    if (!control || !control->Row || !m_panelKind)
+        return;
+    const TPanelRow &row = *control->Row;
     switch (row.Editor) {
-    case TRowEditor::Text: {
-        const QString text = static_cast<QLineEdit *>(widget)->text();
-        WriteText(row.Field, context, text.toStdString());
-        if (row.Tag == PanelTags::Name)
-            m_host.SelectedNode()->setText(0, text);
-        break;
-    }
+    case TRowEditor::Text:
     case TRowEditor::Words:
-        WriteWords(row.Field, context, static_cast<QLineEdit *>(widget)->text().toStdString());
+        m_document.EditField(row, static_cast<QLineEdit *>(editor)->text().toStdString());
         break;
     case TRowEditor::Number:
     case TRowEditor::Angle:
-        WriteNumber(row.Field, context, static_cast<TKVFloatSpinEdit *>(widget)->Value());
+        m_document.EditField(row, static_cast<TKVFloatSpinEdit *>(editor)->Value());
         break;
-    case TRowEditor::Integer: {
-        const int seed = static_cast<int>(static_cast<TKVFloatSpinEdit *>(widget)->Value());
-        WriteNumber(row.Field, context, seed);
-        m_host.SeedChanged(seed);
+    case TRowEditor::Integer:
+        m_document.EditField(row, static_cast<TKVFloatSpinEdit *>(editor)->Value());
         break;
-    }
     case TRowEditor::CheckBox:
-        WriteBool(row.Field, context, static_cast<QCheckBox *>(widget)->isChecked());
+        m_document.EditField(row, static_cast<QCheckBox *>(editor)->isChecked(), false);
         break;
     case TRowEditor::Color:
-        WriteColor(row.Field, context, static_cast<TKVColorButton *>(widget)->ColorValue());
+        m_document.EditField(row, static_cast<TKVColorButton *>(editor)->ColorValue(), false);
         break;
     case TRowEditor::Slider:
-        LoadPanelValues();
+        m_document.SetPosition(static_cast<QSlider *>(editor)->value());
         break;
     default:
         break;
@@ -368,58 +348,25 @@ void TKVPropertyPanel::WriteValue(const Control &control)
 
 void TKVPropertyPanel::PanelControlClick(QWidget *control)
 {
-    const TTreeNodeJSON *node = m_host.SelectedNode();
-    if (!node)
+    if (!m_panelKind)
         return;
     const int tag = control->property("tag").toInt();
-    const TItemKind kind = node->Kind();
+    const TItemKind kind = *m_panelKind;
     if (kind == TItemKind::Building && tag == PanelTags::AddPosition) {
-        AddPosition();
+        const TWorldPoint center = m_host.ViewCenter();
+        m_document.AddPosition(center.x, center.z);
     } else if (kind == TItemKind::Building && tag == PanelTags::RemovePosition) {
-        RemovePosition();
+        m_document.RemovePosition();
     } else if (kind == TItemKind::MapRoot && control == FindPanelControl(6)) {
         m_host.GenerateTerrain();
-        m_host.RepaintMap();
     } else if (kind == TItemKind::GameRoot && control == FindPanelControl(4)) {
         OpenModWebsite();
     }
 }
 
-void TKVPropertyPanel::AddPosition()
-{
-    const TWorldPoint center = m_host.ViewCenter();
-    TJSONArray *positions = PositionList(Context());
-    AppendPosition(positions, center.x, center.z);
-    QSlider *slider = PositionSlider();
-    {
-        const LoadingScope loading(m_panelLoading);
-        slider->setRange(0, positions->Count() - 1);
-        slider->setValue(slider->maximum());
-    }
-    PanelValueChanged(slider);
-}
-
-void TKVPropertyPanel::RemovePosition()
-{
-    const TFieldContext context = Context();
-    TJSONArray *positions = PositionList(context);
-    if (positions->Count() <= 1)
-        return;
-    positions->Items.Delete(context.Slider);
-    PanelValueChanged(PositionSlider());
-}
-
-void TKVPropertyPanel::SetNumber(int tag, double value)
-{
-    if (auto *editor = qobject_cast<TKVFloatSpinEdit *>(FindPanelControl(tag))) {
-        editor->SetValue(value);
-        PanelValueChanged(editor);
-    }
-}
-
 void TKVPropertyPanel::OpenModWebsite()
 {
-    const QUrl url = WebAddress(QString::fromStdString(GetStr(m_host.Document(), "modwebsite", {})));
+    const QUrl url = WebAddress(QString::fromStdString(GetStr(m_document.Root(), "modwebsite", {})));
     if (url.isEmpty() || !QDesktopServices::openUrl(url))
         ShowMessage(m_panel, BadAddressMessage);
 }

@@ -125,12 +125,13 @@ DropOutcome TestItemTree::Drag(QTreeWidgetItem *source, QTreeWidgetItem *target)
 
 void TestItemTree::insertOnSectionAddsAndSelects()
 {
-    m_window->KVTreeView()->setCurrentItem(m_window->BuildingsRoot);
+    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QCOMPARE(Captions(m_window->BuildingsRoot), (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"),
-                                                             QStringLiteral("noname"), QStringLiteral("noname")}));
-    QCOMPARE(m_window->SelectedNode(), m_window->BuildingsRoot->child(3));
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)),
+             (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"), QStringLiteral("noname"),
+                          QStringLiteral("noname")}));
+    QCOMPARE(m_window->SelectedNode(), m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(3));
     QCOMPARE(m_window->SelectedNode()->type(), TNodeBuilding::Type);
     TJSONObject *buildings = GetObj(m_window->Document(), "buildings", false);
     QCOMPARE(m_window->SelectedNode()->JSON, buildings->ValueAt(3));
@@ -141,9 +142,9 @@ void TestItemTree::insertOnItemAddsAtTheEndOfTheSection()
 {
     m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Fejfedők/0")));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QCOMPARE(Captions(m_window->HatsRoot),
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)),
              (QStringList{QStringLiteral("sapka"), QStringLiteral("kalap"), QStringLiteral("kalap")}));
-    QCOMPARE(m_window->SelectedNode(), m_window->HatsRoot->child(2));
+    QCOMPARE(m_window->SelectedNode(), m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)->child(2));
     QCOMPARE(GetArr(m_window->Document(), "hats", false)->Count(), 3);
 }
 
@@ -151,7 +152,7 @@ void TestItemTree::newTeleportSitsAtTheViewCentre()
 {
     m_window->MapControl()->SetViewCenter(0, 10);
     m_window->MapControl()->SetViewCenter(1, -5);
-    m_window->KVTreeView()->setCurrentItem(m_window->TeleportsRoot);
+    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
     m_window->ExecuteAction(m_window->KVAAddItem);
     TTreeNodeJSON *node = m_window->SelectedNode();
     QCOMPARE(node->type(), TNodeTeleport::Type);
@@ -159,23 +160,24 @@ void TestItemTree::newTeleportSitsAtTheViewCentre()
     QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "x", 0), 10.0);
     QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "z", 0), -5.0);
     QCOMPARE(GetNum(GetObj(node->JSON, "to", false), "z", 0), -45.0);
-    QVERIFY(m_window->TeleportsRoot->isExpanded());
+    QVERIFY(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot)->isExpanded());
 }
 
 void TestItemTree::deleteAndBackspaceRemoveOnlyItems()
 {
-    for (QTreeWidgetItem *fixed : {static_cast<QTreeWidgetItem *>(m_window->MenuCamerasRoot),
-                                   Node(QStringLiteral("Járművek/0")), Node(QStringLiteral("Járművek/0/0"))}) {
+    for (QTreeWidgetItem *fixed :
+         {static_cast<QTreeWidgetItem *>(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)),
+          Node(QStringLiteral("Járművek/0")), Node(QStringLiteral("Járművek/0/0"))}) {
         m_window->KVTreeView()->setCurrentItem(fixed);
         QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
     }
-    QCOMPARE(m_window->MenuCamerasRoot->childCount(), 5);
-    QCOMPARE(m_window->VehiclesRoot->childCount(), 2);
-    QCOMPARE(m_window->VehiclesRoot->child(0)->childCount(), 2);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 5);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 2);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0)->childCount(), 2);
 
     m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Backspace);
-    QCOMPARE(Captions(m_window->BuildingsRoot), QStringList{QStringLiteral("Malom")});
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Malom")});
     QCOMPARE(Keys(GetObj(m_window->Document(), "buildings", false)), QStringList{QStringLiteral("Malom")});
 }
 
@@ -194,12 +196,14 @@ void TestItemTree::removalSelectsTheNextNode()
     QFETCH(int, keep);
     QFETCH(int, remove);
     QFETCH(QString, selected);
-    while (m_window->MenuCamerasRoot->childCount() > keep) {
+    while (m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() > keep) {
         m_window->KVTreeView()->setCurrentItem(
-            m_window->MenuCamerasRoot->child(m_window->MenuCamerasRoot->childCount() - 1));
+            m_window->ItemTree()
+                ->FixedNode(TItemKind::MenuCamerasRoot)
+                ->child(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() - 1));
         QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
     }
-    m_window->KVTreeView()->setCurrentItem(m_window->MenuCamerasRoot->child(remove));
+    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->child(remove));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
     QCOMPARE(m_window->SelectedNode()->text(0), selected);
     QCOMPARE(GetArr(m_window->Document(), "menubackgrounds", false)->Count(), keep - 1);
@@ -223,8 +227,8 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
     QFETCH(QStringList, hats);
     QFETCH(QStringList, buildings);
     TKVTreeView *tree = m_window->KVTreeView();
-    tree->collapseItem(m_window->MenuCamerasRoot);
-    tree->collapseItem(m_window->VehiclesRoot);
+    tree->collapseItem(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot));
+    tree->collapseItem(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot));
     QTreeWidgetItem *hat = Node(QStringLiteral("Fejfedők/1"));
     tree->setCurrentItem(hat);
     const QRect last = tree->visualItemRect(Node(QStringLiteral("Talajmódosítók")));
@@ -241,8 +245,8 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
     QCOMPARE(popup->actions(), (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem}));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(m_window->KVARemoveItem).center());
     QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(Captions(m_window->HatsRoot), hats);
-    QCOMPARE(Captions(m_window->BuildingsRoot), buildings);
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)), hats);
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
 }
 
 void TestItemTree::longCaptionsScrollAndShowWhole()
@@ -292,7 +296,7 @@ void TestItemTree::drops()
     QFETCH(QString, target);
     QFETCH(DropOutcome, outcome);
     const QByteArray before = Written(*m_window->Document());
-    const QStringList cameras = Captions(m_window->MenuCamerasRoot);
+    const QStringList cameras = Captions(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot));
     QTreeWidgetItem *sourceNode = Node(source);
     QTreeWidgetItem *targetNode = Node(target);
     QVERIFY(sourceNode && targetNode);
@@ -300,22 +304,24 @@ void TestItemTree::drops()
     QCOMPARE(m_window->SelectedNode(), sourceNode);
     if (outcome != DropOutcome::Swapped) {
         QCOMPARE(Written(*m_window->Document()), before);
-        QCOMPARE(Captions(m_window->MenuCamerasRoot), cameras);
+        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)), cameras);
     } else if (source.startsWith(QStringLiteral("Kamerák"))) {
         const QStringList order{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("4"),
                                 QStringLiteral("5")};
-        QCOMPARE(Captions(m_window->MenuCamerasRoot), order);
+        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)), order);
         QStringList names;
         TJSONArray *section = GetArr(m_window->Document(), "menubackgrounds", false);
         for (int i = 0; i < section->Count(); ++i)
             names.append(QString::fromStdString(GetStr(section->ItemAt(i), "name", {})));
         QCOMPARE(names, order);
     } else {
-        QCOMPARE(Captions(m_window->VehiclesRoot), (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
+        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)),
+                 (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         QCOMPARE(Keys(GetObj(m_window->Document(), "vehicle", false)),
                  (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         // The children travel with their vehicle.
-        auto *traktor = static_cast<TTreeNodeJSON *>(m_window->VehiclesRoot->child(0));
+        auto *traktor =
+            static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0));
         QCOMPARE(static_cast<TTreeNodeJSON *>(traktor->child(0))->JSON, GetObj(traktor->JSON, "wheels", false));
         QCOMPARE(GetNum(traktor->JSON, "max_speed", 0), 2.0);
     }
@@ -329,8 +335,10 @@ void TestItemTree::demoRoundTrip()
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();
 
-    QCOMPARE(Drag(m_window->BuildingsRoot->child(0), m_window->BuildingsRoot->child(1)), DropOutcome::Swapped);
-    m_window->KVTreeView()->setCurrentItem(m_window->TeleportsRoot);
+    QCOMPARE(Drag(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0),
+                  m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)),
+             DropOutcome::Swapped);
+    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
     QCOMPARE(m_window->SelectedNode()->type(), TNodeTeleport::Type);
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
@@ -357,11 +365,11 @@ void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
     // Built up to the bad section; every later section is empty, none shows freed values.
-    QCOMPARE(Captions(m_window->BuildingsRoot), QStringList{QStringLiteral("H")});
-    QCOMPARE(m_window->TeleportsRoot->childCount(), 0);
-    QCOMPARE(m_window->HatsRoot->childCount(), 0);
-    QCOMPARE(m_window->MenuCamerasRoot->childCount(), 0);
-    QCOMPARE(m_window->VehiclesRoot->childCount(), 0);
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("H")});
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot)->childCount(), 0);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 0);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
     m_window->MapControl()->grab();
 }
 

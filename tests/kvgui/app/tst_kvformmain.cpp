@@ -118,17 +118,17 @@ void TestKVFormMain::windowLayout()
 
     const QTreeWidget *tree = window->KVTreeView();
     QCOMPARE(Captions(tree->invisibleRootItem()), (QStringList{QStringLiteral("Játék"), QStringLiteral("Térkép")}));
-    QCOMPARE(Captions(window->GameRoot),
+    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::GameRoot)),
              (QStringList{QStringLiteral("Kamerák"), QStringLiteral("Járművek"), QStringLiteral("Fejfedők"),
                           QStringLiteral("Fény"), QStringLiteral("Köd")}));
-    QCOMPARE(Captions(window->MapRoot),
+    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::MapRoot)),
              (QStringList{QStringLiteral("Épületek"), QStringLiteral("Teleportok"), QStringLiteral("Talajmódosítók")}));
-    QVERIFY(window->GameRoot->isExpanded());
-    QVERIFY(window->MapRoot->isExpanded());
-    QVERIFY(!window->BuildingsRoot->isExpanded());
-    QCOMPARE(window->SelectedNode(), window->GameRoot);
-    QCOMPARE(window->GameRoot->type(), TNodeGameRoot::Type);
-    QCOMPARE(window->TerrainMRoot->type(), TNodeTerrainMRoot::Type);
+    QVERIFY(window->ItemTree()->FixedNode(TItemKind::GameRoot)->isExpanded());
+    QVERIFY(window->ItemTree()->FixedNode(TItemKind::MapRoot)->isExpanded());
+    QVERIFY(!window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->isExpanded());
+    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::GameRoot));
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::GameRoot)->type(), TNodeGameRoot::Type);
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::TerrainMRoot)->type(), TNodeTerrainMRoot::Type);
 }
 
 void TestKVFormMain::menusAndActions()
@@ -235,8 +235,8 @@ void TestKVFormMain::missingFileStartsEmpty()
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes().first().Text,
                  QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
-        QCOMPARE(window->BuildingsRoot->childCount(), 0);
-        QCOMPARE(window->VehiclesRoot->childCount(), 0);
+        QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+        QCOMPARE(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
         // The window is not shown yet: the message stands in the middle of the screen.
         const QPoint offCentre =
             answerer.Boxes().first().Geometry.center() - window->screen()->availableGeometry().center();
@@ -259,7 +259,7 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     const auto window = std::make_unique<TKVFormMain>();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream"));
-    QCOMPARE(window->BuildingsRoot->childCount(), 0);
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
 
     window->KVASave->trigger();
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
@@ -277,9 +277,9 @@ void TestKVFormMain::demoFileSavesBackByteForByte()
     QVERIFY(demo.size() > 1000);
     WriteFile(TKVFormMain::DocumentFileName, demo);
     const auto window = OpenMainWindow();
-    QVERIFY(window->BuildingsRoot->childCount() >= 2);
-    QVERIFY(window->VehiclesRoot->childCount() >= 2);
-    QCOMPARE(Captions(window->VehiclesRoot->child(0)),
+    QVERIFY(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount() >= 2);
+    QVERIFY(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount() >= 2);
+    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0)),
              (QStringList{QStringLiteral("Kerekek"), QStringLiteral("Felfüggesztés")}));
     window->KVASave->trigger();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), demo);
@@ -289,17 +289,17 @@ void TestKVFormMain::reloadDiscardsEdits()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    const QStringList buildings = Captions(window->BuildingsRoot);
-    window->KVTreeView()->setCurrentItem(window->LightNode);
+    const QStringList buildings = Captions(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
+    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::Light));
     SetStr(window->Document(), "modname", "edited");
     GetObj(window->Document(), "buildings", false)->Names.At(0)->Value = "renamed";
 
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     QVERIFY(GetStr(window->Document(), "modname", {}) != "edited");
-    QCOMPARE(Captions(window->BuildingsRoot), buildings);
-    QCOMPARE(window->SelectedNode(), window->LightNode);
+    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::Light));
 
-    window->KVTreeView()->setCurrentItem(window->BuildingsRoot->child(0));
+    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
     window->KVAReload->trigger();
     QCOMPARE(window->SelectedNode(), nullptr);
 }
@@ -405,7 +405,7 @@ void TestKVFormMain::unreadableClassicPictureIsGenerated()
     const auto window = OpenMainWindow();
     // The preview is generated instead, and the load goes on.
     QCOMPARE(window->MapImage().size(), QSize(410, 410));
-    QVERIFY(window->BuildingsRoot->childCount() > 0);
+    QVERIFY(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount() > 0);
 }
 
 void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
@@ -417,7 +417,7 @@ void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
     QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
     // Every section was emptied before the build stopped.
-    QCOMPARE(window->HatsRoot->childCount(), 0);
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
     QVERIFY(window->isEnabled());
 }
 

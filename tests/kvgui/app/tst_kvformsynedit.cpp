@@ -207,11 +207,11 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument_data()
 void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
 {
     QFETCH(bool, itemSelected);
-    QTreeWidgetItem *selected = itemSelected ? m_window->BuildingsRoot->child(0) : m_window->LightNode;
+    QTreeWidgetItem *selected = itemSelected ? m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0) : m_window->ItemTree()->FixedNode(TItemKind::Light);
     m_window->KVTreeView()->setCurrentItem(selected);
     const TJSONObject *before = m_window->Document();
     const QByteArray text = Written(*before);
-    const QStringList buildings = Captions(m_window->BuildingsRoot);
+    const QStringList buildings = Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
 
     WithEditor([](TKVFormSynEdit &editor) {
         Click(editor.BitBtn2);
@@ -221,8 +221,8 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
     QCOMPARE(Written(*m_window->Document()), text);
     QCOMPARE(m_window->SelectedNode(), itemSelected ? nullptr : selected);
     // The item nodes are new and point into the new document.
-    QCOMPARE(Captions(m_window->BuildingsRoot), buildings);
-    QCOMPARE(static_cast<TTreeNodeJSON *>(m_window->BuildingsRoot->child(0))->JSON,
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0))->JSON,
              GetObj(m_window->Document(), "buildings", false)->ValueAt(0));
     // Nothing is written until the user saves.
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
@@ -230,15 +230,15 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
 
 void TestKVFormSynEdit::editedNameIsAppliedAndSaved()
 {
-    const int buildings = m_window->BuildingsRoot->childCount();
+    const int buildings = m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount();
     WithEditor([](TKVFormSynEdit &editor) {
         QVERIFY(editor.SynEdit1->findFirst(QStringLiteral("\"Kovácsműhely\""), false, true, false, false));
         Type(editor.SynEdit1, QStringLiteral("\"Kőfaragó\""));
         Click(editor.BitBtn2);
         QVERIFY(!editor.isVisible());
     });
-    QCOMPARE(m_window->BuildingsRoot->child(1)->text(0), QStringLiteral("Kőfaragó"));
-    QCOMPARE(m_window->BuildingsRoot->childCount(), buildings);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), QStringLiteral("Kőfaragó"));
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
 
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
@@ -276,7 +276,7 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
     QFETCH(int, column);
     const TJSONObject *before = m_window->Document();
     const QByteArray document = Written(*before);
-    const QStringList buildings = Captions(m_window->BuildingsRoot);
+    const QStringList buildings = Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
 
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, text);
@@ -294,7 +294,7 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
     });
     QCOMPARE(m_window->Document(), before);
     QCOMPARE(Written(*before), document);
-    QCOMPARE(Captions(m_window->BuildingsRoot), buildings);
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
 }
 
 void TestKVFormSynEdit::labelKeepsTheLastErrorUntilApplied()
@@ -321,8 +321,8 @@ void TestKVFormSynEdit::labelKeepsTheLastErrorUntilApplied()
 
 void TestKVFormSynEdit::removedSectionComesBackEmpty()
 {
-    const int teleports = m_window->TeleportsRoot->childCount();
-    QVERIFY(m_window->BuildingsRoot->childCount() > 0);
+    const int teleports = m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot)->childCount();
+    QVERIFY(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount() > 0);
     std::unique_ptr<TJSONObject> edited = ParsedObject(Written(*m_window->Document()));
     const TJSONStreamClass *buildings = GetObj(edited.get(), "buildings", false);
     edited->Names.Delete(edited->Values.IndexOf(buildings));
@@ -333,9 +333,9 @@ void TestKVFormSynEdit::removedSectionComesBackEmpty()
         Click(editor.BitBtn2);
         QVERIFY(!editor.isVisible());
     });
-    QCOMPARE(m_window->BuildingsRoot->childCount(), 0);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
     QCOMPARE(GetObj(m_window->Document(), "buildings", false)->Count(), 0);
-    QCOMPARE(m_window->TeleportsRoot->childCount(), teleports);
+    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot)->childCount(), teleports);
 }
 
 void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
@@ -351,13 +351,13 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         QVERIFY(editor.Label1->text().isEmpty());
         // The new document is in place already.
         QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Új"));
-        QCOMPARE(m_window->BuildingsRoot->childCount(), 0);
+        QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
 
         PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : {\"Ház\" : {}}}");
         Click(editor.BitBtn2);
         QVERIFY(!editor.isVisible());
     });
-    QCOMPARE(Captions(m_window->BuildingsRoot), QStringList{QStringLiteral("Ház")});
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Ház")});
 }
 
 void TestKVFormSynEdit::closingAppliesNothing_data()

@@ -214,7 +214,7 @@ void TestMapInteraction::leftClickSelects()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, selected);
     QFETCH(int, slider);
-    m_window->KVTreeView()->setCurrentItem(m_window->LightNode);
+    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::Light));
     TKVMapControl *map = m_window->MapControl();
     // The view centre sits on the clicked point, so the click lands on it exactly.
     map->SetViewCenter(0, point.x());

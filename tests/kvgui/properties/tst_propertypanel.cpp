@@ -543,7 +543,7 @@ void TestPropertyPanel::buildingNameFollowsTyping()
         Type(name, QString(letter));
         typed += letter;
         QCOMPARE(QString::fromStdString(buildings->NameAt(1)->Value), typed);
-        QCOMPARE(m_window->BuildingsRoot->child(1)->text(0), typed);
+        QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), typed);
     }
     // A name that another building has is accepted as it is.
     QCOMPARE(buildings->NameAt(0)->Value, buildings->NameAt(1)->Value);
@@ -600,7 +600,7 @@ void TestPropertyPanel::teleportSliderChoosesTheEnd()
     m_window->KVASave->trigger();
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/to/x")), QByteArray("25"));
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/from/x")), QByteArray("10"));
-    QCOMPARE(m_window->PropertyPanel()->CurrentPosition(), std::optional<int>(1));
+    QCOMPARE(m_window->KVDocument().SelectedPosition(), std::optional<int>(1));
 }
 
 void TestPropertyPanel::exactNumbersReachTheDocument()
@@ -677,8 +677,9 @@ void TestPropertyPanel::demoStrengthsSurviveAVisit()
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
     QVERIFY(DemoDocument().contains("\"strength\" : 18000"));
-    for (int i = 0; i < m_window->VehiclesRoot->childCount(); ++i) {
-        auto *suspension = static_cast<TTreeNodeJSON *>(m_window->VehiclesRoot->child(i)->child(1));
+    for (int i = 0; i < m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
+        auto *suspension =
+            static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(i)->child(1));
         m_window->KVTreeView()->setCurrentItem(suspension);
         QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(2))->Value(), GetNum(suspension->JSON, "strength", 0));
     }

@@ -34,6 +34,14 @@ struct TPanelRow
     const char *Hint = "";
 };
 
+// The range a number editor holds its values in.
+struct TNumberRange
+{
+    double Minimum;
+    double Maximum;
+};
+TNumberRange NumberRange(TRowEditor editor);
+
 // The rows of a kind, top to bottom; empty for kinds without fields.
 std::span<const TPanelRow> PanelRows(TItemKind kind);
 

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/documentcommands.h"
+
+#include "document/itemedits.h"
+#include "json/jsonclone.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TypingId = 1;
+
+int MemberIndex(const TJSONObject &owner, const char *key)
+{
+    const TJSONStreamClass *value = owner.ByName(key);
+    return value ? owner.Values.IndexOf(value) : -1;
+}
+
+} // namespace
+
+TDocumentCommand::TDocumentCommand(TKVDocument &document, const QString &text, const TSelection &before,
+                                   const TSelection &after)
+    : QUndoCommand(text)
+    , m_document(document)
+    , m_before(before)
+    , m_after(after)
+{}
+
+void TDocumentCommand::undo()
+{
+    Revert();
+    m_document.RestoreSelection(m_before);
+}
+
+void TDocumentCommand::ForgetSelectionOf(const TJSONStreamClass *item) const
+{
+    m_document.ForgetSelectionOf(item);
+}
+
+void TDocumentCommand::redo()
+{
+    if (!std::exchange(m_applied, false))
+        Apply();
+    m_document.RestoreSelection(m_after);
+}
+
+TSetFieldCommand::TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection,
+                                   TTarget target, const TFieldRef &field, bool merges)
+    : TDocumentCommand(document, text, selection, selection)
+    , m_item(selection.Item)
+    , m_target(target)
+    , m_field(field)
+    , m_merges(merges)
+{}
+
+TMemberState TSetFieldCommand::Capture(const TTarget &target)
+{
+    TMemberState state;
+    if (!target.Key) {
+        state.Value = CloneJSON(*target.Owner, target.Owner->Parent);
+        return state;
+    }
+    const auto &owner = *JSONCast<TJSONObject>(target.Owner);
+    state.Index = MemberIndex(owner, target.Key);
+    if (state.Index >= 0) {
+        state.Name = owner.NameAt(state.Index)->Value;
+        state.Value = CloneJSON(*owner.ValueAt(state.Index), target.Owner);
+    }
+    return state;
+}
+
+void TSetFieldCommand::SetStates(TMemberState before, TMemberState after)
+{
+    m_before = std::move(before);
+    m_after = std::move(after);
+}
+
+bool TSetFieldCommand::Changes() const
+{
+    if (!m_before.Value || !m_after.Value)
+        return m_before.Value != m_after.Value;
+    return m_before.Name != m_after.Name || !SameJSON(*m_before.Value, *m_after.Value);
+}
+
+int TSetFieldCommand::id() const
+{
+    return m_merges ? TypingId : -1;
+}
+
+bool TSetFieldCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const TSetFieldCommand *>(other);
+    if (next->m_target != m_target || next->m_item != m_item)
+        return false;
+    m_after.Index = next->m_after.Index;
+    m_after.Name = next->m_after.Name;
+    m_after.Value = next->m_after.Value ? CloneJSON(*next->m_after.Value, next->m_after.Value->Parent) : nullptr;
+    // Typing back what was there leaves nothing to undo.
+    setObsolete(!Changes());
+    return true;
+}
+
+void TSetFieldCommand::Apply()
+{
+    Restore(m_after);
+}
+
+void TSetFieldCommand::Revert()
+{
+    Restore(m_before);
+}
+
+void TSetFieldCommand::Restore(const TMemberState &state)
+{
+    if (!m_target.Key) {
+        static_cast<TJSONString *>(m_target.Owner)->Value = static_cast<const TJSONString &>(*state.Value).Value;
+    } else {
+        auto &owner = static_cast<TJSONObject &>(*m_target.Owner);
+        const int index = MemberIndex(owner, m_target.Key);
+        if (index >= 0) {
+            owner.Values.Delete(index);
+            owner.Names.Delete(index);
+        }
+        if (state.Value) {
+            const int at = std::clamp(index >= 0 ? index : state.Index, 0, owner.Count());
+            owner.Names.Insert(at, std::make_unique<TJSONString>(&owner, state.Name));
+            owner.Values.Insert(at, CloneJSON(*state.Value, &owner));
+        }
+    }
+    Q_EMIT Document().FieldChanged(m_item, m_field);
+}
+
+TItemPresenceCommand::TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before,
+                                           const TSelection &after, TJSONStreamClass *value, bool removes,
+                                           TJSONStreamClass *positionsOf)
+    : TDocumentCommand(document, text, before, after)
+    , m_container(value->Parent)
+    , m_value(value)
+    , m_positionsOf(positionsOf)
+    , m_index(-1)
+    , m_removes(removes)
+{
+    if (auto *object = dynamic_cast<TJSONObject *>(m_container))
+        m_index = object->Values.IndexOf(value);
+    else
+        m_index = static_cast<TJSONArray *>(m_container)->Items.IndexOf(value);
+}
+
+void TItemPresenceCommand::Apply()
+{
+    if (m_removes)
+        TakeOut();
+    else
+        PutBack();
+}
+
+void TItemPresenceCommand::Revert()
+{
+    if (m_removes)
+        PutBack();
+    else
+        TakeOut();
+}
+
+void TItemPresenceCommand::TakeOut()
+{
+    if (!m_positionsOf)
+        ForgetSelectionOf(m_value);
+    if (auto *object = dynamic_cast<TJSONObject *>(m_container)) {
+        m_heldValue = object->Values.Take(m_index);
+        m_heldKey = object->Names.Take(m_index);
+    } else {
+        m_heldValue = static_cast<TJSONArray *>(m_container)->Items.Take(m_index);
+    }
+    if (m_positionsOf)
+        Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
+    else
+        Q_EMIT Document().ItemRemoved(m_value);
+}
+
+void TItemPresenceCommand::PutBack()
+{
+    if (auto *object = dynamic_cast<TJSONObject *>(m_container)) {
+        object->Names.Insert(m_index, std::move(m_heldKey));
+        object->Values.Insert(m_index, std::move(m_heldValue));
+    } else {
+        static_cast<TJSONArray *>(m_container)->Items.Insert(m_index, std::move(m_heldValue));
+    }
+    if (m_positionsOf)
+        Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
+    else
+        Q_EMIT Document().ItemInserted(m_value);
+}
+
+TSwapItemsCommand::TSwapItemsCommand(TKVDocument &document, const QString &text, const TSelection &selection,
+                                     TJSONStreamClass *first, TJSONStreamClass *second)
+    : TDocumentCommand(document, text, selection, selection)
+    , m_first(first)
+    , m_second(second)
+{}
+
+void TSwapItemsCommand::Apply()
+{
+    ::SwapItems(m_first, m_second);
+    Q_EMIT Document().ItemsSwapped(m_first, m_second);
+}
+
+TReplaceRootCommand::TReplaceRootCommand(TKVDocument &document, const QString &text, const TSelection &before,
+                                         std::unique_ptr<TJSONObject> root)
+    : TDocumentCommand(document, text, before, before.Item ? TSelection{} : before)
+    , m_other(std::move(root))
+{}
+
+void TReplaceRootCommand::Apply()
+{
+    m_other = Document().ExchangeRoot(std::move(m_other));
+    Q_EMIT Document().Replaced();
+}
+
+void TStepCommand::undo()
+{
+    for (auto command = m_commands.rbegin(); command != m_commands.rend(); ++command)
+        (*command)->undo();
+}
+
+void TStepCommand::redo()
+{
+    if (std::exchange(m_applied, false))
+        return;
+    for (const auto &command : m_commands)
+        command->redo();
+}

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/kvdocument.h"
+
+#include <QUndoCommand>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A step of the document's history. It restores the selection the user had
+// when the step was taken, so undo and redo show what they change, and no
+// selection ever points at an item that is out of the document.
+class TDocumentCommand : public QUndoCommand
+{
+public:
+    TDocumentCommand(TKVDocument &document, const QString &text, const TSelection &before, const TSelection &after);
+
+    void undo() final;
+    void redo() final;
+
+    // Set when the change is already made as the step is pushed.
+    void SetApplied() { m_applied = true; }
+
+protected:
+    virtual void Apply() = 0;
+    virtual void Revert() = 0;
+
+    TKVDocument &Document() const { return m_document; }
+    // Before the item leaves the document: nothing may stay selected in it.
+    void ForgetSelectionOf(const TJSONStreamClass *item) const;
+    void SetSelectionAfter(const TSelection &after) { m_after = after; }
+
+private:
+    TKVDocument &m_document;
+    TSelection m_before;
+    TSelection m_after;
+    bool m_applied = false;
+};
+
+// A member of an object as it was at one moment: absent, or a copy of its value.
+struct TMemberState
+{
+    int Index = -1;
+    std::string Name;
+    std::unique_ptr<TJSONStreamClass> Value;
+};
+
+// The value of one field before and after an edit. Consecutive typing into
+// the same field merges into one step.
+class TSetFieldCommand : public TDocumentCommand
+{
+public:
+    // The field's object and key; for a field that is a whole string (a
+    // building's key, a hat) the string itself with a null key.
+    struct TTarget
+    {
+        TJSONStreamClass *Owner = nullptr;
+        const char *Key = nullptr;
+        bool operator==(const TTarget &) const = default;
+    };
+
+    TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection, TTarget target,
+                     const TFieldRef &field, bool merges);
+
+    static TMemberState Capture(const TTarget &target);
+    void SetStates(TMemberState before, TMemberState after);
+    bool Changes() const;
+
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
+
+private:
+    void Apply() override;
+    void Revert() override;
+    void Restore(const TMemberState &state);
+
+    TJSONStreamClass *m_item;
+    TTarget m_target;
+    TFieldRef m_field;
+    bool m_merges;
+    TMemberState m_before;
+    TMemberState m_after;
+};
+
+// An item (or a position of an item) in its container: putting it in and
+// taking it out are the two directions of adding and removing.
+class TItemPresenceCommand : public TDocumentCommand
+{
+public:
+    // positionsOf: the item whose list of positions this entry belongs to;
+    // nullptr for an item of a section.
+    TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before,
+                         const TSelection &after, TJSONStreamClass *value, bool removes,
+                         TJSONStreamClass *positionsOf = nullptr);
+
+private:
+    void Apply() override;
+    void Revert() override;
+    void TakeOut();
+    void PutBack();
+
+    TJSONStreamClass *m_container;
+    TJSONStreamClass *m_value;
+    TJSONStreamClass *m_positionsOf;
+    int m_index;
+    bool m_removes;
+    std::unique_ptr<TJSONStreamClass> m_heldValue;
+    std::unique_ptr<TJSONString> m_heldKey;
+};
+
+class TSwapItemsCommand : public TDocumentCommand
+{
+public:
+    TSwapItemsCommand(TKVDocument &document, const QString &text, const TSelection &selection,
+                      TJSONStreamClass *first, TJSONStreamClass *second);
+
+private:
+    void Apply() override;
+    void Revert() override { Apply(); }
+
+    TJSONStreamClass *m_first;
+    TJSONStreamClass *m_second;
+};
+
+// Every value at once, as the source editor applies them.
+class TReplaceRootCommand : public TDocumentCommand
+{
+public:
+    TReplaceRootCommand(TKVDocument &document, const QString &text, const TSelection &before,
+                        std::unique_ptr<TJSONObject> root);
+
+private:
+    void Apply() override;
+    void Revert() override { Apply(); }
+
+    std::unique_ptr<TJSONObject> m_other;
+};
+
+// Several commands taken as one step, such as a click on the map.
+class TStepCommand : public QUndoCommand
+{
+public:
+    explicit TStepCommand(const QString &text)
+        : QUndoCommand(text)
+    {}
+
+    void Add(QUndoCommand *command) { m_commands.emplace_back(command); }
+    bool IsEmpty() const { return m_commands.empty(); }
+
+    void undo() override;
+    void redo() override;
+
+private:
+    std::vector<std::unique_ptr<QUndoCommand>> m_commands;
+    bool m_applied = true;
+};

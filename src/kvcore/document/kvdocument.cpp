@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/kvdocument.h"
+
+#include "document/documentcommands.h"
+#include "document/itemedits.h"
+#include "document/panelrows.h"
+#include "document/sections.h"
+#include "io/savefile.h"
+#include "json/jsoncodepage.h"
+
+#include <QFile>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace {
+
+// What the history calls each kind of step.
+const QString AddItemStep = QStringLiteral("Elem hozzáadása");
+const QString RemoveItemStep = QStringLiteral("Elem törlése");
+const QString AddPositionStep = QStringLiteral("Pozíció hozzáadása");
+const QString RemovePositionStep = QStringLiteral("Pozíció törlése");
+const QString SwapStep = QStringLiteral("Elemek cseréje");
+const QString ReplaceStep = QStringLiteral("Forrás alkalmazása");
+
+QString FieldStep(const TPanelRow &row)
+{
+    return QStringLiteral("%1 módosítása").arg(QString::fromUtf8(row.Caption));
+}
+
+void WriteField(const TPanelRow &row, const TFieldContext &context, const TFieldValue &value)
+{
+    switch (row.Editor) {
+    case TRowEditor::Text:
+        WriteText(row.Field, context, std::get<std::string>(value));
+        break;
+    case TRowEditor::Words:
+        WriteWords(row.Field, context, std::get<std::string>(value));
+        break;
+    case TRowEditor::Number:
+    case TRowEditor::Angle:
+    case TRowEditor::Integer:
+        WriteNumber(row.Field, context, std::get<double>(value));
+        break;
+    case TRowEditor::CheckBox:
+        WriteBool(row.Field, context, std::get<bool>(value));
+        break;
+    case TRowEditor::Color:
+        WriteColor(row.Field, context, std::get<std::uint32_t>(value));
+        break;
+    default:
+        break;
+    }
+}
+
+// A load or a new set of values keeps a fixed node selected, not an item.
+TSelection KeptSelection(const TSelection &selection)
+{
+    return selection.Item ? TSelection{} : selection;
+}
+
+} // namespace
+
+TKVDocument::TKVDocument(QObject *parent)
+    : QObject(parent)
+    , m_root(std::make_unique<TJSONObject>(nullptr))
+    , m_undoStack(new QUndoStack(this))
+{}
+
+TKVDocument::~TKVDocument()
+{
+    // Steps hold values that point into the root.
+    m_undoStack->clear();
+}
+
+bool TKVDocument::IsModified() const
+{
+    return !m_undoStack->isClean();
+}
+
+std::optional<std::string> TKVDocument::Load(const QString &fileName)
+{
+    auto root = std::make_unique<TJSONObject>(nullptr);
+    std::optional<std::string> error;
+    m_fileUnreadable = false;
+    try {
+        const TJSONCodePageScope conversion;
+        root->LoadFromFile(fileName);
+    } catch (const std::exception &failure) {
+        error = failure.what();
+        root = std::make_unique<TJSONObject>(nullptr);
+        m_fileUnreadable = QFile::exists(fileName);
+    }
+    m_undoStack->clear();
+    ExchangeRoot(std::move(root));
+    Q_EMIT Loaded();
+    Q_EMIT Replaced();
+    Q_EMIT SelectionChanged();
+    return error;
+}
+
+void TKVDocument::Save(const QString &fileName)
+{
+    if (m_fileUnreadable) {
+        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(fileName));
+        m_fileUnreadable = false;
+    }
+    const TJSONCodePageScope conversion;
+    m_root->SaveToFile(fileName);
+    m_undoStack->setClean();
+}
+
+std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObject> root)
+{
+    std::swap(m_root, root);
+    m_selection = KeptSelection(m_selection);
+    return root;
+}
+
+void TKVDocument::Select(const TSelection &selection)
+{
+    RestoreSelection(selection);
+}
+
+void TKVDocument::RestoreSelection(const TSelection &selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    Q_EMIT SelectionChanged();
+}
+
+void TKVDocument::ForgetSelectionOf(const TJSONStreamClass *item)
+{
+    for (const TJSONStreamClass *value = m_selection.Item; value; value = value->Parent) {
+        if (value == item) {
+            m_selection = {};
+            return;
+        }
+    }
+}
+
+TFieldContext TKVDocument::Context() const
+{
+    return {m_root.get(), m_selection.Item, m_selection.Key, m_selection.Position};
+}
+
+std::optional<TSelection> TKVDocument::SelectionOf(TJSONStreamClass *item) const
+{
+    for (const TItemKind section : ItemSections) {
+        for (const TItemEntry &entry : SectionItems(m_root.get(), section)) {
+            if (entry.Value == item)
+                return TSelection{entry.Kind, entry.Value, entry.Key, 0};
+            for (const TItemEntry &child : entry.Children) {
+                if (child.Value == item)
+                    return TSelection{child.Kind, child.Value, child.Key, 0};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> TKVDocument::SelectedPosition() const
+{
+    if (m_selection.Kind && PanelRow(*m_selection.Kind, PanelTags::PositionSlider))
+        return m_selection.Position;
+    return std::nullopt;
+}
+
+void TKVDocument::SetPosition(int index)
+{
+    const TPanelRow *slider = m_selection.Kind ? PanelRow(*m_selection.Kind, PanelTags::PositionSlider) : nullptr;
+    if (!slider)
+        return;
+    const int last = slider->Field.Owner == TFieldOwner::PositionList ? PositionList(Context())->Count() - 1 : 1;
+    TSelection selection = m_selection;
+    selection.Position = std::clamp(index, 0, std::max(0, last));
+    Select(selection);
+}
+
+void TKVDocument::Commit(TDocumentCommand *command)
+{
+    command->redo();
+    if (m_step) {
+        m_step->Add(command);
+    } else {
+        // The stack's own first redo must not apply it twice.
+        command->SetApplied();
+        m_undoStack->push(command);
+    }
+}
+
+void TKVDocument::BeginStep(const QString &text)
+{
+    m_step = new TStepCommand(text);
+}
+
+void TKVDocument::EndStep()
+{
+    std::unique_ptr<TStepCommand> step(std::exchange(m_step, nullptr));
+    if (!step->IsEmpty())
+        m_undoStack->push(step.release());
+}
+
+void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)
+{
+    const TFieldContext context = Context();
+    const TSetFieldCommand::TTarget target{FieldHolder(row.Field, context),
+                                           IsWholeValue(row.Field) ? nullptr : row.Field.Key};
+    TMemberState before = TSetFieldCommand::Capture(target);
+    WriteField(row, context, value);
+    auto command = std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field,
+                                                      typing && !m_step);
+    command->SetStates(std::move(before), TSetFieldCommand::Capture(target));
+    if (!command->Changes())
+        return;
+    Q_EMIT FieldChanged(m_selection.Item, row.Field);
+    command->SetApplied();
+    Commit(command.release());
+}
+
+void TKVDocument::EditNumber(int tag, double value)
+{
+    const TPanelRow *row = m_selection.Kind ? PanelRow(*m_selection.Kind, tag) : nullptr;
+    if (!row || (row->Editor != TRowEditor::Number && row->Editor != TRowEditor::Angle))
+        return;
+    const TNumberRange range = NumberRange(row->Editor);
+    EditField(*row, std::clamp(value, range.Minimum, range.Maximum), false);
+}
+
+void TKVDocument::AddPosition(double x, double z)
+{
+    const TSelection before = m_selection;
+    TJSONArray *positions = PositionList(Context());
+    TJSONObject *position = AppendPosition(positions, x, z);
+    TSelection after = before;
+    after.Position = positions->Count() - 1;
+    Q_EMIT FieldChanged(before.Item, {TFieldOwner::PositionList});
+    auto *command = new TItemPresenceCommand(*this, AddPositionStep, before, after, position, false, before.Item);
+    command->SetApplied();
+    Commit(command);
+}
+
+void TKVDocument::RemovePosition()
+{
+    TJSONArray *positions = PositionList(Context());
+    if (positions->Count() <= 1)
+        return;
+    TSelection after = m_selection;
+    after.Position = std::min(m_selection.Position, positions->Count() - 2);
+    Commit(new TItemPresenceCommand(*this, RemovePositionStep, m_selection, after,
+                                    positions->ItemAt(m_selection.Position), true, m_selection.Item));
+}
+
+void TKVDocument::AddItem(double x, double z)
+{
+    const TItemKind kind = *ItemKindInfo(*m_selection.Kind).Adds;
+    const TItemEntry item = ::AddItem(m_root.get(), kind, x, z);
+    Q_EMIT ItemInserted(item.Value);
+    auto *command = new TItemPresenceCommand(*this, AddItemStep, m_selection, {item.Kind, item.Value, item.Key, 0},
+                                             item.Value, false);
+    command->SetApplied();
+    Commit(command);
+}
+
+TSelection TKVDocument::SelectionAfterRemoving(TJSONStreamClass *item) const
+{
+    const TItemKind section = *ItemKindInfo(*m_selection.Kind).Section;
+    std::vector<TItemEntry> entries = SectionItems(m_root.get(), section);
+    const auto removed = std::find_if(entries.begin(), entries.end(),
+                                      [item](const TItemEntry &entry) { return entry.Value == item; });
+    const auto index = removed - entries.begin();
+    if (removed != entries.end())
+        entries.erase(removed);
+    if (entries.empty())
+        return {section};
+    const TItemEntry &next = entries[std::min<std::size_t>(static_cast<std::size_t>(index), entries.size() - 1)];
+    return {next.Kind, next.Value, next.Key, 0};
+}
+
+void TKVDocument::RemoveItem()
+{
+    TJSONStreamClass *item = m_selection.Item;
+    Commit(new TItemPresenceCommand(*this, RemoveItemStep, m_selection, SelectionAfterRemoving(item), item, true));
+}
+
+bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
+{
+    if (first->Parent != second->Parent)
+        return false;
+    Commit(new TSwapItemsCommand(*this, SwapStep, m_selection, first, second));
+    return true;
+}
+
+void TKVDocument::ReplaceRoot(std::unique_ptr<TJSONObject> root)
+{
+    Commit(new TReplaceRootCommand(*this, ReplaceStep, m_selection, std::move(root)));
+}

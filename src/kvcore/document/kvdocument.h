@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/itemfields.h"
+#include "document/itemkinds.h"
+#include "json/jsonvalues.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+class QUndoStack;
+struct TPanelRow;
+
+// What the user has selected: a node of the item tree (a fixed node has no
+// item) and, for items with a list of positions or two ends, which one.
+struct TSelection
+{
+    std::optional<TItemKind> Kind; // nothing selected when empty
+    TJSONStreamClass *Item = nullptr;
+    TJSONString *Key = nullptr; // members of "buildings" and "vehicle"
+    int Position = 0;
+
+    bool operator==(const TSelection &) const = default;
+};
+
+// A value for a field, as the field's editor holds it: text (also a list of
+// words), a number, a check box's state or a colour.
+using TFieldValue = std::variant<std::string, double, bool, std::uint32_t>;
+
+// The game document: the data file's values, the selection and the history
+// of edits. Every edit goes through here as an undoable step and is
+// announced by signal; the windows that show the document only listen.
+class TKVDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString FileName = QStringLiteral("data/stuff.json");
+    // Where an unreadable file goes before a save would replace it.
+    static inline const QString UnreadableBackupFileName = QStringLiteral("data/stuff.json.bak");
+
+    explicit TKVDocument(QObject *parent = nullptr);
+    ~TKVDocument() override;
+
+    TJSONObject *Root() const { return m_root.get(); }
+    QUndoStack *UndoStack() const { return m_undoStack; }
+    bool IsModified() const;
+
+    // Reads the file in the ANSI code page and starts a new history. On a
+    // failure the document is empty and the reader's message comes back; a
+    // file that exists but does not read is kept as a backup at the next save.
+    std::optional<std::string> Load(const QString &fileName = FileName);
+    // Writes the file in the ANSI code page, atomically; afterwards the
+    // document counts as saved.
+    void Save(const QString &fileName = FileName);
+
+    const TSelection &Selection() const { return m_selection; }
+    void Select(const TSelection &selection);
+    // Moves the selection to an item and position as found on the map.
+    void SetPosition(int index);
+    // The selection as fields resolve it.
+    TFieldContext Context() const;
+    // The selection of an item of a section (or a vehicle's part) by its value.
+    std::optional<TSelection> SelectionOf(TJSONStreamClass *item) const;
+    // The selected position, for kinds with a list of positions or two ends.
+    std::optional<int> SelectedPosition() const;
+
+    // One edit of a panel field. Typing merges consecutive edits of the same
+    // field into one step.
+    void EditField(const TPanelRow &row, const TFieldValue &value, bool typing = true);
+    // The number field of the selected item's kind behind a panel tag, held in
+    // the range its editor has, as if typed; nothing when the kind has none.
+    void EditNumber(int tag, double value);
+
+    // Appends a position at the world point and selects it.
+    void AddPosition(double x, double z);
+    // Removes the selected position, unless it is the only one.
+    void RemovePosition();
+    // Adds an item of the kind that the selected node adds, and selects it.
+    void AddItem(double x, double z);
+    // Removes the selected item; its neighbour (or its section) is selected.
+    void RemoveItem();
+    // Exchanges two items of one container; false, and nothing changed, when
+    // they are not in the same container.
+    bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
+    // Replaces every value, as one step.
+    void ReplaceRoot(std::unique_ptr<TJSONObject> root);
+
+    // Groups the edits until EndStep into one step of the history.
+    void BeginStep(const QString &text);
+    void EndStep();
+
+Q_SIGNALS:
+    // A file was read (or failed to read): comes before Replaced.
+    void Loaded();
+    // Every value may have changed: views rebuild.
+    void Replaced();
+    // A field of an item (or of the root, with item nullptr) changed value.
+    void FieldChanged(TJSONStreamClass *item, const TFieldRef &field);
+    void ItemInserted(TJSONStreamClass *item);
+    // The item is out of the document but still alive.
+    void ItemRemoved(TJSONStreamClass *item);
+    void ItemsSwapped(TJSONStreamClass *first, TJSONStreamClass *second);
+    void SelectionChanged();
+
+private:
+    friend class TDocumentCommand;
+    friend class TReplaceRootCommand;
+
+    // Applies the step (unless already done), then records it.
+    void Commit(class TDocumentCommand *command);
+    void RestoreSelection(const TSelection &selection);
+    void ForgetSelectionOf(const TJSONStreamClass *item);
+    std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
+    TSelection SelectionAfterRemoving(TJSONStreamClass *item) const;
+
+    std::unique_ptr<TJSONObject> m_root;
+    TSelection m_selection;
+    QUndoStack *m_undoStack;
+    class TStepCommand *m_step = nullptr;
+    bool m_fileUnreadable = false;
+};

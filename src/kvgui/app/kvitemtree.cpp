@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvitemtree.h"
+
+#include "app/kvicons.h"
+#include "app/kvtreeview.h"
+#include "document/sections.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+
+struct TFixedNode
+{
+    TItemKind Kind;
+    std::optional<TItemKind> Parent; // empty: top level
+};
+
+constexpr TFixedNode FixedNodes[] = {
+    {TItemKind::GameRoot, std::nullopt},
+    {TItemKind::MenuCamerasRoot, TItemKind::GameRoot},
+    {TItemKind::VehiclesRoot, TItemKind::GameRoot},
+    {TItemKind::HatsRoot, TItemKind::GameRoot},
+    {TItemKind::Light, TItemKind::GameRoot},
+    {TItemKind::Fog, TItemKind::GameRoot},
+    {TItemKind::MapRoot, std::nullopt},
+    {TItemKind::BuildingsRoot, TItemKind::MapRoot},
+    {TItemKind::TeleportsRoot, TItemKind::MapRoot},
+    {TItemKind::TerrainMRoot, TItemKind::MapRoot},
+};
+
+int IndexInContainer(const TJSONStreamClass *item)
+{
+    if (const auto *object = dynamic_cast<const TJSONObject *>(item->Parent))
+        return object->Values.IndexOf(item);
+    return static_cast<const TJSONArray *>(item->Parent)->Items.IndexOf(item);
+}
+
+} // namespace
+
+TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
+    : QObject(&view)
+    , m_view(view)
+    , m_document(document)
+{
+    CreateFixedNodes();
+    connect(&document, &TKVDocument::Replaced, this, &TKVItemTree::BuildTree);
+    connect(&document, &TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
+    connect(&document, &TKVDocument::ItemInserted, this, &TKVItemTree::InsertItem);
+    connect(&document, &TKVDocument::ItemRemoved, this, &TKVItemTree::RemoveItem);
+    connect(&document, &TKVDocument::ItemsSwapped, this, &TKVItemTree::SwapNodes);
+    connect(&document, &TKVDocument::FieldChanged, this, &TKVItemTree::RenameItem);
+}
+
+void TKVItemTree::CreateFixedNodes()
+{
+    for (const TFixedNode &fixed : FixedNodes) {
+        QTreeWidgetItem *parent = fixed.Parent ? FixedNode(*fixed.Parent) : m_view.invisibleRootItem();
+        m_fixedNodes[static_cast<int>(fixed.Kind)] =
+            AddNode(parent, -1, fixed.Kind, ItemKindInfo(fixed.Kind).Caption, nullptr, nullptr);
+    }
+}
+
+TTreeNodeJSON *TKVItemTree::FixedNode(TItemKind kind) const
+{
+    return m_fixedNodes[static_cast<int>(kind)];
+}
+
+TTreeNodeJSON *TKVItemTree::SelectedNode() const
+{
+    return static_cast<TTreeNodeJSON *>(m_view.currentItem());
+}
+
+TTreeNodeJSON *TKVItemTree::AddNode(QTreeWidgetItem *parent, int index, TItemKind kind, const std::string &caption,
+                                    TJSONString *key, TJSONStreamClass *value)
+{
+    std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
+    node->setText(0, QString::fromStdString(caption));
+    node->setIcon(0, KVIcons::Tree(ItemKindInfo(kind).Icon));
+    node->JSON = value;
+    node->JSONKey = key;
+    TTreeNodeJSON *added = node.release();
+    if (index < 0)
+        parent->addChild(added);
+    else
+        parent->insertChild(index, added);
+    if (value)
+        m_nodes.insert(value, added);
+    return added;
+}
+
+void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
+{
+    m_nodes.remove(static_cast<TTreeNodeJSON *>(node)->JSON);
+    for (int i = 0; i < node->childCount(); ++i)
+        ForgetNode(node->child(i));
+}
+
+void TKVItemTree::BuildTree()
+{
+    const QScopedValueRollback following(m_following, true);
+    // Every section is emptied first: a build that stops on a wrong-typed
+    // entry must not leave nodes that point at values already freed.
+    m_view.setCurrentItem(nullptr);
+    m_nodes.clear();
+    for (const TItemKind section : ItemSections) {
+        TTreeNodeJSON *node = FixedNode(section);
+        qDeleteAll(node->takeChildren());
+        node->setExpanded(false);
+    }
+    for (const TItemKind section : ItemSections) {
+        TTreeNodeJSON *sectionNode = FixedNode(section);
+        for (const TItemEntry &entry : SectionItems(m_document.Root(), section)) {
+            TTreeNodeJSON *node = AddNode(sectionNode, -1, entry.Kind, entry.Caption, entry.Key, entry.Value);
+            for (const TItemEntry &child : entry.Children)
+                AddNode(node, -1, child.Kind, child.Caption, child.Key, child.Value);
+        }
+    }
+    ShowSelection();
+}
+
+void TKVItemTree::ShowSelection()
+{
+    const QScopedValueRollback following(m_following, true);
+    const TSelection &selection = m_document.Selection();
+    TTreeNodeJSON *node = nullptr;
+    if (selection.Kind)
+        node = selection.Item ? NodeOf(selection.Item) : FixedNode(*selection.Kind);
+    m_view.setCurrentItem(node);
+    if (!node)
+        return;
+    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    m_view.scrollToItem(node);
+}
+
+void TKVItemTree::KVTreeViewChange()
+{
+    if (m_following)
+        return;
+    const TTreeNodeJSON *node = SelectedNode();
+    m_document.Select(node ? TSelection{node->Kind(), node->JSON, node->JSONKey, 0} : TSelection{});
+}
+
+void TKVItemTree::InsertItem(TJSONStreamClass *item)
+{
+    const std::optional<TSelection> found = m_document.SelectionOf(item);
+    if (!found)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    TTreeNodeJSON *section = FixedNode(*ItemKindInfo(*found->Kind).Section);
+    AddNode(section, IndexInContainer(item), *found->Kind, ItemCaption(*found->Kind, item, found->Key), found->Key,
+            item);
+    section->setExpanded(true);
+}
+
+void TKVItemTree::RemoveItem(TJSONStreamClass *item)
+{
+    TTreeNodeJSON *node = NodeOf(item);
+    if (!node)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    ForgetNode(node);
+    delete node;
+}
+
+void TKVItemTree::SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second)
+{
+    TTreeNodeJSON *source = NodeOf(first);
+    TTreeNodeJSON *target = NodeOf(second);
+    if (!source || !target)
+        return;
+    const QScopedValueRollback following(m_following, true);
+    QTreeWidgetItem *parent = source->parent();
+    const int a = parent->indexOfChild(source);
+    const int b = parent->indexOfChild(target);
+    const bool sourceExpanded = source->isExpanded();
+    const bool targetExpanded = target->isExpanded();
+    QTreeWidgetItem *later = parent->takeChild(std::max(a, b));
+    QTreeWidgetItem *earlier = parent->takeChild(std::min(a, b));
+    parent->insertChild(std::min(a, b), later);
+    parent->insertChild(std::max(a, b), earlier);
+    source->setExpanded(sourceExpanded);
+    target->setExpanded(targetExpanded);
+    ShowSelection();
+}
+
+void TKVItemTree::RenameItem(TJSONStreamClass *item)
+{
+    if (TTreeNodeJSON *node = item ? NodeOf(item) : nullptr)
+        node->setText(0, QString::fromStdString(ItemCaption(node->Kind(), node->JSON, node->JSONKey)));
+}
+
+bool TKVItemTree::KVTreeViewDragOver(QTreeWidgetItem *target) const
+{
+    const TTreeNodeJSON *selected = SelectedNode();
+    return target && selected && target != selected && target->type() == selected->type();
+}
+
+bool TKVItemTree::KVTreeViewDragDrop(QTreeWidgetItem *target)
+{
+    return m_document.SwapItems(SelectedNode()->JSON, static_cast<TTreeNodeJSON *>(target)->JSON);
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/kvtreenodes.h"
+#include "document/kvdocument.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <string>
+
+class TKVTreeView;
+
+// The item tree as a view of the document: the ten fixed nodes, a node per
+// item, captions that follow edits, and the selection both ways.
+class TKVItemTree : public QObject
+{
+    Q_OBJECT
+
+public:
+    TKVItemTree(TKVTreeView &view, TKVDocument &document);
+
+    TTreeNodeJSON *FixedNode(TItemKind kind) const;
+    TTreeNodeJSON *NodeOf(const TJSONStreamClass *item) const { return m_nodes.value(item); }
+    TTreeNodeJSON *SelectedNode() const;
+
+    void BuildTree();
+
+    // The tree's own handlers: a new current node selects in the document, a
+    // drop swaps two items of one section.
+    void KVTreeViewChange();
+    bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
+    bool KVTreeViewDragDrop(QTreeWidgetItem *target);
+
+private:
+    void CreateFixedNodes();
+    TTreeNodeJSON *AddNode(QTreeWidgetItem *parent, int index, TItemKind kind, const std::string &caption,
+                           TJSONString *key, TJSONStreamClass *value);
+    void ForgetNode(QTreeWidgetItem *node);
+    void ShowSelection();
+    void InsertItem(TJSONStreamClass *item);
+    void RemoveItem(TJSONStreamClass *item);
+    void SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second);
+    void RenameItem(TJSONStreamClass *item);
+
+    TKVTreeView &m_view;
+    TKVDocument &m_document;
+    TTreeNodeJSON *m_fixedNodes[ItemKindCount] = {};
+    QHash<const TJSONStreamClass *, TTreeNodeJSON *> m_nodes;
+    // Set while the tree follows the document, so it does not echo back.
+    bool m_following = false;
+};
