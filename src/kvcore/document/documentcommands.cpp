@@ -37,6 +37,11 @@ void TDocumentCommand::ForgetSelectionOf(const TJSONStreamClass *item) const
     m_document.ForgetSelectionOf(item);
 }
 
+void TDocumentCommand::KeepPositionBelow(int count) const
+{
+    m_document.KeepPositionBelow(count);
+}
+
 void TDocumentCommand::redo()
 {
     if (!std::exchange(m_applied, false))
@@ -170,7 +175,10 @@ void TItemPresenceCommand::TakeOut()
         m_heldValue = object->Values.Take(m_index);
         m_heldKey = object->Names.Take(m_index);
     } else {
-        m_heldValue = static_cast<TJSONArray *>(m_container)->Items.Take(m_index);
+        auto *array = static_cast<TJSONArray *>(m_container);
+        m_heldValue = array->Items.Take(m_index);
+        if (m_positionsOf)
+            KeepPositionBelow(array->Count());
     }
     if (m_positionsOf)
         Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});

@@ -30,6 +30,8 @@ protected:
     TKVDocument &Document() const { return m_document; }
     // Before the item leaves the document: nothing may stay selected in it.
     void ForgetSelectionOf(const TJSONStreamClass *item) const;
+    // Before a position leaves the list: the selected one stays in it.
+    void KeepPositionBelow(int count) const;
     void SetSelectionAfter(const TSelection &after) { m_after = after; }
 
 private:

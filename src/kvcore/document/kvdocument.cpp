@@ -140,6 +140,11 @@ void TKVDocument::ForgetSelectionOf(const TJSONStreamClass *item)
     }
 }
 
+void TKVDocument::KeepPositionBelow(int count)
+{
+    m_selection.Position = std::clamp(m_selection.Position, 0, std::max(0, count - 1));
+}
+
 TFieldContext TKVDocument::Context() const
 {
     return {m_root.get(), m_selection.Item, m_selection.Key, m_selection.Position};

@@ -116,6 +116,7 @@ private:
     void Commit(class TDocumentCommand *command);
     void RestoreSelection(const TSelection &selection);
     void ForgetSelectionOf(const TJSONStreamClass *item);
+    void KeepPositionBelow(int count);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
     TSelection SelectionAfterRemoving(TJSONStreamClass *item) const;
 
