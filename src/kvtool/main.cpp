@@ -2,6 +2,8 @@
 // kvtool: the editor's checks and conversions for scripts and CI.
 #include "commands.h"
 
+#include "common/projectversion.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -13,6 +15,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
 
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        std::printf("kvtool %s\n", KV_VERSION);
+        return ExitOk;
+    }
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
         {QStringLiteral("check"), RunCheck},
         {QStringLiteral("format"), RunFormat},
@@ -24,7 +30,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: kvtool check FILE [--utf8]\n"
                              "       kvtool format FILE [-o OUT] [--utf8]\n"
                              "       kvtool terrain FILE OUT.png [--size N]\n"
-                             "       kvtool pack --list URL [--game DIR] OUT.zip\n");
+                             "       kvtool pack --list URL [--game DIR] OUT.zip\n"
+                             "       kvtool --version\n");
         return ExitUsage;
     }
     return command->second(arguments);

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void formatLeavesBrokenFileAlone();
     void usageErrors_data();
     void usageErrors();
+    void version();
     void terrainWritesPicture_data();
     void terrainWritesPicture();
     void terrainSeedRoundsHalfToEven_data();
@@ -195,6 +196,7 @@ void TestKvtool::usageErrors_data()
         << QStringList{QStringLiteral("pack"), list, QStringLiteral("a.zip"), QStringLiteral("b.zip")};
     QTest::newRow("pack from no web address")
         << QStringList{QStringLiteral("pack"), QStringLiteral("--list=/srv/karvelin.json"), QStringLiteral("a.zip")};
+    QTest::newRow("version with an argument") << QStringList{QStringLiteral("--version"), QStringLiteral("a")};
     QTest::newRow("pack a missing game folder")
         << QStringList{QStringLiteral("pack"), list, QStringLiteral("--game=/nonexistent"), QStringLiteral("a.zip")};
 }
@@ -205,6 +207,14 @@ void TestKvtool::usageErrors()
     const Run run = RunKvtool(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.startsWith("usage: kvtool"));
+}
+
+void TestKvtool::version()
+{
+    const Run run = RunKvtool({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("kvtool " KV_PROJECT_VERSION "\n"));
+    QCOMPARE(run.err, QByteArray());
 }
 
 void TestKvtool::terrainWritesPicture_data()

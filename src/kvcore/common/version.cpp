@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/version.h"
 
+#include "common/projectversion.h"
+
 #include <QtGlobal>
 
 std::string KarvelinVersionText()
 {
 #if defined(Q_OS_WIN)
-    return "v1.0.1 (Windows)";
+    return "v" KV_VERSION " (Windows)";
 #elif defined(Q_OS_MACOS)
-    return "v1.0.1 (macOS)";
+    return "v" KV_VERSION " (macOS)";
 #else
-    return "v1.0.1 (Linux)";
+    return "v" KV_VERSION " (Linux)";
 #endif
 }

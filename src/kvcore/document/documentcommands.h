@@ -93,9 +93,8 @@ class TItemPresenceCommand : public TDocumentCommand
 public:
     // positionsOf: the item whose list of positions this entry belongs to;
     // nullptr for an item of a section.
-    TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before,
-                         const TSelection &after, TJSONStreamClass *value, bool removes,
-                         TJSONStreamClass *positionsOf = nullptr);
+    TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before, const TSelection &after,
+                         TJSONStreamClass *value, bool removes, TJSONStreamClass *positionsOf = nullptr);
 
 private:
     void Apply() override;
@@ -115,8 +114,8 @@ private:
 class TSwapItemsCommand : public TDocumentCommand
 {
 public:
-    TSwapItemsCommand(TKVDocument &document, const QString &text, const TSelection &selection,
-                      TJSONStreamClass *first, TJSONStreamClass *second);
+    TSwapItemsCommand(TKVDocument &document, const QString &text, const TSelection &selection, TJSONStreamClass *first,
+                      TJSONStreamClass *second);
 
 private:
     void Apply() override;

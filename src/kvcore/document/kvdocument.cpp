@@ -214,8 +214,8 @@ void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool
                                            IsWholeValue(row.Field) ? nullptr : row.Field.Key};
     TMemberState before = TSetFieldCommand::Capture(target);
     WriteField(row, context, value);
-    auto command = std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field,
-                                                      typing && !m_step);
+    auto command =
+        std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field, typing && !m_step);
     command->SetStates(std::move(before), TSetFieldCommand::Capture(target));
     if (!command->Changes())
         return;
@@ -272,8 +272,8 @@ TSelection TKVDocument::SelectionAfterRemoving(TJSONStreamClass *item) const
 {
     const TItemKind section = *ItemKindInfo(*m_selection.Kind).Section;
     std::vector<TItemEntry> entries = SectionItems(m_root.get(), section);
-    const auto removed = std::find_if(entries.begin(), entries.end(),
-                                      [item](const TItemEntry &entry) { return entry.Value == item; });
+    const auto removed =
+        std::find_if(entries.begin(), entries.end(), [item](const TItemEntry &entry) { return entry.Value == item; });
     const auto index = removed - entries.begin();
     if (removed != entries.end())
         entries.erase(removed);

@@ -2,6 +2,7 @@
 #include "game/gameprocess.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <spawn.h>
@@ -41,10 +42,48 @@ private:
 
 } // namespace
 
+QString TCommand::Line() const
+{
+    QStringList words = Arguments;
+    words.prepend(Program);
+    return words.join(QLatin1Char(' '));
+}
+
+bool IsWindowsProgram(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+}
+
+QString MissingLauncherMessage(const QString &program)
+{
+    return QStringLiteral("A játék (%1) Windows-program: az elindításához a Wine kell, de a „%2” parancs nem "
+                          "található. Telepítsd a „%3” csomagot (például: sudo apt install %3), majd indítsd "
+                          "újra a játékot.")
+        .arg(program, WindowsLauncher, WindowsLauncherPackage);
+}
+
+TCommand GameCommand(const QString &program, const QStringList &arguments)
+{
+    // Whether the system runs a file is its executable bit's business,
+    // except for a Windows program: that one needs the launcher, and a copy
+    // from Windows seldom has the bit anyway.
+    if (!IsWindowsProgram(program))
+        return {program, arguments};
+    const QString chosen = qEnvironmentVariable(LauncherVariable);
+    const QString launcher = chosen.isEmpty() ? QStandardPaths::findExecutable(WindowsLauncher) : chosen;
+    if (launcher.isEmpty())
+        throw EProcessError(MissingLauncherMessage(program).toStdString());
+    QStringList launcherArguments = arguments;
+    launcherArguments.prepend(program);
+    return {launcher, launcherArguments};
+}
+
 void TGameProcess::Execute(const QString &program, const QStringList &arguments)
 {
-    std::vector<QByteArray> words{QFile::encodeName(program)};
-    for (const QString &argument : arguments)
+    const TCommand command = GameCommand(program, arguments);
+    std::vector<QByteArray> words{QFile::encodeName(command.Program)};
+    for (const QString &argument : command.Arguments)
         words.push_back(argument.toLocal8Bit());
     std::vector<char *> argv;
     for (QByteArray &word : words)
@@ -56,14 +95,8 @@ void TGameProcess::Execute(const QString &program, const QStringList &arguments)
     const TDetachedAttributes attributes;
     pid_t pid = 0;
     const int error = posix_spawn(&pid, argv.front(), nullptr, attributes.Get(), argv.data(), environ);
-    if (error != 0) {
-        QStringList commandLine = arguments;
-        commandLine.prepend(program);
-        throw EProcessError(QStringLiteral("Failed to execute %1 : %2")
-                                .arg(commandLine.join(QLatin1Char(' ')))
-                                .arg(error)
-                                .toStdString());
-    }
+    if (error != 0)
+        throw EProcessError(QStringLiteral("Failed to execute %1 : %2").arg(command.Line()).arg(error).toStdString());
     m_pid = pid;
 }
 

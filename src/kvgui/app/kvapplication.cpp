@@ -3,6 +3,7 @@
 
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
+#include "common/projectversion.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -47,6 +48,9 @@ void InitApplication()
     QLocale::setDefault(QLocale::c());
     LoadQtTranslations();
     QApplication::setApplicationName(QStringLiteral("karvelin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Karvelin"));
+    QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    // The installed desktop entry, karvelin.desktop: Wayland shells take the
+    // window's icon and name from it.
+    QApplication::setDesktopFileName(QStringLiteral("karvelin"));
     QApplication::setWindowIcon(KVIcons::Application());
 }

@@ -12,6 +12,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// The caption of the application's own message boxes. It is not the
+// application's display name, which the platform would add to every
+// window's title.
+inline const QString ApplicationTitle = QStringLiteral("Karvelin");
+
 // Process-wide settings the windows rely on: '.' as the decimal separator
 // whatever the system's regional settings say, Qt's own texts in Hungarian,
 // the application's name and icon.

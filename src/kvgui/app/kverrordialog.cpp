@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kverrordialog.h"
 
+#include "app/kvapplication.h"
 #include "app/messagedlgcustom.h"
 
 #include <QApplication>
@@ -9,8 +10,7 @@
 
 void ShowApplicationError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::NoButton,
-                    MessageBoxParent());
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, message, QMessageBox::NoButton, MessageBoxParent());
     box.setObjectName(QStringLiteral("KVErrorDialog"));
     QPushButton *goOn = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton *quit = box.addButton(QStringLiteral("Kilépés"), QMessageBox::DestructiveRole);

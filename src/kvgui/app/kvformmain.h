@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/kvtreenodes.h"
+#include "common/projectversion.h"
 #include "document/itemkinds.h"
 #include "document/kvdocument.h"
 #include "game/gameprocess.h"
@@ -36,7 +37,7 @@ class TKVFormMain : public QMainWindow, public TPanelHost
     Q_OBJECT
 
 public:
-    static inline const QString Caption = QStringLiteral("Karvelin v1.0.1");
+    static inline const QString Caption = QStringLiteral("Karvelin v" KV_VERSION);
     static inline const QString DocumentFileName = TKVDocument::FileName;
     static inline const QString UnreadableBackupFileName = TKVDocument::UnreadableBackupFileName;
     static inline const QString ClassicMapFileName = QStringLiteral("kvdata/map1024_classic.png");

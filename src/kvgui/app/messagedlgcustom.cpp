@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/messagedlgcustom.h"
 
+#include "app/kvapplication.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -22,8 +24,7 @@ QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QStri
 
 void ShowMessage(QWidget *parent, const QString &message)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
-                    MessageBoxParent(parent));
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, message, QMessageBox::Ok, MessageBoxParent(parent));
     box.setObjectName(QStringLiteral("ShowMessage"));
     box.exec();
 }

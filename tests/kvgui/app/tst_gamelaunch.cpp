@@ -3,6 +3,7 @@
 #include "app/kvformmain.h"
 #include "dialoganswerer.h"
 #include "mainwindowfixture.h"
+#include "standinlauncher.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void failedStartShowsTheError_data();
     void failedStartShowsTheError();
     void saveFailureStopsTheStart();
+    void windowsGameStartsThroughTheLauncher_data();
+    void windowsGameStartsThroughTheLauncher();
 
 private:
     // The menu bar's button for the action.
@@ -68,6 +71,7 @@ private:
 void TestGameLaunch::initTestCase()
 {
     InitApplication();
+    qunsetenv(LauncherVariable);
 }
 
 void TestGameLaunch::init()
@@ -165,6 +169,13 @@ void TestGameLaunch::failedStartShowsTheError_data()
                                     << QStringLiteral("Failed to execute Brondal.exe : 13");
     QTest::newRow("not a program") << QByteArray("just some text\n") << int(Executable) << true
                                    << QStringLiteral("Failed to execute Brondal.exe windowed : 8");
+    const QString missingLauncher =
+        QStringLiteral("A játék (Brondal.exe) Windows-program: az elindításához a Wine kell, de a „wine” parancs nem "
+                       "található. Telepítsd a „wine” csomagot (például: sudo apt install wine), majd indítsd újra a "
+                       "játékot.");
+    QTest::newRow("Windows program, no launcher") << WindowsProgram() << int(Executable) << false << missingLauncher;
+    QTest::newRow("Windows program, no launcher, windowed")
+        << WindowsProgram() << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << true << missingLauncher;
 }
 
 void TestGameLaunch::failedStartShowsTheError()
@@ -175,6 +186,8 @@ void TestGameLaunch::failedStartShowsTheError()
     QFETCH(QString, message);
     if (!program.isEmpty())
         WriteGame(program, QFileDevice::Permissions(permissions));
+    // Only a Windows program asks for one.
+    const TNoLauncher noLauncher;
     EditDocument();
     DialogAnswerer answerer({QStringLiteral("OK")});
     QTest::mouseClick(StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame), Qt::LeftButton);
@@ -205,6 +218,39 @@ void TestGameLaunch::saveFailureStopsTheStart()
     QVERIFY(!m_window->GameProcess().Running());
     m_window->UpdateActions();
     QVERIFY(m_window->KVAStartGame->isEnabled());
+}
+
+void TestGameLaunch::windowsGameStartsThroughTheLauncher_data()
+{
+    QTest::addColumn<bool>("windowed");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("full screen") << false << QStringList{GameProgram};
+    QTest::newRow("windowed") << true << QStringList{GameProgram, GameWindowedArgument};
+}
+
+void TestGameLaunch::windowsGameStartsThroughTheLauncher()
+{
+    QFETCH(bool, windowed);
+    QFETCH(QStringList, arguments);
+    // As copied from Windows: no executable bit.
+    WriteGame(WindowsProgram(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const TStandInLauncher launcher;
+    EditDocument();
+    QTest::mouseClick(StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame), Qt::LeftButton);
+    QVERIFY(m_window->GameProcess().Running());
+    QVERIFY(!m_window->KVAStartGame->isEnabled());
+
+    QTRY_VERIFY(launcher.Called());
+    QCOMPARE(launcher.Arguments(), arguments);
+    QCOMPARE(launcher.WorkingFolder(), PhysicalCurrentFolder());
+    QVERIFY(FileBytes(TKVFormMain::DocumentFileName)
+                .contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
+    m_window->UpdateActions();
+    QVERIFY(!m_window->KVAStartGameWindowed->isEnabled());
+
+    launcher.Release();
+    QTRY_VERIFY(m_window->KVAStartGame->isEnabled());
+    QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
 }
 
 QTEST_MAIN(TestGameLaunch)

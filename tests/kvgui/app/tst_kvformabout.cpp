@@ -100,7 +100,7 @@ void TestKVFormAbout::layoutAndTexts()
         QVERIFY(about.Label1->font().bold());
         QVERIFY(qAbs(QFontMetrics(about.Label1->font()).height() - 50) <= 1);
         QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(0x2A2A2A));
-        QCOMPARE(about.Label2->text(), QStringLiteral("v1.0.1 (Linux)"));
+        QCOMPARE(about.Label2->text(), QStringLiteral("v" KV_PROJECT_VERSION " (Linux)"));
         QCOMPARE(about.Label2->pos(), QPoint(232, 72));
         QVERIFY(about.Label3->text().startsWith(QStringLiteral("Programozta: ")));
         QCOMPARE(about.Label3->pos(), QPoint(232, 104));

@@ -102,7 +102,10 @@ void TestKVFormMain::windowLayout()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
+    // The installed desktop entry, karvelin.desktop, and the one version number.
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("karvelin"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(KV_PROJECT_VERSION));
     QCOMPARE(window->size(), QSize(800, 600));
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
     QVERIFY(splitter);
@@ -332,7 +335,7 @@ void TestKVFormMain::quitAsks()
         window->close();
     QCOMPARE(answerer.Boxes().size(), 1);
     const auto &box = answerer.Boxes().first();
-    QCOMPARE(box.Title, QStringLiteral("Karvelin v1.0.1"));
+    QCOMPARE(box.Title, QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
     QCOMPARE(box.Text, QStringLiteral("Tényleg ki szeretnél lépni?"));
     QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
     QCOMPARE(window->isVisible(), !closed);

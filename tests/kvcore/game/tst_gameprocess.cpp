@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/gameprocess.h"
+
+#include "gamefolder.h"
+#include "standinlauncher.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A program that is not a Windows one: records its arguments, then ends.
+const QByteArray ScriptGame = "#!/bin/sh\n"
+                              "{ echo \"$#\"; for word in \"$@\"; do echo \"$word\"; done; } > arguments.txt\n";
+
+constexpr QFileDevice::Permissions Readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions Executable = Readable | QFileDevice::ExeOwner;
+
+void WriteProgram(const QString &name, const QByteArray &content, QFileDevice::Permissions permissions)
+{
+    WriteFile(name, content);
+    QVERIFY(QFile::setPermissions(name, permissions));
+}
+
+const QString MissingLauncher = QStringLiteral(
+    "A játék (Brondal.exe) Windows-program: az elindításához a Wine kell, de a „wine” parancs nem található. "
+    "Telepítsd a „wine” csomagot (például: sudo apt install wine), majd indítsd újra a játékot.");
+
+} // namespace
+
+class TestGameProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void isWindowsProgram_data();
+    void isWindowsProgram();
+    void windowsProgramRunsThroughTheLauncher_data();
+    void windowsProgramRunsThroughTheLauncher();
+    void launcherVariableWins();
+    void otherProgramsRunDirectly();
+    void missingLauncherSaysWhatToInstall_data();
+    void missingLauncherSaysWhatToInstall();
+    void launcherThatCannotRun_data();
+    void launcherThatCannotRun();
+
+private:
+    std::unique_ptr<TGameFolder> m_folder;
+};
+
+void TestGameProcess::initTestCase()
+{
+    qunsetenv(LauncherVariable);
+}
+
+void TestGameProcess::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+}
+
+void TestGameProcess::cleanup()
+{
+    m_folder.reset();
+}
+
+void TestGameProcess::isWindowsProgram_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<bool>("windows");
+    QTest::newRow("Windows program") << WindowsProgram() << true;
+    QTest::newRow("just the letters") << QByteArray("MZ") << true;
+    QTest::newRow("shell script") << ScriptGame << false;
+    QTest::newRow("ELF program") << QByteArray("\x7F"
+                                               "ELF\x02\x01\x01",
+                                               7)
+                                 << false;
+    QTest::newRow("one letter") << QByteArray("M") << false;
+    QTest::newRow("lower case") << QByteArray("mz") << false;
+    QTest::newRow("missing") << QByteArray() << false;
+}
+
+void TestGameProcess::isWindowsProgram()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, windows);
+    if (!content.isEmpty())
+        WriteFile(GameProgram, content);
+    QCOMPARE(IsWindowsProgram(GameProgram), windows);
+}
+
+void TestGameProcess::windowsProgramRunsThroughTheLauncher_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("permissions");
+    QTest::newRow("full screen") << GameProgram << QStringList() << int(Readable);
+    QTest::newRow("windowed") << GameProgram << QStringList{GameWindowedArgument} << int(Readable);
+    QTest::newRow("executable bit set") << GameProgram << QStringList{GameWindowedArgument} << int(Executable);
+    // Handed over word for word: a shell would split the name and run its parts.
+    QTest::newRow("name a shell would misread")
+        << QStringLiteral("Brondal 'x' $(touch shell-ran) ; touch shell-ran.exe") << QStringList{GameWindowedArgument}
+        << int(Readable);
+}
+
+void TestGameProcess::windowsProgramRunsThroughTheLauncher()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, permissions);
+    WriteProgram(program, WindowsProgram(), QFileDevice::Permissions(permissions));
+    const TStandInLauncher launcher;
+
+    const TCommand command = GameCommand(program, arguments);
+    QCOMPARE(command.Program, launcher.Script());
+    QCOMPARE(command.Arguments, QStringList{program} + arguments);
+
+    TGameProcess process;
+    QVERIFY(!process.Running());
+    process.Execute(program, arguments);
+    QVERIFY(process.Running());
+    QTRY_VERIFY(launcher.Called());
+    QCOMPARE(launcher.Arguments(), QStringList{program} + arguments);
+    QCOMPARE(launcher.WorkingFolder(), PhysicalCurrentFolder());
+    QVERIFY(!QFile::exists(QStringLiteral("shell-ran")));
+    // The launcher's process is the game's: it runs until the game ends.
+    QTest::qWait(200);
+    QVERIFY(process.Running());
+    launcher.Release();
+    QTRY_VERIFY(!process.Running());
+}
+
+void TestGameProcess::launcherVariableWins()
+{
+    WriteProgram(GameProgram, WindowsProgram(), Readable);
+    const TStandInLauncher wine(TLauncherPlace::Path);
+    const TStandInLauncher chosen(TLauncherPlace::Variable);
+    TGameProcess process;
+    process.Execute(GameProgram, {GameWindowedArgument});
+    QTRY_VERIFY(chosen.Called());
+    QCOMPARE(chosen.Arguments(), (QStringList{GameProgram, GameWindowedArgument}));
+    QCOMPARE(chosen.WorkingFolder(), PhysicalCurrentFolder());
+    QVERIFY(!wine.Called());
+    chosen.Release();
+    QTRY_VERIFY(!process.Running());
+}
+
+void TestGameProcess::otherProgramsRunDirectly()
+{
+    WriteProgram(GameProgram, ScriptGame, Executable);
+    const TStandInLauncher launcher;
+    const TCommand command = GameCommand(GameProgram, {GameWindowedArgument});
+    QCOMPARE(command.Program, GameProgram);
+    QCOMPARE(command.Arguments, QStringList{GameWindowedArgument});
+
+    TGameProcess process;
+    process.Execute(GameProgram, {GameWindowedArgument});
+    QTRY_VERIFY(!process.Running());
+    QCOMPARE(FileBytes(QStringLiteral("arguments.txt")), QByteArray("1\nwindowed\n"));
+    QVERIFY(!launcher.Called());
+}
+
+void TestGameProcess::missingLauncherSaysWhatToInstall_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("full screen") << QStringList();
+    QTest::newRow("windowed") << QStringList{GameWindowedArgument};
+}
+
+void TestGameProcess::missingLauncherSaysWhatToInstall()
+{
+    QFETCH(QStringList, arguments);
+    WriteProgram(GameProgram, WindowsProgram(), Executable);
+    const TNoLauncher noLauncher;
+    QCOMPARE(MissingLauncherMessage(GameProgram), MissingLauncher);
+    TGameProcess process;
+    try {
+        process.Execute(GameProgram, arguments);
+        QFAIL("started without a launcher");
+    } catch (const EProcessError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), MissingLauncher);
+    }
+    QVERIFY(!process.Running());
+}
+
+void TestGameProcess::launcherThatCannotRun_data()
+{
+    QTest::addColumn<QByteArray>("variable"); // empty: the stand-in along PATH, made unable to run
+    QTest::addColumn<QString>("message");     // WINE: the stand-in's path
+    QTest::newRow("not a program") << QByteArray() << QStringLiteral("Failed to execute WINE Brondal.exe windowed : 8");
+    QTest::newRow("variable names a missing program")
+        << QByteArray("/nonexistent/launcher")
+        << QStringLiteral("Failed to execute /nonexistent/launcher Brondal.exe windowed : 2");
+}
+
+void TestGameProcess::launcherThatCannotRun()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, message);
+    WriteProgram(GameProgram, WindowsProgram(), Readable);
+    const TStandInLauncher wine;
+    // Executable, but no program the system can run.
+    WriteFile(wine.Script(), "just some text\n");
+    const TEnvironmentScope chosen(LauncherVariable, variable.isEmpty() ? std::nullopt : std::optional(variable));
+    TGameProcess process;
+    try {
+        process.Execute(GameProgram, {GameWindowedArgument});
+        QFAIL("started a launcher that cannot run");
+    } catch (const EProcessError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message.replace(QStringLiteral("WINE"), wine.Script()));
+    }
+    QVERIFY(!process.Running());
+}
+
+QTEST_GUILESS_MAIN(TestGameProcess)
+#include "tst_gameprocess.moc"

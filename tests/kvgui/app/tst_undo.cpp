@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformsynedit.h"
+#include "coords/kvformcoords.h"
+#include "mainwindowfixture.h"
+#include "map/kvmapcontrol.h"
+#include "properties/kvcolorbutton.h"
+#include "properties/kvpropertypanel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using TEdit = std::function<void(TKVFormMain &)>;
+
+QWidget *Editor(const TKVFormMain &window, int tag)
+{
+    QWidget *editor = window.PropertyPanel()->FindPanelControl(tag);
+    if (!editor)
+        qFatal("no editor with tag %d", tag);
+    return editor;
+}
+
+void Select(TKVFormMain &window, const QString &path)
+{
+    QTreeWidgetItem *node = TreeNode(window, path);
+    if (!node)
+        qFatal("no tree node %s", qPrintable(path));
+    window.KVTreeView()->setCurrentItem(node);
+}
+
+void Type(QWidget *editor, const QString &text)
+{
+    editor->setFocus();
+    QTest::keyClicks(editor, text);
+}
+
+void RightClickOnMap(TKVFormMain &window, Qt::KeyboardModifiers modifiers)
+{
+    TKVMapControl *map = window.MapControl();
+    map->SetViewCenter(0, 123.5);
+    map->SetViewCenter(1, -45.25);
+    QTest::mouseClick(map, Qt::RightButton, modifiers, map->rect().center());
+}
+
+// Drags the selected node onto another, as a user would.
+void DropOn(TKVFormMain &window, QTreeWidgetItem *target)
+{
+    TKVTreeView *tree = window.KVTreeView();
+    std::unique_ptr<QMimeData> mime(tree->model()->mimeData({tree->currentIndex()}));
+    const QPoint pos = tree->visualItemRect(target).center();
+    QDragEnterEvent enter(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &move);
+    QDropEvent drop(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &drop);
+}
+
+void ApplySourceText(TKVFormMain &window, const std::function<QString(QString)> &change)
+{
+    QTimer::singleShot(0, &window, [&window, change] {
+        TKVFormSynEdit *editor = window.SynEditForm();
+        editor->SynEdit1->setText(change(editor->SynEdit1->text()));
+        editor->BitBtn2->click();
+    });
+    window.ExecuteAction(window.KVASynEdit);
+}
+
+// Every kind of edit a user can make, each from the demo document.
+const std::map<QString, TEdit> &Edits()
+{
+    static const std::map<QString, TEdit> edits = {
+        {QStringLiteral("building key typed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             Type(Editor(w, 200), QStringLiteral("abc"));
+         }},
+        {QStringLiteral("modifier name typed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Talajmódosítók/0"));
+             Type(Editor(w, 200), QStringLiteral("x"));
+         }},
+        {QStringLiteral("words typed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             Type(Editor(w, 201), QStringLiteral(" zaj"));
+         }},
+        {QStringLiteral("hat typed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Fejfedők/0"));
+             Type(Editor(w, 200), QStringLiteral("s"));
+         }},
+        {QStringLiteral("number typed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Talajmódosítók/0"));
+             QWidget *radius = Editor(w, 105);
+             radius->setFocus();
+             QTest::keyClick(radius, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(radius, QStringLiteral("12.5"));
+         }},
+        {QStringLiteral("position coordinate stepped"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             static_cast<QSlider *>(Editor(w, 106))->setValue(2);
+             Editor(w, 100)->setFocus();
+             QTest::keyClick(Editor(w, 100), Qt::Key_Up);
+         }},
+        {QStringLiteral("seed stepped"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Térkép"));
+             Editor(w, 1)->setFocus();
+             QTest::keyClick(Editor(w, 1), Qt::Key_Up);
+         }},
+        {QStringLiteral("check box"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Járművek/0"));
+             static_cast<QCheckBox *>(Editor(w, 1))->click();
+         }},
+        {QStringLiteral("colour picked"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Köd"));
+             auto *swatch = static_cast<TKVColorButton *>(Editor(w, 3));
+             swatch->SetColorValue(0xFF123456);
+             swatch->OnChange(swatch);
+         }},
+        {QStringLiteral("position added"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/1"));
+             QTest::mouseClick(Editor(w, 108), Qt::LeftButton);
+         }},
+        {QStringLiteral("position removed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             static_cast<QSlider *>(Editor(w, 106))->setValue(1);
+             QTest::mouseClick(Editor(w, 109), Qt::LeftButton);
+         }},
+        {QStringLiteral("item added"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Teleportok"));
+             QTest::keyClick(w.KVTreeView(), Qt::Key_Insert);
+         }},
+        {QStringLiteral("item removed"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/1"));
+             QTest::keyClick(w.KVTreeView(), Qt::Key_Delete);
+         }},
+        {QStringLiteral("items swapped"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Kamerák/0"));
+             DropOn(w, TreeNode(w, QStringLiteral("Kamerák/2")));
+         }},
+        {QStringLiteral("map moves an item"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Teleportok/0"));
+             RightClickOnMap(w, Qt::NoModifier);
+         }},
+        {QStringLiteral("map adds a position"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             RightClickOnMap(w, Qt::ControlModifier);
+         }},
+        {QStringLiteral("map removes a position"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             RightClickOnMap(w, Qt::ShiftModifier);
+         }},
+        {QStringLiteral("map sets a radius"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Talajmódosítók/0"));
+             RightClickOnMap(w, Qt::ControlModifier);
+         }},
+        {QStringLiteral("coordinates applied"),
+         [](TKVFormMain &w) {
+             WriteFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 10 y: 20 z: 30 h: 0.5 v: -0.25\r\n");
+             Select(w, QStringLiteral("Kamerák/1"));
+             w.ExecuteAction(w.KVACoords);
+             TKVFormCoords *coords = w.CoordsForm();
+             coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
+             coords->KVAApply->trigger();
+         }},
+        {QStringLiteral("source applied"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/0"));
+             ApplySourceText(w, [](QString text) {
+                 return text.replace(QStringLiteral("Északi Szél"), QStringLiteral("Déli Szél"));
+             });
+         }},
+    };
+    return edits;
+}
+
+} // namespace
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyEditUndoesToTheSavedBytes_data();
+    void everyEditUndoesToTheSavedBytes();
+    void typingIsOneStepAndTheBoxKeepsItsOwnUndo();
+    void titleMarksUnsavedChanges();
+    void reloadAsksOnlyWithUnsavedChanges_data();
+    void reloadAsksOnlyWithUnsavedChanges();
+    void showingCreatedMembersIsNotAnEdit();
+    void undoRestoresARemovedItemWithItsKey();
+
+private:
+    void Save() { m_window->ExecuteAction(m_window->KVASave); }
+    QByteArray Saved() const { return FileBytes(TKVFormMain::DocumentFileName); }
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestUndo::initTestCase()
+{
+    InitApplication();
+}
+
+void TestUndo::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+}
+
+void TestUndo::cleanup()
+{
+    DialogAnswerer answerer({QStringLiteral("Igen")});
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestUndo::everyEditUndoesToTheSavedBytes_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const auto &[name, edit] : Edits())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestUndo::everyEditUndoesToTheSavedBytes()
+{
+    QFETCH(QString, edit);
+    Edits().at(edit)(*m_window);
+    QUndoStack *history = m_window->KVDocument().UndoStack();
+    QCOMPARE(history->count(), 1);
+    Save();
+    const QByteArray edited = Saved();
+    QVERIFY(edited != DemoDocument());
+
+    m_window->ExecuteAction(m_window->KVAUndo);
+    Save();
+    QCOMPARE(Saved(), DemoDocument());
+
+    m_window->ExecuteAction(m_window->KVARedo);
+    Save();
+    QCOMPARE(Saved(), edited);
+
+    // The views follow: what the tree, the panel and the map show is the
+    // document's, so a second round trip ends in the same bytes.
+    m_window->ExecuteAction(m_window->KVAUndo);
+    m_window->ExecuteAction(m_window->KVARedo);
+    Save();
+    QCOMPARE(Saved(), edited);
+}
+
+void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
+{
+    Select(*m_window, QStringLiteral("Épületek/0"));
+    auto *name = static_cast<QLineEdit *>(Editor(*m_window, 200));
+    Type(name, QStringLiteral("abc"));
+    QUndoStack *history = m_window->KVDocument().UndoStack();
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(m_window->KVAUndo->text(), QStringLiteral("Visszavonás: Név módosítása"));
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyabc"));
+
+    // With the box focused, Ctrl+Z is the box's: it takes back typed letters.
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("Őrtorony"));
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtorony"));
+
+    // Elsewhere Ctrl+Z is the document's.
+    Type(name, QStringLiteral("d"));
+    m_window->KVTreeView()->setFocus();
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtorony"));
+    QVERIFY(!m_window->KVAUndo->isEnabled());
+    QVERIFY(m_window->KVARedo->isEnabled());
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyd"));
+}
+
+void TestUndo::titleMarksUnsavedChanges()
+{
+    const QString clean = QStringLiteral("Karvelin v1.0.1");
+    QCOMPARE(m_window->windowTitle(), clean);
+    Select(*m_window, QStringLiteral("Talajmódosítók/0"));
+    Type(Editor(*m_window, 200), QStringLiteral("x"));
+    QCOMPARE(m_window->windowTitle(), clean + QLatin1Char('*'));
+    Save();
+    QCOMPARE(m_window->windowTitle(), clean);
+    m_window->ExecuteAction(m_window->KVAUndo);
+    QCOMPARE(m_window->windowTitle(), clean + QLatin1Char('*'));
+    m_window->ExecuteAction(m_window->KVARedo);
+    QCOMPARE(m_window->windowTitle(), clean);
+    m_window->ExecuteAction(m_window->KVAUndo);
+    {
+        DialogAnswerer answerer({QStringLiteral("Igen")});
+        m_window->ExecuteAction(m_window->KVAReload);
+        QVERIFY(answerer.AllAnswered());
+    }
+    QCOMPARE(m_window->windowTitle(), clean);
+    QVERIFY(!m_window->KVAUndo->isEnabled());
+}
+
+void TestUndo::reloadAsksOnlyWithUnsavedChanges_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("no edits") << false << QString() << true;
+    QTest::newRow("Igen") << true << QStringLiteral("Igen") << true;
+    QTest::newRow("Nem") << true << QStringLiteral("Nem") << false;
+}
+
+void TestUndo::reloadAsksOnlyWithUnsavedChanges()
+{
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    QFETCH(bool, reloaded);
+    Select(*m_window, QStringLiteral("Talajmódosítók/0"));
+    if (edited)
+        Type(Editor(*m_window, 200), QStringLiteral("x"));
+    // Another program changes the file meanwhile; a reload shows its name.
+    QByteArray changed = DemoDocument();
+    changed.replace("Dűne", "Domb");
+    WriteFile(TKVFormMain::DocumentFileName, changed);
+
+    DialogAnswerer answerer(answer.isEmpty() ? QStringList{} : QStringList{answer});
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), edited ? 1 : 0);
+    if (edited) {
+        QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Elveted a mentetlen változtatásokat?"));
+        QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    }
+    QCOMPARE(m_window->KVDocument().IsModified(), !reloaded);
+    Save();
+    QCOMPARE(Saved() == changed, reloaded);
+}
+
+void TestUndo::showingCreatedMembersIsNotAnEdit()
+{
+    m_window.reset();
+    // No map sections but teleports, a teleport without ends, a vehicle
+    // without scale or suspension, no light and no fog.
+    WriteDataFile("{\"teleports\" : [{\"name\" : \"T\"}], \"vehicle\" : {\"V\" : {\"wheels\" : {\"position\" : "
+                  "[{\"x\" : 1, \"y\" : 0, \"z\" : 2}]}}}}");
+    m_window = OpenMainWindow();
+    for (const QString &path :
+         {QStringLiteral("Teleportok/0"), QStringLiteral("Járművek/0"), QStringLiteral("Járművek/0/0"),
+          QStringLiteral("Járművek/0/1"), QStringLiteral("Fény"), QStringLiteral("Köd")}) {
+        Select(*m_window, path);
+        m_window->MapControl()->grab();
+    }
+    QVERIFY(!m_window->KVDocument().IsModified());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
+    QVERIFY(!m_window->KVAUndo->isEnabled());
+}
+
+void TestUndo::undoRestoresARemovedItemWithItsKey()
+{
+    Select(*m_window, QStringLiteral("Épületek/1"));
+    const QString caption = TreeNode(*m_window, QStringLiteral("Épületek/1"))->text(0);
+    const int count = TreeNode(*m_window, QStringLiteral("Épületek"))->childCount();
+    m_window->ExecuteAction(m_window->KVARemoveItem);
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count - 1);
+    QCOMPARE(m_window->KVAUndo->text(), QStringLiteral("Visszavonás: Elem törlése"));
+    m_window->ExecuteAction(m_window->KVAUndo);
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count);
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Épületek/1")));
+    QCOMPARE(m_window->SelectedNode()->text(0), caption);
+    QCOMPARE(static_cast<QLineEdit *>(Editor(*m_window, 200))->text(), caption);
+    QCOMPARE(m_window->KVARedo->text(), QStringLiteral("Mégis: Elem törlése"));
+}
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
