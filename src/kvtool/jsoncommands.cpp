@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
+#include "document/documentcheck.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonvalues.h"
 
@@ -8,6 +9,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -53,11 +55,12 @@ public:
     CodePageSwitch &operator=(const CodePageSwitch &) = delete;
 };
 
-} // namespace
-
-int RunCheck(const QStringList &arguments)
+// Reads the one FILE as the editor reads the data file and hands it to use;
+// when it does not read, prints the reader's message on stdout instead.
+int WithDocument(const QString &command, const QStringList &arguments,
+                 const std::function<int(const TJSONObject &)> &use)
 {
-    const auto options = ParseJsonFileOptions(QStringLiteral("check"), arguments, false);
+    const auto options = ParseJsonFileOptions(command, arguments, false);
     if (!options)
         return ExitUsage;
     TJSONObject document(nullptr);
@@ -68,8 +71,17 @@ int RunCheck(const QStringList &arguments)
         std::printf("%s\n", error.what());
         return ExitFailure;
     }
-    std::printf("OK\n");
-    return ExitOk;
+    return use(document);
+}
+
+} // namespace
+
+int RunCheck(const QStringList &arguments)
+{
+    return WithDocument(QStringLiteral("check"), arguments, [](const TJSONObject &) {
+        std::printf("OK\n");
+        return ExitOk;
+    });
 }
 
 int RunFormat(const QStringList &arguments)
@@ -87,4 +99,16 @@ int RunFormat(const QStringList &arguments)
         return ExitFailure;
     }
     return ExitOk;
+}
+
+int RunLint(const QStringList &arguments)
+{
+    return WithDocument(QStringLiteral("lint"), arguments, [](const TJSONObject &document) {
+        bool failed = false;
+        for (const TCheckFinding &finding : CheckDocument(document)) {
+            std::printf("%s: %s: %s\n", finding.Place.c_str(), SeverityText(finding.Severity), finding.Message.c_str());
+            failed = failed || finding.Severity == TCheckSeverity::Error;
+        }
+        return failed ? ExitFailure : ExitOk;
+    });
 }

@@ -20,15 +20,15 @@ int main(int argc, char *argv[])
         return ExitOk;
     }
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
-        {QStringLiteral("check"), RunCheck},
-        {QStringLiteral("format"), RunFormat},
-        {QStringLiteral("terrain"), RunTerrain},
+        {QStringLiteral("check"), RunCheck}, {QStringLiteral("format"), RunFormat},
+        {QStringLiteral("lint"), RunLint},   {QStringLiteral("terrain"), RunTerrain},
         {QStringLiteral("pack"), RunPack},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.takeFirst());
     if (command == commands.end()) {
         std::fprintf(stderr, "usage: kvtool check FILE [--utf8]\n"
                              "       kvtool format FILE [-o OUT] [--utf8]\n"
+                             "       kvtool lint FILE [--utf8]\n"
                              "       kvtool terrain FILE OUT.png [--size N]\n"
                              "       kvtool pack --list URL [--game DIR] OUT.zip\n"
                              "       kvtool --version\n");

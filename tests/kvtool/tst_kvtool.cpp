@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crlflines.h"
+#include "documentcheckcases.h"
 #include "gamefolder.h"
 #include "testhttpserver.h"
 #include "ziparchive.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +67,10 @@ private Q_SLOTS:
     void formatWritesTheLayout();
     void formatOverwritesInPlace();
     void formatLeavesBrokenFileAlone();
+    void lintListsFindings_data() { DocumentCheckCases(); }
+    void lintListsFindings();
+    void lintDemoHasOnlyWarnings();
+    void lintReportsUnreadableFile();
     void usageErrors_data();
     void usageErrors();
     void version();
@@ -171,6 +178,37 @@ void TestKvtool::formatLeavesBrokenFileAlone()
     QCOMPARE(FileBytes(path), QByteArray("{\"a\":1,}"));
 }
 
+void TestKvtool::lintListsFindings()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, findings);
+    const Run run =
+        RunKvtool({QStringLiteral("lint"), Write(QStringLiteral("stuff.json"), document), QStringLiteral("--utf8")});
+    QCOMPARE(QString::fromUtf8(run.out), findings.isEmpty() ? QString() : findings.join(u'\n') + u'\n');
+    const bool anyError =
+        std::ranges::any_of(findings, [](const QString &line) { return line.contains(QStringLiteral(": hiba: ")); });
+    QCOMPARE(run.exitCode, anyError ? 1 : 0);
+}
+
+void TestKvtool::lintDemoHasOnlyWarnings()
+{
+    const Run run = RunKvtool({QStringLiteral("lint"), QStringLiteral(KV_DEMO_DIR "/data/stuff.json")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString &line : lines) {
+        QVERIFY2(line.contains(QStringLiteral(" › Felfüggesztés › strength: figyelmeztetés: ")), qPrintable(line));
+    }
+}
+
+void TestKvtool::lintReportsUnreadableFile()
+{
+    const QString path = Write(QStringLiteral("stuff.json"), "{\"hats\" : [1,]}");
+    const Run run = RunKvtool({QStringLiteral("lint"), path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray("']' excepted but ',' found\n"));
+}
+
 void TestKvtool::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -179,6 +217,7 @@ void TestKvtool::usageErrors_data()
     QTest::newRow("check without file") << QStringList{QStringLiteral("check")};
     QTest::newRow("check with two files")
         << QStringList{QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("lint without file") << QStringList{QStringLiteral("lint")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("format"), QStringLiteral("a"),
                                                    QStringLiteral("--bogus")};
     QTest::newRow("terrain without picture") << QStringList{QStringLiteral("terrain"), QStringLiteral("a")};

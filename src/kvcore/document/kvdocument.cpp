@@ -229,8 +229,8 @@ void TKVDocument::EditNumber(int tag, double value)
     const TPanelRow *row = m_selection.Kind ? PanelRow(*m_selection.Kind, tag) : nullptr;
     if (!row || (row->Editor != TRowEditor::Number && row->Editor != TRowEditor::Angle))
         return;
-    const TNumberRange range = NumberRange(row->Editor);
-    EditField(*row, std::clamp(value, range.Minimum, range.Maximum), false);
+    const TEditorRange range = *EditorRange(row->Editor);
+    EditField(*row, std::clamp(value, range.Min, range.Max), false);
 }
 
 void TKVDocument::AddPosition(double x, double z)

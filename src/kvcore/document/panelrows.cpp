@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/panelrows.h"
 
-#include <numbers>
-
 namespace {
 
 using E = TRowEditor;
@@ -183,18 +181,6 @@ std::span<const TPanelRow> PanelRows(TItemKind kind)
         return LightRows;
     default:
         return {};
-    }
-}
-
-TNumberRange NumberRange(TRowEditor editor)
-{
-    switch (editor) {
-    case TRowEditor::Angle:
-        return {-std::numbers::pi, std::numbers::pi};
-    case TRowEditor::Integer:
-        return {-99999, 99999};
-    default:
-        return {-9999, 9999};
     }
 }
 

@@ -4,6 +4,8 @@
 #include "document/itemfields.h"
 #include "document/itemkinds.h"
 
+#include <numbers>
+#include <optional>
 #include <span>
 
 // What a row of the property panel holds below its caption.
@@ -11,14 +13,37 @@ enum class TRowEditor {
     Gap,      // only moves the next row down
     Text,     // a text box
     Words,    // a text box showing a list of words joined by spaces
-    Number,   // a number box, -9999 to 9999
-    Angle,    // a number box, -pi to pi
+    Number,   // a number box
+    Angle,    // a number box for radians
     Integer,  // a whole-number box
     Slider,   // the position slider
     CheckBox, // no caption row; the caption is the check box's own
     Color,    // a colour swatch
     Button,   // no caption row; the caption is the button's text
 };
+
+// What a number editor can show: a value outside is shown at the nearer end.
+struct TEditorRange
+{
+    double Min;
+    double Max;
+    double Step;
+};
+
+// The range of the number editors; none for the other kinds.
+constexpr std::optional<TEditorRange> EditorRange(TRowEditor editor)
+{
+    switch (editor) {
+    case TRowEditor::Number:
+        return TEditorRange{-9999, 9999, 1};
+    case TRowEditor::Angle:
+        return TEditorRange{-std::numbers::pi, std::numbers::pi, 0.1};
+    case TRowEditor::Integer:
+        return TEditorRange{-99999, 99999, 1};
+    default:
+        return std::nullopt;
+    }
+}
 
 // One row: a caption with its icon, then the editor with its tag and the
 // document field behind it. Filling and writing back both read this.
@@ -33,14 +58,6 @@ struct TPanelRow
     // The tooltip of a button without text.
     const char *Hint = "";
 };
-
-// The range a number editor holds its values in.
-struct TNumberRange
-{
-    double Minimum;
-    double Maximum;
-};
-TNumberRange NumberRange(TRowEditor editor);
 
 // The rows of a kind, top to bottom; empty for kinds without fields.
 std::span<const TPanelRow> PanelRows(TItemKind kind);

@@ -3,6 +3,8 @@
 
 #include "json/jsonmembers.h"
 
+#include <stdexcept>
+
 namespace {
 
 std::vector<TItemEntry> KeyedItems(TJSONObject *section, TItemKind kind)
@@ -43,35 +45,57 @@ std::vector<TItemEntry> Vehicles(TJSONObject *section)
 {
     std::vector<TItemEntry> entries = KeyedItems(section, TItemKind::Vehicle);
     for (TItemEntry &vehicle : entries) {
-        const auto subItem = [&](TItemKind kind, const char *key) {
-            return TItemEntry{kind, ItemKindInfo(kind).Caption, nullptr, GetObj(vehicle.Value, key, true), {}};
-        };
-        vehicle.Children.push_back(subItem(TItemKind::VehicleWheel, "wheels"));
-        vehicle.Children.push_back(subItem(TItemKind::VehicleSuspension, "suspension"));
+        for (const auto &[kind, key] : VehicleParts)
+            vehicle.Children.push_back(
+                {kind, ItemKindInfo(kind).Caption, nullptr, GetObj(vehicle.Value, key, true), {}});
     }
     return entries;
 }
 
 } // namespace
 
+const TSectionInfo &SectionInfo(TItemKind section)
+{
+    using K = TItemKind;
+    using S = TSectionShape;
+    static constexpr TSectionInfo Buildings{K::Building, "buildings", S::Keyed};
+    static constexpr TSectionInfo TerrainModifiers{K::TerrainM, "terrain_modifiers", S::Named};
+    static constexpr TSectionInfo Teleports{K::Teleport, "teleports", S::Named};
+    static constexpr TSectionInfo Vehicles{K::Vehicle, "vehicle", S::Keyed};
+    static constexpr TSectionInfo Cameras{K::MenuCamera, "menubackgrounds", S::Named};
+    static constexpr TSectionInfo Hats{K::Hat, "hats", S::Strings};
+    switch (section) {
+    case K::BuildingsRoot:
+        return Buildings;
+    case K::TerrainMRoot:
+        return TerrainModifiers;
+    case K::TeleportsRoot:
+        return Teleports;
+    case K::VehiclesRoot:
+        return Vehicles;
+    case K::MenuCamerasRoot:
+        return Cameras;
+    case K::HatsRoot:
+        return Hats;
+    default:
+        throw std::logic_error("not a section of items");
+    }
+}
+
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)
 {
-    switch (section) {
-    case TItemKind::BuildingsRoot:
-        return KeyedItems(GetObj(document, "buildings", true), TItemKind::Building);
-    case TItemKind::TerrainMRoot:
-        return NamedItems(GetArr(document, "terrain_modifiers", true), TItemKind::TerrainM);
-    case TItemKind::TeleportsRoot:
-        return NamedItems(GetArr(document, "teleports", true), TItemKind::Teleport);
-    case TItemKind::VehiclesRoot:
-        return Vehicles(GetObj(document, "vehicle", true));
-    case TItemKind::MenuCamerasRoot:
-        return NamedItems(GetArr(document, "menubackgrounds", true), TItemKind::MenuCamera);
-    case TItemKind::HatsRoot:
-        return Hats(GetArr(document, "hats", true));
-    default:
-        return {};
+    const TSectionInfo &info = SectionInfo(section);
+    switch (info.Shape) {
+    case TSectionShape::Keyed: {
+        TJSONObject *items = GetObj(document, info.Key, true);
+        return info.Item == TItemKind::Vehicle ? Vehicles(items) : KeyedItems(items, info.Item);
     }
+    case TSectionShape::Named:
+        return NamedItems(GetArr(document, info.Key, true), info.Item);
+    case TSectionShape::Strings:
+        return Hats(GetArr(document, info.Key, true));
+    }
+    return {};
 }
 
 std::string ItemCaption(TItemKind kind, TJSONStreamClass *value, const TJSONString *key)

@@ -5,6 +5,7 @@
 #include "json/jsonvalues.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // One item of a section as the tree shows it.
@@ -22,6 +23,30 @@ struct TItemEntry
 inline constexpr TItemKind ItemSections[] = {TItemKind::BuildingsRoot,   TItemKind::TerrainMRoot,
                                              TItemKind::TeleportsRoot,   TItemKind::VehiclesRoot,
                                              TItemKind::MenuCamerasRoot, TItemKind::HatsRoot};
+
+// How a section holds its items.
+enum class TSectionShape {
+    Keyed,   // an object: each member is an item object, captioned by its key
+    Named,   // an array of item objects, captioned by their "name"
+    Strings, // an array of strings, each its own caption
+};
+
+struct TSectionInfo
+{
+    TItemKind Item;
+    const char *Key; // the section's key in the document root
+    TSectionShape Shape;
+};
+
+// Where the items of a section node come from.
+const TSectionInfo &SectionInfo(TItemKind section);
+
+// The sub-items that every vehicle shows, in the tree's order: the kind and
+// the vehicle's key of the object behind it.
+inline constexpr std::pair<TItemKind, const char *> VehicleParts[] = {
+    {TItemKind::VehicleWheel, "wheels"},
+    {TItemKind::VehicleSuspension, "suspension"},
+};
 
 // The items of a section, in document order. The section, and a vehicle's
 // "wheels" and "suspension", are created empty when missing. An entry of

@@ -13,6 +13,8 @@
 #include "common/weblinks.h"
 #include "coords/kvformcoords.h"
 #include "document/panelrows.h"
+#include "lint/findingnode.h"
+#include "lint/kvformcheck.h"
 #include "map/kvmapcontrol.h"
 #include "map/mapinteraction.h"
 #include "map/mappainter.h"
@@ -101,6 +103,7 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVACoordsUpdate, false},
     {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", &TKVFormMain::KVAModPackerExecute,
      nullptr, false},
+    {&TKVFormMain::KVACheck, "KVACheck", "&Ellenőrzés", "", "", 15, "", &TKVFormMain::KVACheckExecute, nullptr, false},
     {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "Játék indítása", "", 5, "", &TKVFormMain::KVAStartGameExecute,
      &TKVFormMain::KVAStartGameUpdate, false},
     {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "Játék indítása ablakban", "", 6, "",
@@ -266,6 +269,7 @@ void TKVFormMain::CreateMenus()
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
     tools->addAction(KVAModPacker);
+    tools->addAction(KVACheck);
 
     QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("Súgó"));
     help->addAction(KVAShowModHelp);
@@ -614,6 +618,37 @@ void TKVFormMain::KVAModPackerExecute()
 {
     // The data file on disk must hold the document before it is compared.
     RunModPacker(this, m_document->Root(), [this] { KVASaveExecute(); });
+}
+
+void TKVFormMain::KVACheckExecute()
+{
+    if (!m_checkForm) {
+        m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
+        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
+        const auto refresh = [this] { m_checkForm->Refresh(); };
+        for (const auto signal : {&TKVDocument::Replaced, &TKVDocument::SelectionChanged})
+            connect(m_document, signal, m_checkForm, refresh);
+        connect(m_document, &TKVDocument::FieldChanged, m_checkForm, refresh);
+        connect(m_document, &TKVDocument::ItemInserted, m_checkForm, refresh);
+        connect(m_document, &TKVDocument::ItemRemoved, m_checkForm, refresh);
+        connect(m_document, &TKVDocument::ItemsSwapped, m_checkForm, refresh);
+    }
+    m_checkForm->show();
+    m_checkForm->raise();
+    m_checkForm->activateWindow();
+}
+
+TKVFormCheck *TKVFormMain::CheckForm() const
+{
+    return m_checkForm;
+}
+
+void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item)
+{
+    if (TTreeNodeJSON *node = FindingNode(*m_treeView, kind, item)) {
+        m_treeView->setCurrentItem(node);
+        m_treeView->scrollToItem(node);
+    }
 }
 
 void TKVFormMain::MapControlPaint(QPainter &painter)

@@ -25,6 +25,7 @@ class QTimer;
 class QTreeWidgetItem;
 class TKVItemTree;
 class TKVTreeView;
+class TKVFormCheck;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
@@ -59,6 +60,8 @@ public:
     void GenerateTerrain() override;
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;
+    // The open check window, or nullptr.
+    TKVFormCheck *CheckForm() const;
     // The open source editor, or nullptr.
     TKVFormSynEdit *SynEditForm() const { return m_synEditForm; }
     const TGameProcess &GameProcess() const { return m_gameProcess; }
@@ -75,6 +78,7 @@ public:
     QAction *KVASynEdit = nullptr;
     QAction *KVACoords = nullptr;
     QAction *KVAModPacker = nullptr;
+    QAction *KVACheck = nullptr;
     QAction *KVAStartGame = nullptr;
     QAction *KVAStartGameWindowed = nullptr;
     QAction *KVAShowModHelp = nullptr;
@@ -119,6 +123,8 @@ private:
     bool KVASynEditUpdate() const;
     bool ApplySource(TKVFormSynEdit *sender, QString &error);
     void KVAModPackerExecute();
+    void KVACheckExecute();
+    void SelectFindingNode(TItemKind kind, const TJSONStreamClass *item);
     void KVAStartGameExecute();
     void KVAStartGameWindowedExecute();
     bool KVAStartGameUpdate() const;
@@ -141,6 +147,7 @@ private:
     QWidget *m_panel = nullptr;
     TKVPropertyPanel *m_properties = nullptr;
     QPointer<TKVFormCoords> m_coordsForm;
+    QPointer<TKVFormCheck> m_checkForm;
     TKVFormSynEdit *m_synEditForm = nullptr;
     // Freeing it leaves a running game running.
     TGameProcess m_gameProcess;

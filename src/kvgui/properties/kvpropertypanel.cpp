@@ -20,8 +20,6 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include <numbers>
-
 namespace {
 
 constexpr int PanelMargin = 8;
@@ -32,8 +30,6 @@ constexpr int CaptionRowHeight = 20;
 constexpr int EditorHeight = 24;
 constexpr int ButtonHeight = 26;
 constexpr int RowStep = 32;
-constexpr double NumberLimit = 9999;
-constexpr int SeedLimit = 99999;
 
 // Ensures the loading flag drops again, also when filling fails half-way.
 class LoadingScope
@@ -156,15 +152,11 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
     case TRowEditor::Angle:
     case TRowEditor::Integer: {
         auto *spin = new TKVFloatSpinEdit(m_panel);
-        if (row.Editor == TRowEditor::Angle) {
-            spin->SetRange(-std::numbers::pi, std::numbers::pi);
-            spin->SetSingleStep(0.1);
-        } else if (row.Editor == TRowEditor::Integer) {
-            spin->SetRange(-SeedLimit, SeedLimit);
+        const TEditorRange range = *EditorRange(row.Editor);
+        spin->SetRange(range.Min, range.Max);
+        spin->SetSingleStep(range.Step);
+        if (row.Editor == TRowEditor::Integer)
             spin->SetDecimals(0);
-        } else {
-            spin->SetRange(-NumberLimit, NumberLimit);
-        }
         connect(spin, &TKVFloatSpinEdit::ValueChanged, this, changed(spin));
         editor = spin;
         break;

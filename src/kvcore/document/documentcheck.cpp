@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/documentcheck.h"
+
+#include "document/panelrows.h"
+#include "document/sections.h"
+#include "json/jsonnumbertext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
+
+namespace {
+
+constexpr const char *Separator = " › ";
+constexpr const char *NoPositionMessage = "nincs egyetlen pozíció sem";
+
+template<class T>
+bool Is(const TJSONStreamClass *value)
+{
+    return dynamic_cast<const T *>(value) != nullptr;
+}
+
+const char *TypeName(const TJSONStreamClass *value)
+{
+    if (Is<TJSONString>(value))
+        return "szöveg";
+    if (Is<TJSONNumber>(value))
+        return "szám";
+    if (Is<TJSONBoolean>(value))
+        return "logikai érték";
+    if (Is<TJSONHexa>(value))
+        return "hexadecimális szám";
+    if (Is<TJSONObject>(value))
+        return "objektum";
+    if (Is<TJSONArray>(value))
+        return "tömb";
+    return "null";
+}
+
+std::string Instead(const char *expected, const TJSONStreamClass *found)
+{
+    return std::string(expected) + " helyett " + TypeName(found);
+}
+
+bool IsVehiclePart(TItemKind kind)
+{
+    return std::ranges::any_of(VehicleParts, [kind](const auto &part) { return part.first == kind; });
+}
+
+// A tree node as the findings name it.
+struct TNodePlace
+{
+    TItemKind Kind;
+    const TJSONStreamClass *Item;
+    std::string Place;
+
+    TNodePlace Child(TItemKind kind, const TJSONStreamClass *item, const std::string &caption) const
+    {
+        return {kind, item, Place + Separator + caption};
+    }
+};
+
+// An object that holds fields of a row, and the path to it from the item.
+struct TFieldOwnerAt
+{
+    const TJSONObject *Object;
+    std::string Path;
+};
+
+class TDocumentChecker
+{
+public:
+    explicit TDocumentChecker(const TJSONObject &root)
+        : m_root(root)
+    {}
+
+    std::vector<TCheckFinding> Run()
+    {
+        // The kinds are declared in the tree's order; items come with their section.
+        for (int i = 0; i < ItemKindCount; ++i) {
+            const auto kind = static_cast<TItemKind>(i);
+            if (ItemKindInfo(kind).Section || IsVehiclePart(kind))
+                continue;
+            const TNodePlace node{kind, nullptr, ItemKindInfo(kind).Caption};
+            CheckRows(node, nullptr);
+            if (std::ranges::find(ItemSections, kind) != std::end(ItemSections))
+                CheckSection(node);
+        }
+        return std::move(m_findings);
+    }
+
+private:
+    void Report(TCheckSeverity severity, const TNodePlace &node, const std::string &field, std::string message)
+    {
+        m_findings.push_back({severity, field.empty() ? node.Place : node.Place + Separator + field, std::move(message),
+                              node.Kind, node.Item});
+    }
+
+    void Error(const TNodePlace &node, const std::string &field, std::string message)
+    {
+        Report(TCheckSeverity::Error, node, field, std::move(message));
+    }
+
+    void CheckSection(const TNodePlace &section)
+    {
+        const TSectionInfo &info = SectionInfo(section.Kind);
+        const TJSONStreamClass *items = m_root.ByName(info.Key);
+        if (!items)
+            return;
+        if (info.Shape == TSectionShape::Keyed) {
+            const auto *object = dynamic_cast<const TJSONObject *>(items);
+            if (!object)
+                return Error(section, info.Key, Instead("objektum", items));
+            for (int i = 0; i < object->Count(); ++i)
+                CheckItem(section.Child(info.Item, object->ValueAt(i), object->NameAt(i)->Value));
+            return;
+        }
+        const auto *array = dynamic_cast<const TJSONArray *>(items);
+        if (!array)
+            return Error(section, info.Key, Instead("tömb", items));
+        for (int i = 0; i < array->Count(); ++i) {
+            const TJSONStreamClass *item = array->ItemAt(i);
+            const std::string numbered = std::to_string(i + 1) + ". elem";
+            if (info.Shape == TSectionShape::Strings) {
+                if (!Is<TJSONString>(item))
+                    Error(section.Child(info.Item, item, numbered), {}, Instead("szöveg", item));
+                continue;
+            }
+            const auto *object = dynamic_cast<const TJSONObject *>(item);
+            const auto *name = object ? dynamic_cast<const TJSONString *>(object->ByName("name")) : nullptr;
+            CheckItem(section.Child(info.Item, item,
+                                    object ? name ? name->Value : ItemKindInfo(info.Item).Caption : numbered));
+        }
+    }
+
+    void CheckItem(const TNodePlace &node)
+    {
+        const auto *item = dynamic_cast<const TJSONObject *>(node.Item);
+        if (!item)
+            return Error(node, {}, Instead("objektum", node.Item));
+        CheckRows(node, item);
+        if (node.Kind != TItemKind::Vehicle)
+            return;
+        for (const auto &[kind, key] : VehicleParts) {
+            const TJSONStreamClass *part = item->ByName(key);
+            const TNodePlace partNode = node.Child(kind, part, ItemKindInfo(kind).Caption);
+            if (part && !Is<TJSONObject>(part))
+                Error(partNode, {}, Instead("objektum", part));
+            else
+                CheckRows(partNode, static_cast<const TJSONObject *>(part));
+        }
+    }
+
+    // item is nullptr for fixed nodes, whose fields are on the root, and for
+    // sub-items that the editor would create empty.
+    void CheckRows(const TNodePlace &node, const TJSONObject *item)
+    {
+        for (const TPanelRow &row : PanelRows(node.Kind)) {
+            if (row.Field.Owner == TFieldOwner::PositionList)
+                CheckPositionList(node, item);
+            else if (row.Field.Key)
+                for (const TFieldOwnerAt &owner : Owners(node, item, row.Field.Owner))
+                    CheckValue(node, row, owner);
+        }
+    }
+
+    void CheckPositionList(const TNodePlace &node, const TJSONObject *item)
+    {
+        const TJSONStreamClass *positions = item ? item->ByName("position") : nullptr;
+        if (positions && !Is<TJSONArray>(positions))
+            Error(node, "position", Instead("tömb", positions));
+        else if (!positions || static_cast<const TJSONArray *>(positions)->Count() == 0)
+            Error(node, "position", NoPositionMessage);
+    }
+
+    std::vector<TFieldOwnerAt> Owners(const TNodePlace &node, const TJSONObject *item, TFieldOwner owner)
+    {
+        switch (owner) {
+        case TFieldOwner::Item:
+            return {{item, {}}};
+        case TFieldOwner::Root:
+            return {{&m_root, {}}};
+        case TFieldOwner::RootFog:
+            return Container(node, &m_root, "fog");
+        case TFieldOwner::RootLight:
+            return Container(node, &m_root, "light");
+        case TFieldOwner::ItemScale:
+            return Container(node, item, "scale");
+        case TFieldOwner::TeleportEnd: {
+            std::vector<TFieldOwnerAt> ends = Container(node, item, "from");
+            std::ranges::move(Container(node, item, "to"), std::back_inserter(ends));
+            return ends;
+        }
+        case TFieldOwner::PositionEntry:
+            return PositionEntries(node, item);
+        default:
+            return {};
+        }
+    }
+
+    // A container that the editor creates empty when missing, so that its
+    // fields read their defaults.
+    std::vector<TFieldOwnerAt> Container(const TNodePlace &node, const TJSONObject *parent, const char *key)
+    {
+        const TJSONStreamClass *value = parent ? parent->ByName(key) : nullptr;
+        if (!value)
+            return {};
+        if (const auto *object = dynamic_cast<const TJSONObject *>(value))
+            return {{object, std::string(key) + '.'}};
+        if (m_reported.insert(value).second)
+            Error(node, key, Instead("objektum", value));
+        return {};
+    }
+
+    // Every entry, as the position slider can stand on any of them.
+    std::vector<TFieldOwnerAt> PositionEntries(const TNodePlace &node, const TJSONObject *item)
+    {
+        const auto *positions = item ? dynamic_cast<const TJSONArray *>(item->ByName("position")) : nullptr;
+        std::vector<TFieldOwnerAt> entries;
+        for (int i = 0; positions && i < positions->Count(); ++i) {
+            const TJSONStreamClass *entry = positions->ItemAt(i);
+            const std::string path = "position[" + std::to_string(i) + ']';
+            if (const auto *object = dynamic_cast<const TJSONObject *>(entry))
+                entries.push_back({object, path + '.'});
+            else if (m_reported.insert(entry).second)
+                Error(node, path, Instead("objektum", entry));
+        }
+        return entries;
+    }
+
+    void CheckValue(const TNodePlace &node, const TPanelRow &row, const TFieldOwnerAt &owner)
+    {
+        const TJSONStreamClass *value = owner.Object ? owner.Object->ByName(row.Field.Key) : nullptr;
+        if (!value)
+            return;
+        const std::string field = owner.Path + row.Field.Key;
+        switch (row.Editor) {
+        case TRowEditor::Text:
+            if (!Is<TJSONString>(value))
+                Error(node, field, Instead("szöveg", value));
+            break;
+        case TRowEditor::Words:
+            CheckWords(node, field, value);
+            break;
+        case TRowEditor::Number:
+        case TRowEditor::Angle:
+        case TRowEditor::Integer:
+            if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
+                CheckRange(node, field, row.Editor, number->Value);
+            else
+                Error(node, field, Instead("szám", value));
+            break;
+        case TRowEditor::CheckBox:
+            if (!Is<TJSONBoolean>(value))
+                Error(node, field, Instead("logikai érték", value));
+            break;
+        case TRowEditor::Color:
+            // A colour of another type shows black, and setting it fails.
+            if (!Is<TJSONNumber>(value) && !Is<TJSONHexa>(value))
+                Error(node, field, Instead("szín", value));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void CheckWords(const TNodePlace &node, const std::string &field, const TJSONStreamClass *value)
+    {
+        const auto *words = dynamic_cast<const TJSONArray *>(value);
+        if (!words)
+            return Error(node, field, Instead("tömb", value));
+        for (int i = 0; i < words->Count(); ++i) {
+            if (!Is<TJSONString>(words->ItemAt(i)))
+                Error(node, field + '[' + std::to_string(i) + ']', Instead("szöveg", words->ItemAt(i)));
+        }
+    }
+
+    void CheckRange(const TNodePlace &node, const std::string &field, TRowEditor editor, double value)
+    {
+        const TEditorRange range = *EditorRange(editor);
+        // A whole-number box shows the value rounded.
+        const double shown = editor == TRowEditor::Integer ? std::nearbyint(value) : value;
+        if (shown >= range.Min && shown <= range.Max)
+            return;
+        Report(TCheckSeverity::Warning, node, field,
+               FormatJSONNumber(value) + " a szerkesztő tartományán kívül esik (" + FormatJSONNumber(range.Min) + " … "
+                   + FormatJSONNumber(range.Max) + ")");
+    }
+
+    const TJSONObject &m_root;
+    std::vector<TCheckFinding> m_findings;
+    // Containers shared by several rows are reported once.
+    std::set<const TJSONStreamClass *> m_reported;
+};
+
+} // namespace
+
+const char *SeverityText(TCheckSeverity severity)
+{
+    return severity == TCheckSeverity::Error ? "hiba" : "figyelmeztetés";
+}
+
+std::vector<TCheckFinding> CheckDocument(const TJSONObject &root)
+{
+    return TDocumentChecker(root).Run();
+}

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvformmain.h"
+#include "app/kvtreeview.h"
+#include "jsontestutil.h"
+#include "lint/kvformcheck.h"
+#include "mainwindowfixture.h"
+#include "menuclick.h"
+#include "properties/kvfloatspinedit.h"
+#include "json/jsonmembers.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Every finding leaves its item showable, so selecting it opens no error box.
+const QByteArray Scene = R"({"fog" : {"color_sunny" : "kék"},
+    "buildings" : {"A" : {"position" : [{}]}, "B" : {"scalex" : 20000, "position" : [{}]}},
+    "teleports" : [{"name" : "T", "radius" : -10000}],
+    "vehicle" : {"V" : {"wheels" : {"radius" : 12000, "position" : [{}]}, "suspension" : {"strength" : 18000}}}})";
+
+QStringList Places(const QTreeWidget *list)
+{
+    QStringList places;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        places.append(list->topLevelItem(i)->text(1));
+    return places;
+}
+
+QTreeWidgetItem *FindingRow(const QTreeWidget *list, const QString &place)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(1) == place)
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+void DoubleClick(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    const QPoint point = list->visualItemRect(row).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+}
+
+} // namespace
+
+class TestKVFormCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listsTheFindings();
+    void opensFromTheToolsMenuOnce();
+    void doubleClickSelectsTheNode_data();
+    void doubleClickSelectsTheNode();
+    void enterSelectsTheNode();
+    void followsTheEdits();
+
+private:
+    TKVFormCheck *Open();
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestKVFormCheck::initTestCase()
+{
+    InitApplication();
+}
+
+void TestKVFormCheck::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    WriteDataFile(Scene);
+    m_window = OpenMainWindow();
+}
+
+void TestKVFormCheck::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+TKVFormCheck *TestKVFormCheck::Open()
+{
+    if (!ClickMenuEntry(*m_window, QStringLiteral("Eszközök"), m_window->KVACheck))
+        return nullptr;
+    TKVFormCheck *form = m_window->CheckForm();
+    if (form && !QTest::qWaitForWindowExposed(form))
+        return nullptr;
+    return form;
+}
+
+void TestKVFormCheck::listsTheFindings()
+{
+    auto document = ParsedObject(R"({"hats" : [1], "menubackgrounds" : [{"name" : "C", "angleH" : 4}]})");
+    TKVFormCheck form(nullptr, [&document] { return document.get(); });
+    const QTreeWidget *list = form.FindingList();
+    QCOMPARE(list->topLevelItemCount(), 2);
+    const QStringList warning{QStringLiteral("figyelmeztetés"), QStringLiteral("Kamerák › C › angleH"),
+                              QStringLiteral("4 a szerkesztő tartományán kívül esik "
+                                             "(-3.14159265358979 … 3.14159265358979)")};
+    const QStringList error{QStringLiteral("hiba"), QStringLiteral("Fejfedők › 1. elem"),
+                            QStringLiteral("szöveg helyett szám")};
+    for (const auto &[row, expected] : {std::pair{0, warning}, std::pair{1, error}}) {
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(list->topLevelItem(row)->text(column), expected.at(column));
+    }
+    QCOMPARE(form.Summary()->text(), QStringLiteral("1 hiba, 1 figyelmeztetés"));
+
+    document = ParsedObject(R"({"hats" : ["Cilinder"]})");
+    form.Refresh();
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(form.Summary()->text(), QStringLiteral("Nincs hiba."));
+}
+
+void TestKVFormCheck::opensFromTheToolsMenuOnce()
+{
+    TKVFormCheck *form = Open();
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Ellenőrzés"));
+    QCOMPARE(form->windowModality(), Qt::NonModal);
+    QCOMPARE(
+        Places(form->FindingList()),
+        (QStringList{QStringLiteral("Járművek › V › Kerekek › radius"),
+                     QStringLiteral("Járművek › V › Felfüggesztés › strength"), QStringLiteral("Köd › fog.color_sunny"),
+                     QStringLiteral("Épületek › B › scalex"), QStringLiteral("Teleportok › T › radius")}));
+    QCOMPARE(form->Summary()->text(), QStringLiteral("1 hiba, 4 figyelmeztetés"));
+    QCOMPARE(Open(), form);
+
+    // The main window stays usable beside it.
+    m_window->KVTreeView()->setCurrentItem(TreeNode(*m_window, QStringLiteral("Térkép")));
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Térkép")));
+    QTest::keyClick(form, Qt::Key_Escape);
+    QTRY_VERIFY(!m_window->CheckForm());
+}
+
+void TestKVFormCheck::doubleClickSelectsTheNode_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("node");
+
+    QTest::newRow("item") << QStringLiteral("Épületek › B › scalex") << QStringLiteral("Épületek/1");
+    QTest::newRow("sub-item") << QStringLiteral("Járművek › V › Felfüggesztés › strength")
+                              << QStringLiteral("Járművek/0/1");
+    QTest::newRow("fixed node") << QStringLiteral("Köd › fog.color_sunny") << QStringLiteral("Köd");
+}
+
+void TestKVFormCheck::doubleClickSelectsTheNode()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, node);
+    TKVFormCheck *form = Open();
+    QVERIFY(form);
+    QTreeWidgetItem *row = FindingRow(form->FindingList(), place);
+    QVERIFY(row);
+    DoubleClick(form->FindingList(), row);
+    QTreeWidgetItem *expected = TreeNode(*m_window, node);
+    QVERIFY(expected);
+    QCOMPARE(m_window->SelectedNode(), expected);
+    // And so the document, and with it the panel, has it selected.
+    QCOMPARE(m_window->KVDocument().Selection().Item, static_cast<TTreeNodeJSON *>(expected)->JSON);
+}
+
+void TestKVFormCheck::enterSelectsTheNode()
+{
+    TKVFormCheck *form = Open();
+    QVERIFY(form);
+    QTreeWidget *list = form->FindingList();
+    list->setFocus();
+    list->setCurrentItem(FindingRow(list, QStringLiteral("Járművek › V › Kerekek › radius")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Járművek/0/0")));
+}
+
+void TestKVFormCheck::followsTheEdits()
+{
+    TKVFormCheck *form = Open();
+    QVERIFY(form);
+    QTreeWidget *list = form->FindingList();
+
+    // An edit in the panel.
+    DoubleClick(list, FindingRow(list, QStringLiteral("Épületek › B › scalex")));
+    auto *scale = qobject_cast<TKVFloatSpinEdit *>(m_window->PropertyPanel()->FindPanelControl(3));
+    QVERIFY(scale);
+    scale->selectAll();
+    QTest::keyClicks(scale, QStringLiteral("2"));
+    QVERIFY(!FindingRow(list, QStringLiteral("Épületek › B › scalex")));
+
+    // Removing an item.
+    DoubleClick(list, FindingRow(list, QStringLiteral("Teleportok › T › radius")));
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Teleportok/0")));
+    m_window->KVTreeView()->setFocus();
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    QVERIFY(!FindingRow(list, QStringLiteral("Teleportok › T › radius")));
+
+    // Reloading the file.
+    WriteDataFile(R"({"hats" : ["Cilinder"]})");
+    m_window->ExecuteAction(m_window->KVAReload);
+    QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(TestKVFormCheck)
+#include "tst_kvformcheck.moc"
