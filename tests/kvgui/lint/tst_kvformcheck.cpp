@@ -200,9 +200,11 @@ void TestKVFormCheck::followsTheEdits()
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
     QVERIFY(!FindingRow(list, QStringLiteral("Teleportok › T › radius")));
 
-    // Reloading the file.
+    // Reloading the file, letting the unsaved edits go.
     WriteDataFile(R"({"hats" : ["Cilinder"]})");
+    DialogAnswerer answerer({QStringLiteral("Igen")});
     m_window->ExecuteAction(m_window->KVAReload);
+    QVERIFY(answerer.AllAnswered());
     QCOMPARE(list->topLevelItemCount(), 0);
 }
 
