@@ -20,6 +20,7 @@ public:
         QString Title;
         QString Text;
         QStringList Buttons;
+        QRect Geometry; // where the box stood on the screen
     };
 
     explicit DialogAnswerer(QStringList answers)
@@ -38,7 +39,7 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box == m_lastBox)
             return;
-        Seen seen{box->objectName(), box->windowTitle(), box->text(), {}};
+        Seen seen{box->objectName(), box->windowTitle(), box->text(), {}, box->frameGeometry()};
         QAbstractButton *answerButton = nullptr;
         const QString answer = m_answers.isEmpty() ? QString() : m_answers.first();
         for (QAbstractButton *button : box->buttons()) {

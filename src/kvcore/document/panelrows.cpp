@@ -8,17 +8,17 @@ using O = TFieldOwner;
 
 constexpr TPanelRow Gap(int pixels)
 {
-    return {E::Gap, "", -1, 0, {}, pixels};
+    return {E::Gap, "", -1, 0, {}, pixels, ""};
 }
 
 constexpr TPanelRow Row(E editor, const char *caption, int icon, int tag, TFieldRef field)
 {
-    return {editor, caption, icon, tag, field, 0};
+    return {editor, caption, icon, tag, field, 0, ""};
 }
 
-constexpr TPanelRow Button(const char *caption, int icon, int tag)
+constexpr TPanelRow Button(const char *caption, int icon, int tag, const char *hint = "")
 {
-    return {E::Button, caption, icon, tag, {}, 0};
+    return {E::Button, caption, icon, tag, {}, 0, hint};
 }
 
 // x, y and z of a position, below the caption rows "X", "Y", "Z".
@@ -39,8 +39,8 @@ constexpr TPanelRow BuildingRows[] = {
     Coordinate("Y", 101, O::PositionEntry),
     Coordinate("Z", 102, O::PositionEntry),
     Gap(8),
-    Button("", 10, 108),
-    Button("", 11, 109),
+    Button("", 10, 108, "Pozíció hozzáadása"),
+    Button("", 11, 109, "Pozíció törlése"),
 };
 
 constexpr TPanelRow TerrainModifierRows[] = {

@@ -55,6 +55,8 @@ struct TPanelRow
     int Tag = 0;
     TFieldRef Field;
     int Gap = 0;
+    // The tooltip of a button without text.
+    const char *Hint = "";
 };
 
 // The rows of a kind, top to bottom; empty for kinds without fields.

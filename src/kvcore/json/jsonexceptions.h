@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +12,10 @@ class EJSONException : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+
+    // For a failure to read text: where the reader stopped, in bytes from the
+    // start of the text. Not part of the message.
+    std::optional<std::size_t> Offset;
 };
 
 class EJSONStringException : public EJSONException

@@ -291,5 +291,18 @@ void ReadJSON(TJSONStreamClass &value, std::string_view bytes)
 {
     JSONTextSizeHint() = bytes.size();
     TJSONReadStream stream(bytes);
-    value.ReadFromStream(stream);
+    ReadJSONValue(value, stream);
+}
+
+void ReadJSONValue(TJSONStreamClass &value, TJSONReadStream &stream)
+{
+    try {
+        value.ReadFromStream(stream);
+    } catch (EJSONException &error) {
+        // Nothing moves the stream while the error unwinds: it still stands
+        // where the failing read left it.
+        if (!error.Offset)
+            error.Offset = stream.Position();
+        throw;
+    }
 }

@@ -114,6 +114,9 @@ public:
 
 // Parses a whole document root from bytes, e.g. a file's content.
 void ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+// Reads the value at the stream's position; its error carries the offset
+// where the reader stopped.
+void ReadJSONValue(class TJSONStreamClass &value, TJSONReadStream &stream);
 // The value's text in the writer's layout.
 std::string WriteJSON(const class TJSONStreamClass &value);
 // The size of the text last read or written on this thread; the writer

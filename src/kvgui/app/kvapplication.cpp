@@ -5,7 +5,25 @@
 #include "app/kvicons.h"
 #include "common/projectversion.h"
 
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own texts (the file dialog, standard buttons) in Hungarian like the
+// rest of the interface, whatever language the system speaks. Without the
+// translation files they stay as Qt has them.
+void LoadQtTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qt_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
 
 TKVApplication::TKVApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -28,6 +46,7 @@ void InitApplication()
     // The pictures live in this static library: its resources need a nudge.
     Q_INIT_RESOURCE(icons);
     QLocale::setDefault(QLocale::c());
+    LoadQtTranslations();
     QApplication::setApplicationName(QStringLiteral("karvelin"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     // The installed desktop entry, karvelin.desktop: Wayland shells take the

@@ -18,5 +18,6 @@ public:
 inline const QString ApplicationTitle = QStringLiteral("Karvelin");
 
 // Process-wide settings the windows rely on: '.' as the decimal separator
-// whatever the system's regional settings say, the application's name and icon.
+// whatever the system's regional settings say, Qt's own texts in Hungarian,
+// the application's name and icon.
 void InitApplication();

@@ -2,6 +2,7 @@
 #include "app/kverrordialog.h"
 
 #include "app/kvapplication.h"
+#include "app/messagedlgcustom.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,7 +10,7 @@
 
 void ShowApplicationError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, message);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, message, QMessageBox::NoButton, MessageBoxParent());
     box.setObjectName(QStringLiteral("KVErrorDialog"));
     QPushButton *goOn = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton *quit = box.addButton(QStringLiteral("Kilépés"), QMessageBox::DestructiveRole);

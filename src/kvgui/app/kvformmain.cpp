@@ -37,6 +37,7 @@
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -105,9 +106,9 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
     {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", &TKVFormMain::KVAModPackerExecute,
      nullptr, false},
     {&TKVFormMain::KVACheck, "KVACheck", "&Ellenőrzés", "", "", 15, "", &TKVFormMain::KVACheckExecute, nullptr, false},
-    {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "", "", 5, "", &TKVFormMain::KVAStartGameExecute,
+    {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "Játék indítása", "", 5, "", &TKVFormMain::KVAStartGameExecute,
      &TKVFormMain::KVAStartGameUpdate, false},
-    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "", "", 6, "",
+    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "Játék indítása ablakban", "", 6, "",
      &TKVFormMain::KVAStartGameWindowedExecute, &TKVFormMain::KVAStartGameUpdate, false},
     {&TKVFormMain::KVAShowModHelp, "KVAShowModHelp", "Leírás a modok készítéséhez", "", "", 7, "Help",
      &TKVFormMain::KVAShowModHelpExecute, nullptr, true},
@@ -293,6 +294,7 @@ void TKVFormMain::CreateMenus()
     for (QAction *action : {KVAStartGameWindowed, KVAStartGame}) {
         auto *button = new QToolButton(startButtons);
         button->setDefaultAction(action);
+        button->setAccessibleName(action->toolTip());
         button->setAutoRaise(true);
         layout->addWidget(button);
     }
@@ -344,14 +346,21 @@ void TKVFormMain::CreateLayout()
         MapControlClick(event, *m_mapControl, *m_document);
     };
 
-    m_panel = new QWidget(splitter);
+    // The panel scrolls up and down when the window is too low for its rows.
+    auto *panelScroll = new QScrollArea(splitter);
+    panelScroll->setObjectName(QStringLiteral("KVPanelScroll"));
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setMaximumWidth(SideMaximumWidth);
+    m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_panel->setMaximumWidth(SideMaximumWidth);
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    panelScroll->setWidget(m_panel);
 
     splitter->addWidget(m_treeView);
     splitter->addWidget(m_mapControl);
-    splitter->addWidget(m_panel);
+    splitter->addWidget(panelScroll);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
     setCentralWidget(splitter);

@@ -159,6 +159,7 @@ void TKVFormSynEdit::CreateEditor()
     SynEdit1->setUtf8(true);
     SynEdit1->setEolMode(QsciScintilla::EolWindows);
     SynEdit1->setIndentationsUseTabs(true);
+    SynEdit1->setTabWidth(TabWidth);
     SynEdit1->setAutoIndent(true);
     SynEdit1->setBraceMatching(QsciScintilla::SloppyBraceMatch);
     SynEdit1->setEdgeMode(QsciScintilla::EdgeLine);
@@ -206,6 +207,8 @@ void TKVFormSynEdit::CreateEditor()
     SynEdit1->markerDefine(QsciScintilla::FullRectangle, SavedMark);
     SynEdit1->setMarkerBackgroundColor(QColor(Qt::green), SavedMark);
     SynEdit1->markerDefine(QsciScintilla::Invisible, TouchedMark);
+    SynEdit1->markerDefine(QsciScintilla::Background, ErrorMark);
+    SynEdit1->setMarkerBackgroundColor(QColor(255, 200, 200), ErrorMark);
     CreateBookmarkKeys();
 
     connect(SynEdit1, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -310,22 +313,43 @@ void TKVFormSynEdit::ShowDocument(const TJSONObject &document)
     UpdateChangeMarks();
 }
 
-std::unique_ptr<TJSONObject> TKVFormSynEdit::ReadDocument() const
+std::unique_ptr<TJSONObject> TKVFormSynEdit::ReadDocument()
 {
+    SynEdit1->markerDeleteAll(ErrorMark);
     const QByteArray bytes = SynEdit1->text().toUtf8();
     auto document = std::make_unique<TJSONObject>(nullptr);
     TJSONReadStream stream(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    document->ReadFromStream(stream);
-    // The reader stops at the object's closing brace. In a file the rest is
-    // ignored; here it is the user's text, e.g. all that follows a stray '}',
-    // and applying would drop it unseen.
-    while (!stream.AtEnd() && TJSONReadStream::IsWhitespace(*stream.Current()))
-        stream.Advance(1);
-    if (!stream.AtEnd()) {
-        const auto line = bytes.first(static_cast<qsizetype>(stream.Position())).count('\n') + 1;
-        throw EJSONException("Text after the end of the object in line " + std::to_string(line));
+    try {
+        ReadJSONValue(*document, stream);
+        // The reader stops at the object's closing brace. In a file the rest
+        // is ignored; here it is the user's text, e.g. all that follows a
+        // stray '}', and applying would drop it unseen.
+        while (!stream.AtEnd() && TJSONReadStream::IsWhitespace(*stream.Current()))
+            stream.Advance(1);
+        if (!stream.AtEnd()) {
+            const auto line = bytes.first(static_cast<qsizetype>(stream.Position())).count('\n') + 1;
+            EJSONException trailing("Text after the end of the object in line " + std::to_string(line));
+            trailing.Offset = stream.Position();
+            throw trailing;
+        }
+    } catch (const EJSONException &error) {
+        if (error.Offset)
+            ShowReadFailure(*error.Offset);
+        throw;
     }
     return document;
+}
+
+void TKVFormSynEdit::ShowReadFailure(std::size_t offset)
+{
+    // The text is held as UTF-8, so the reader's byte offset is the editor's
+    // position.
+    int line = 0;
+    int index = 0;
+    SynEdit1->lineIndexFromPosition(static_cast<int>(offset), &line, &index);
+    SynEdit1->setCursorPosition(line, index);
+    SynEdit1->markerAdd(line, ErrorMark);
+    SynEdit1->setFocus();
 }
 
 void TKVFormSynEdit::BitBtn2Click()

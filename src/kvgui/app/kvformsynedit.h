@@ -27,14 +27,18 @@ public:
     static constexpr int BookmarkCount = 10;
     static constexpr int ModifiedMark = 10;
     static constexpr int SavedMark = 11;
+    // The line where the last failed read stopped.
+    static constexpr int ErrorMark = 13;
+    static constexpr int TabWidth = 4;
 
     explicit TKVFormSynEdit(QWidget *parent);
 
     // Shows the document in the writer's layout.
     void ShowDocument(const TJSONObject &document);
-    // The document the text holds. Throws the reader's error when the text is
-    // not one JSON object.
-    std::unique_ptr<TJSONObject> ReadDocument() const;
+    // The document the text holds. When the text is not one JSON object, puts
+    // the caret where the reader stopped, marks that line and throws the
+    // reader's error.
+    std::unique_ptr<TJSONObject> ReadDocument();
 
     TApplyHandler OnApply;
 
@@ -54,6 +58,7 @@ private:
     void EditorModified(int position, int type, int linesAdded);
     void UpdateChangeMarks();
     void UpdateLineNumberWidth();
+    void ShowReadFailure(std::size_t offset);
     void BitBtn2Click();
 
     // The text as it was opened, line by line, for the change marks.

@@ -5,8 +5,10 @@
 
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QToolTip>
 
 TKVTreeView::TKVTreeView(QWidget *parent)
     : QTreeWidget(parent)
@@ -16,6 +18,12 @@ TKVTreeView::TKVTreeView(QWidget *parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    // The column is as wide as its widest caption, which brings the
+    // horizontal scroll bar when that is wider than the tree.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 void TKVTreeView::keyPressEvent(QKeyEvent *event)
@@ -28,6 +36,8 @@ void TKVTreeView::keyPressEvent(QKeyEvent *event)
 void TKVTreeView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
+        if (QTreeWidgetItem *item = itemAt(event->position().toPoint()))
+            setCurrentItem(item);
         event->accept();
         return;
     }
@@ -91,4 +101,22 @@ void TKVTreeView::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     if (OnDragDrop)
         Guarded([&] { OnDragDrop(itemAt(pos)); });
+}
+
+bool TKVTreeView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QTreeWidgetItem *item = itemAt(help->pos());
+    QRect shown;
+    if (item) {
+        shown = visualItemRect(item);
+        shown.setWidth(sizeHintForIndex(indexFromItem(item)).width());
+    }
+    if (item && !viewport()->rect().contains(shown))
+        QToolTip::showText(help->globalPos(), item->text(0), viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
 }

@@ -6,8 +6,10 @@
 #include <functional>
 
 // The item tree: hands its keys and drag-and-drop decisions to its owner.
-// A right click opens the popup menu without moving the selection, and a
-// drop never moves nodes by itself.
+// A right click on a node selects it, so that the popup menu acts on the node
+// under the pointer; on empty space it keeps the selection. A drop never
+// moves nodes by itself. Captions are never cut: the tree scrolls sideways,
+// and a caption that does not fit in view shows whole as a tooltip.
 class TKVTreeView : public QTreeWidget
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     bool AcceptsDropAt(const QPoint &pos) const;

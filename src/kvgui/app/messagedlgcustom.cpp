@@ -10,7 +10,7 @@ QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QStri
                                              QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
                                              const QStringList &buttonCaptions)
 {
-    QMessageBox box(dialogType, caption, message, buttons);
+    QMessageBox box(dialogType, caption, message, buttons, MessageBoxParent());
     box.setObjectName(QStringLiteral("MessageDlgCustom"));
     qsizetype next = 0;
     for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton && next < buttonCaptions.size();
@@ -24,7 +24,13 @@ QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QStri
 
 void ShowMessage(QWidget *parent, const QString &message)
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, message, QMessageBox::Ok, MessageBoxParent(parent));
     box.setObjectName(QStringLiteral("ShowMessage"));
     box.exec();
+}
+
+QWidget *MessageBoxParent(QWidget *requested)
+{
+    QWidget *window = requested ? requested->window() : QApplication::activeWindow();
+    return window && window->isVisible() ? window : nullptr;
 }

@@ -14,3 +14,8 @@ QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QStri
 // The plain message box: the message and an OK button, under the
 // application's name.
 void ShowMessage(QWidget *parent, const QString &message);
+
+// The window a message box belongs to and is centred over: the window of the
+// given widget, or the active window when none is given. nullptr while that
+// window is not shown yet, so that the box is centred on the screen instead.
+QWidget *MessageBoxParent(QWidget *requested = nullptr);

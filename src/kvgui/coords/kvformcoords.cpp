@@ -49,16 +49,18 @@ TKVFormCoords::TKVFormCoords(QWidget *owner)
         QAction *TKVFormCoords::*Field;
         const char *Name;
         QIcon Icon;
+        const char *Hint; // the buttons show only their glyph
         void (TKVFormCoords::*Execute)();
     } actions[] = {
-        {&TKVFormCoords::KVARefresh, "KVARefresh", KVIcons::Menu(1), &TKVFormCoords::KVARefreshExecute},
-        {&TKVFormCoords::KVAApply, "KVAApply", KVIcons::Tree(2), nullptr},
-        {&TKVFormCoords::KVARemove, "KVARemove", KVIcons::Popup(1), &TKVFormCoords::KVARemoveExecute},
+        {&TKVFormCoords::KVARefresh, "KVARefresh", KVIcons::Menu(1), "Frissítés", &TKVFormCoords::KVARefreshExecute},
+        {&TKVFormCoords::KVAApply, "KVAApply", KVIcons::Tree(2), "Alkalmazás", nullptr},
+        {&TKVFormCoords::KVARemove, "KVARemove", KVIcons::Popup(1), "Törlés", &TKVFormCoords::KVARemoveExecute},
     };
     int index = 0;
     for (const auto &row : actions) {
         auto *action = new QAction(row.Icon, QString(), this);
         action->setObjectName(QString::fromLatin1(row.Name));
+        action->setToolTip(QString::fromUtf8(row.Hint));
         const auto execute = row.Execute;
         connect(action, &QAction::triggered, this, [this, execute] {
             KVAApplyUpdate();
@@ -72,6 +74,7 @@ TKVFormCoords::TKVFormCoords(QWidget *owner)
         this->*row.Field = action;
         auto *button = new QToolButton(this);
         button->setDefaultAction(action);
+        button->setAccessibleName(action->toolTip());
         button->setIconSize(QSize(16, 16));
         m_buttons[index++] = button;
     }

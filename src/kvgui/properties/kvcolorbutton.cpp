@@ -4,9 +4,12 @@
 #include "common/colorchannels.h"
 #include "properties/kvformcolorpicker.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -53,7 +56,38 @@ void TKVColorShape::mousePressEvent(QMouseEvent *event)
 TKVColorButton::TKVColorButton(QWidget *parent)
     : TKVColorShape(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     SetColorValue(0);
+}
+
+void TKVColorButton::paintEvent(QPaintEvent *event)
+{
+    TKVColorShape::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(2, 2, -2, -2);
+    focus.backgroundColor = Fill();
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void TKVColorButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            Click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TKVColorShape::keyPressEvent(event);
 }
 
 void TKVColorButton::SetColorValue(std::uint32_t value)

@@ -37,7 +37,8 @@ private:
 };
 
 // The colour swatch of the property panel: shows ColorValue and, on a left
-// click, lets the user pick a new one in TKVFormColorPicker.
+// click or on Space or Enter while it has the focus, lets the user pick a new
+// one in TKVFormColorPicker. Tab reaches it like any other editor.
 class TKVColorButton : public TKVColorShape
 {
     Q_OBJECT
@@ -56,8 +57,10 @@ public:
     std::function<void(TKVColorButton *sender)> OnChange;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Click();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "properties/kvfloatspinedit.h"
 
+#include "properties/wheelwithfocus.h"
+
 #include <QLineEdit>
 #include <QLocale>
 
@@ -10,6 +12,7 @@ TKVFloatSpinEdit::TKVFloatSpinEdit(QWidget *parent)
     : QAbstractSpinBox(parent)
 {
     setLocale(QLocale::c());
+    WheelOnlyWithFocus(this);
     ShowValue();
     connect(lineEdit(), &QLineEdit::textEdited, this, &TKVFloatSpinEdit::TextEdited);
     connect(this, &QAbstractSpinBox::editingFinished, this, &TKVFloatSpinEdit::ShowValue);
@@ -17,12 +20,27 @@ TKVFloatSpinEdit::TKVFloatSpinEdit(QWidget *parent)
 
 void TKVFloatSpinEdit::SetValue(double value)
 {
-    const double held = std::clamp(value, m_minimum, m_maximum);
-    const bool changed = held != m_value;
-    m_value = held;
+    Hold(std::clamp(value, m_minimum, m_maximum));
+}
+
+void TKVFloatSpinEdit::LoadValue(double value)
+{
+    Hold(value);
+}
+
+void TKVFloatSpinEdit::Hold(double value)
+{
+    const bool changed = value != m_value;
+    m_value = value;
     ShowValue();
     if (changed)
         Q_EMIT ValueChanged(m_value);
+}
+
+void TKVFloatSpinEdit::SetDecimals(int decimals)
+{
+    m_decimals = decimals;
+    ShowValue();
 }
 
 void TKVFloatSpinEdit::SetRange(double minimum, double maximum)
@@ -53,9 +71,11 @@ QValidator::State TKVFloatSpinEdit::validate(QString &input, int &) const
     const QString text = input.trimmed();
     if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+") || text == QLatin1String("."))
         return QValidator::Intermediate;
+    const bool fractions = m_decimals > 0;
     for (const QChar c : text) {
-        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('+')
-            && c != QLatin1Char('e') && c != QLatin1Char('E'))
+        const bool sign = c == QLatin1Char('-') || c == QLatin1Char('+');
+        const bool fraction = c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E');
+        if (!c.isDigit() && !sign && !(fractions && fraction))
             return QValidator::Invalid;
     }
     bool ok = false;
@@ -78,5 +98,5 @@ void TKVFloatSpinEdit::TextEdited(const QString &text)
 
 void TKVFloatSpinEdit::ShowValue()
 {
-    lineEdit()->setText(QLocale::c().toString(m_value, 'f', Decimals));
+    lineEdit()->setText(QLocale::c().toString(m_value, 'f', m_decimals));
 }

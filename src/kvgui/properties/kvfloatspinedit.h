@@ -3,20 +3,27 @@
 
 #include <QAbstractSpinBox>
 
-// A number box that shows three decimals with '.' but keeps the exact double
+// A number box that shows its decimals with '.' but keeps the exact double
 // it holds: a coordinate set from the map or typed with more decimals goes
-// into the document unrounded. Values beyond the range are held at its end.
+// into the document unrounded. Typed, stepped and set values stay within the
+// range; a value loaded from the document is shown as it is, so that a box
+// whose range is narrower than the game's values never changes them unasked.
+// With no decimals it is the whole-number box.
 class TKVFloatSpinEdit : public QAbstractSpinBox
 {
     Q_OBJECT
 
 public:
-    static constexpr int Decimals = 3;
+    static constexpr int DefaultDecimals = 3;
 
     explicit TKVFloatSpinEdit(QWidget *parent = nullptr);
 
     double Value() const { return m_value; }
+    // Held at the range's nearer end when beyond it.
     void SetValue(double value);
+    // Held as it is, also beyond the range.
+    void LoadValue(double value);
+    void SetDecimals(int decimals);
     void SetRange(double minimum, double maximum);
     double Minimum() const { return m_minimum; }
     double Maximum() const { return m_maximum; }
@@ -32,6 +39,7 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
+    void Hold(double value);
     void TextEdited(const QString &text);
     void ShowValue();
 
@@ -39,4 +47,5 @@ private:
     double m_minimum = 0;
     double m_maximum = 100;
     double m_step = 1;
+    int m_decimals = DefaultDecimals;
 };

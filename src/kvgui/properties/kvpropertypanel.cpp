@@ -9,6 +9,7 @@
 #include "document/panelrows.h"
 #include "properties/kvcolorbutton.h"
 #include "properties/kvfloatspinedit.h"
+#include "properties/wheelwithfocus.h"
 #include "json/jsonmembers.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QSpinBox>
 
 namespace {
 
@@ -92,6 +92,7 @@ void TKVPropertyPanel::BuildPanel()
     m_panelKind = selection.Kind;
     m_panelItem = selection.Item;
     ClearPanel();
+    m_panel->setMinimumHeight(0);
     if (!m_panelKind)
         return;
 
@@ -113,6 +114,8 @@ void TKVPropertyPanel::BuildPanel()
             break;
         }
     }
+    // Where the panel is shorter than its rows, its host scrolls.
+    m_panel->setMinimumHeight(m_panelTop);
     LoadPanelValues();
 }
 
@@ -146,27 +149,22 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         break;
     }
     case TRowEditor::Number:
-    case TRowEditor::Angle: {
+    case TRowEditor::Angle:
+    case TRowEditor::Integer: {
         auto *spin = new TKVFloatSpinEdit(m_panel);
         const TEditorRange range = *EditorRange(row.Editor);
         spin->SetRange(range.Min, range.Max);
         spin->SetSingleStep(range.Step);
+        if (row.Editor == TRowEditor::Integer)
+            spin->SetDecimals(0);
         connect(spin, &TKVFloatSpinEdit::ValueChanged, this, changed(spin));
-        editor = spin;
-        break;
-    }
-    case TRowEditor::Integer: {
-        auto *spin = new QSpinBox(m_panel);
-        const TEditorRange range = *EditorRange(row.Editor);
-        spin->setRange(static_cast<int>(range.Min), static_cast<int>(range.Max));
-        spin->setSingleStep(static_cast<int>(range.Step));
-        connect(spin, &QSpinBox::valueChanged, this, changed(spin));
         editor = spin;
         break;
     }
     case TRowEditor::Slider: {
         auto *slider = new QSlider(Qt::Horizontal, m_panel);
         slider->setTickPosition(QSlider::TicksBelow);
+        WheelOnlyWithFocus(slider);
         connect(slider, &QSlider::valueChanged, this, changed(slider));
         editor = slider;
         break;
@@ -187,6 +185,7 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         return nullptr;
     }
     editor->setObjectName(QStringLiteral("PanelEditor%1").arg(row.Tag));
+    editor->setAccessibleName(QString::fromUtf8(row.Caption));
     AddControl(editor, &row, EditorHeight);
     return editor;
 }
@@ -195,6 +194,10 @@ void TKVPropertyPanel::AddPanelButton(const TPanelRow &row)
 {
     auto *button = new QPushButton(KVIcons::Panel(row.Icon), QString::fromUtf8(row.Caption), m_panel);
     button->setObjectName(QStringLiteral("PanelButton%1").arg(row.Tag));
+    if (*row.Hint) {
+        button->setToolTip(QString::fromUtf8(row.Hint));
+        button->setAccessibleName(button->toolTip());
+    }
     connect(button, &QPushButton::clicked, this, [this, button] { Guarded([&] { PanelControlClick(button); }); });
     AddControl(button, &row, ButtonHeight);
 }
@@ -258,8 +261,11 @@ void TKVPropertyPanel::LoadValue(const Control &control)
     // stays where the user is typing.
     const auto showText = [widget](const std::string &text) {
         auto *edit = static_cast<QLineEdit *>(widget);
-        if (const QString shown = QString::fromStdString(text); edit->text() != shown)
+        if (const QString shown = QString::fromStdString(text); edit->text() != shown) {
             edit->setText(shown);
+            // A long text, a web address above all, is read from its start.
+            edit->setCursorPosition(0);
+        }
     };
     switch (row.Editor) {
     case TRowEditor::Text:
@@ -269,15 +275,17 @@ void TKVPropertyPanel::LoadValue(const Control &control)
         showText(ReadWords(row.Field, context));
         break;
     case TRowEditor::Number:
-    case TRowEditor::Angle: {
+    case TRowEditor::Angle:
+    case TRowEditor::Integer: {
+        // The document's value as it is, also beyond the box's range.
         auto *spin = static_cast<TKVFloatSpinEdit *>(widget);
-        if (const double value = ReadNumber(row.Field, context); spin->Value() != value)
-            spin->SetValue(value);
+        double value = ReadNumber(row.Field, context);
+        if (row.Editor == TRowEditor::Integer)
+            value = RoundHalfEven(value);
+        if (spin->Value() != value)
+            spin->LoadValue(value);
         break;
     }
-    case TRowEditor::Integer:
-        static_cast<QSpinBox *>(widget)->setValue(RoundHalfEven(ReadNumber(row.Field, context)));
-        break;
     case TRowEditor::CheckBox:
         static_cast<QCheckBox *>(widget)->setChecked(ReadBool(row.Field, context));
         break;
@@ -314,7 +322,7 @@ void TKVPropertyPanel::PanelValueChanged(QWidget *editor)
         m_document.EditField(row, static_cast<TKVFloatSpinEdit *>(editor)->Value());
         break;
     case TRowEditor::Integer:
-        m_document.EditField(row, static_cast<double>(static_cast<QSpinBox *>(editor)->value()));
+        m_document.EditField(row, static_cast<TKVFloatSpinEdit *>(editor)->Value());
         break;
     case TRowEditor::CheckBox:
         m_document.EditField(row, static_cast<QCheckBox *>(editor)->isChecked(), false);

@@ -5,14 +5,18 @@
 #include "jsontestutil.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
+#include "properties/kvpropertypanel.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -61,7 +65,9 @@ private Q_SLOTS:
     void deleteAndBackspaceRemoveOnlyItems();
     void removalSelectsTheNextNode_data();
     void removalSelectsTheNextNode();
-    void popupActsOnTheSelectedNode();
+    void popupActsOnTheNodeUnderThePointer_data();
+    void popupActsOnTheNodeUnderThePointer();
+    void longCaptionsScrollAndShowWhole();
     void drops_data();
     void drops();
     void demoRoundTrip();
@@ -122,8 +128,9 @@ void TestItemTree::insertOnSectionAddsAndSelects()
     m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"),
-                                                             QStringLiteral("noname"), QStringLiteral("noname")}));
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)),
+             (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"), QStringLiteral("noname"),
+                          QStringLiteral("noname")}));
     QCOMPARE(m_window->SelectedNode(), m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(3));
     QCOMPARE(m_window->SelectedNode()->type(), TNodeBuilding::Type);
     TJSONObject *buildings = GetObj(m_window->Document(), "buildings", false);
@@ -158,8 +165,9 @@ void TestItemTree::newTeleportSitsAtTheViewCentre()
 
 void TestItemTree::deleteAndBackspaceRemoveOnlyItems()
 {
-    for (QTreeWidgetItem *fixed : {static_cast<QTreeWidgetItem *>(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)),
-                                   Node(QStringLiteral("Járművek/0")), Node(QStringLiteral("Járművek/0/0"))}) {
+    for (QTreeWidgetItem *fixed :
+         {static_cast<QTreeWidgetItem *>(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)),
+          Node(QStringLiteral("Járművek/0")), Node(QStringLiteral("Járművek/0/0"))}) {
         m_window->KVTreeView()->setCurrentItem(fixed);
         QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
     }
@@ -190,7 +198,9 @@ void TestItemTree::removalSelectsTheNextNode()
     QFETCH(QString, selected);
     while (m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() > keep) {
         m_window->KVTreeView()->setCurrentItem(
-            m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->child(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() - 1));
+            m_window->ItemTree()
+                ->FixedNode(TItemKind::MenuCamerasRoot)
+                ->child(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() - 1));
         QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
     }
     m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->child(remove));
@@ -199,15 +209,34 @@ void TestItemTree::removalSelectsTheNextNode()
     QCOMPARE(GetArr(m_window->Document(), "menubackgrounds", false)->Count(), keep - 1);
 }
 
-void TestItemTree::popupActsOnTheSelectedNode()
+void TestItemTree::popupActsOnTheNodeUnderThePointer_data()
 {
+    QTest::addColumn<QString>("pointed"); // empty: below the last node
+    QTest::addColumn<QStringList>("hats");
+    QTest::addColumn<QStringList>("buildings");
+    QTest::newRow("another node") << QStringLiteral("Épületek/0")
+                                  << QStringList{QStringLiteral("sapka"), QStringLiteral("kalap")}
+                                  << QStringList{QStringLiteral("Malom")};
+    QTest::newRow("empty space") << QString() << QStringList{QStringLiteral("sapka")}
+                                 << QStringList{QStringLiteral("Ház"), QStringLiteral("Malom")};
+}
+
+void TestItemTree::popupActsOnTheNodeUnderThePointer()
+{
+    QFETCH(QString, pointed);
+    QFETCH(QStringList, hats);
+    QFETCH(QStringList, buildings);
     TKVTreeView *tree = m_window->KVTreeView();
+    tree->collapseItem(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot));
+    tree->collapseItem(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot));
     QTreeWidgetItem *hat = Node(QStringLiteral("Fejfedők/1"));
-    QTreeWidgetItem *building = Node(QStringLiteral("Épületek/0"));
     tree->setCurrentItem(hat);
-    const QPoint pos = tree->visualItemRect(building).center();
+    const QRect last = tree->visualItemRect(Node(QStringLiteral("Talajmódosítók")));
+    const QPoint pos = pointed.isEmpty() ? QPoint(last.center().x(), last.bottom() + 2 * last.height())
+                                         : tree->visualItemRect(Node(pointed)).center();
+    QVERIFY(tree->viewport()->rect().contains(pos));
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pos);
-    QCOMPARE(m_window->SelectedNode(), hat);
+    QCOMPARE(m_window->SelectedNode(), pointed.isEmpty() ? hat : Node(pointed));
 
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &menuEvent);
@@ -216,8 +245,31 @@ void TestItemTree::popupActsOnTheSelectedNode()
     QCOMPARE(popup->actions(), (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem}));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(m_window->KVARemoveItem).center());
     QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)), QStringList{QStringLiteral("sapka")});
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom")}));
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)), hats);
+    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
+}
+
+void TestItemTree::longCaptionsScrollAndShowWhole()
+{
+    const QString longName = QStringLiteral("Őrtorony a hegygerinc északi oldalán, a régi kőbánya fölött");
+    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
+    auto *name = m_window->PropertyPanel()->FindPanelControl(200);
+    QVERIFY(name);
+    static_cast<QLineEdit *>(name)->setText(longName);
+    TKVTreeView *tree = m_window->KVTreeView();
+    QTreeWidgetItem *building = Node(QStringLiteral("Épületek/0"));
+    QCOMPARE(building->text(0), longName);
+    QTRY_VERIFY(tree->horizontalScrollBar()->isVisible());
+    QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+
+    const auto tooltipAt = [tree](QTreeWidgetItem *item) {
+        const QPoint pos = tree->visualItemRect(item).topLeft() + QPoint(2, 2);
+        QHelpEvent help(QEvent::ToolTip, pos, tree->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(tree->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltipAt(Node(QStringLiteral("Épületek/1"))), QString());
+    QCOMPARE(tooltipAt(building), longName);
 }
 
 void TestItemTree::drops_data()
@@ -263,11 +315,13 @@ void TestItemTree::drops()
             names.append(QString::fromStdString(GetStr(section->ItemAt(i), "name", {})));
         QCOMPARE(names, order);
     } else {
-        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)), (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
+        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)),
+                 (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         QCOMPARE(Keys(GetObj(m_window->Document(), "vehicle", false)),
                  (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         // The children travel with their vehicle.
-        auto *traktor = static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0));
+        auto *traktor =
+            static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0));
         QCOMPARE(static_cast<TTreeNodeJSON *>(traktor->child(0))->JSON, GetObj(traktor->JSON, "wheels", false));
         QCOMPARE(GetNum(traktor->JSON, "max_speed", 0), 2.0);
     }
@@ -281,7 +335,9 @@ void TestItemTree::demoRoundTrip()
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();
 
-    QCOMPARE(Drag(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0), m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)), DropOutcome::Swapped);
+    QCOMPARE(Drag(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0),
+                  m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)),
+             DropOutcome::Swapped);
     m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
     QCOMPARE(m_window->SelectedNode()->type(), TNodeTeleport::Type);

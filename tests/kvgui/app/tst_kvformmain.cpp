@@ -2,6 +2,7 @@
 #include "app/kvapplication.h"
 #include "app/kvformmain.h"
 #include "app/kvtreeview.h"
+#include "coords/kvformcoords.h"
 #include "crlflines.h"
 #include "dialoganswerer.h"
 #include "gamefolder.h"
@@ -9,12 +10,16 @@
 #include "map/kvmapcontrol.h"
 #include "json/jsonmembers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +63,10 @@ private Q_SLOTS:
     void cleanup();
     void windowLayout();
     void menusAndActions();
+    void iconOnlyControlsAreNamed();
+    void messagesStandOverTheMainWindow_data();
+    void messagesStandOverTheMainWindow();
+    void qtTextsAreHungarian();
     void missingFileStartsEmpty();
     void brokenFileIsKeptBeforeTheFirstSave();
     void demoFileSavesBackByteForByte();
@@ -107,7 +116,8 @@ void TestKVFormMain::windowLayout()
     QCOMPARE(splitter->handleWidth(), 5);
     QCOMPARE(splitter->widget(0), window->KVTreeView());
     QCOMPARE(splitter->widget(1), window->MapControl());
-    QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("Panel1"));
+    QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("KVPanelScroll"));
+    QCOMPARE(static_cast<QScrollArea *>(splitter->widget(2))->widget()->objectName(), QStringLiteral("Panel1"));
     QCOMPARE(window->KVTreeView()->width(), 175);
     QCOMPARE(splitter->widget(2)->width(), 190);
     QCOMPARE(window->KVTreeView()->maximumWidth(), 300);
@@ -161,6 +171,70 @@ void TestKVFormMain::menusAndActions()
     QVERIFY(window->KVAStartGame->text().isEmpty());
 }
 
+void TestKVFormMain::iconOnlyControlsAreNamed()
+{
+    const auto window = OpenMainWindow({QStringLiteral("OK")});
+    window->ExecuteAction(window->KVACoords);
+    QTRY_VERIFY(window->CoordsForm());
+    QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+    buttons += window->CoordsForm()->findChildren<QAbstractButton *>();
+    QStringList unnamed;
+    int iconOnly = 0;
+    for (QAbstractButton *button : buttons) {
+        if (!button->isVisible() || !button->text().isEmpty())
+            continue;
+        ++iconOnly;
+        if (button->toolTip().isEmpty() || button->accessibleName().isEmpty())
+            unnamed.append(button->objectName() + QLatin1Char('/')
+                           + QString::fromLatin1(button->metaObject()->className()));
+    }
+    QVERIFY(iconOnly >= 5);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    QCOMPARE(window->KVAStartGame->toolTip(), QStringLiteral("Játék indítása"));
+    QCOMPARE(window->KVAStartGameWindowed->toolTip(), QStringLiteral("Játék indítása ablakban"));
+}
+
+void TestKVFormMain::messagesStandOverTheMainWindow_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("load message") << QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream");
+    QTest::newRow("error dialog") << QStringLiteral("Invalid type cast");
+    QTest::newRow("quit question") << QStringLiteral("Tényleg ki szeretnél lépni?");
+}
+
+void TestKVFormMain::messagesStandOverTheMainWindow()
+{
+    QFETCH(QString, message);
+    WriteFile(TKVFormMain::DocumentFileName, "{}");
+    const auto window = OpenMainWindow();
+    window->setGeometry(QRect(QPoint(300, 170), QSize(440, 380)));
+    QTRY_COMPARE(window->geometry().topLeft(), QPoint(300, 170));
+    DialogAnswerer answerer(
+        {message.startsWith(QStringLiteral("Tényleg")) ? QStringLiteral("Nem") : QStringLiteral("OK")});
+    if (message.startsWith(QStringLiteral("Hiba")))
+        WriteFile(TKVFormMain::DocumentFileName, "{");
+    else if (message.startsWith(QStringLiteral("Invalid")))
+        WriteFile(TKVFormMain::DocumentFileName, "{\"buildings\" : [1]}");
+    if (message.startsWith(QStringLiteral("Tényleg")))
+        window->KVAClose->trigger();
+    else
+        window->KVAReload->trigger();
+    QTRY_COMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, message);
+    const QPoint offCentre = answerer.Boxes().first().Geometry.center() - window->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+void TestKVFormMain::qtTextsAreHungarian()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{}");
+    const auto window = OpenMainWindow();
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Cancel | QMessageBox::Save, window.get());
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Mégse"));
+    QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("Mentés"));
+}
+
 void TestKVFormMain::missingFileStartsEmpty()
 {
     DialogAnswerer answerer({QStringLiteral("OK")});
@@ -171,6 +245,10 @@ void TestKVFormMain::missingFileStartsEmpty()
                  QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
         QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
         QCOMPARE(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
+        // The window is not shown yet: the message stands in the middle of the screen.
+        const QPoint offCentre =
+            answerer.Boxes().first().Geometry.center() - window->screen()->availableGeometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 2);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -188,6 +188,7 @@ void TestKVFormSynEdit::editorWindow()
         QVERIFY(editor.SynEdit1->folding() != QsciScintilla::NoFoldStyle);
         QVERIFY(editor.SynEdit1->marginLineNumbers(1));
         QCOMPARE(editor.SynEdit1->edgeColumn(), 80);
+        QCOMPARE(editor.SynEdit1->tabWidth(), 4);
 
         m_window->UpdateActions();
         QVERIFY(!m_window->KVASynEdit->isEnabled());
@@ -249,18 +250,30 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("an array") << QByteArray("[1]") << QStringLiteral("'{' excepted but '[' found");
-    QTest::newRow("cut short") << QByteArray("{\"modname\" : \"Ház\"") << QStringLiteral("Read beyond end of stream");
+    // Where the reader stopped: the caret's line and column (in characters).
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("an array") << QByteArray("[1]") << QStringLiteral("'{' excepted but '[' found") << 0 << 1;
+    QTest::newRow("cut short") << QByteArray("{\"modname\" : \"Ház\"") << QStringLiteral("Read beyond end of stream")
+                               << 0 << 18;
     QTest::newRow("stray closing brace") << QByteArray("{\"light\" : {}},\r\n\"modname\" : \"Ház\"\r\n}")
-                                         << QStringLiteral("Text after the end of the object in line 1");
+                                         << QStringLiteral("Text after the end of the object in line 1") << 0 << 14;
     QTest::newRow("text after the object")
-        << QByteArray("{}\r\n\r\nHáz") << QStringLiteral("Text after the end of the object in line 3");
+        << QByteArray("{}\r\n\r\nHáz") << QStringLiteral("Text after the end of the object in line 3") << 2 << 0;
+    QTest::newRow("missing comma after accented text")
+        << QByteArray("{\r\n\t\"név\" : \"Ház\" \"x\"\r\n}") << QStringLiteral("'}' or ',' excepted but '\"' found")
+        << 1 << 16;
+    QTest::newRow("bad digit deep inside")
+        << QByteArray("{\r\n\t\"modname\" : \"Ház\",\r\n\t\"light\" : {\r\n\t\t\"color_sun\" : 0xZZ\r\n\t}\r\n}")
+        << QStringLiteral("Hexadecimal digit excepted but 'Z' found") << 3 << 19;
 }
 
 void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
+    QFETCH(int, line);
+    QFETCH(int, column);
     const TJSONObject *before = m_window->Document();
     const QByteArray document = Written(*before);
     const QStringList buildings = Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
@@ -271,6 +284,13 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
         QVERIFY(editor.isVisible());
         QCOMPARE(editor.Label1->text(), QStringLiteral("Hiba: ") + message);
         QCOMPARE(editor.SynEdit1->text(), QString::fromUtf8(text));
+        int caretLine = -1;
+        int caretColumn = -1;
+        editor.SynEdit1->getCursorPosition(&caretLine, &caretColumn);
+        QCOMPARE(caretLine, line);
+        QCOMPARE(caretColumn, column);
+        QCOMPARE(Marked(editor, TKVFormSynEdit::ErrorMark), QList<int>{line});
+        QCOMPARE(QApplication::focusWidget(), editor.SynEdit1);
     });
     QCOMPARE(m_window->Document(), before);
     QCOMPARE(Written(*before), document);

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -286,6 +285,8 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
 {
     Select(*m_window, QStringLiteral("Épületek/0"));
     auto *name = static_cast<QLineEdit *>(Editor(*m_window, 200));
+    // The box shows its text from the start: the caret goes to the end first.
+    QTest::keyClick(name, Qt::Key_End);
     Type(name, QStringLiteral("abc"));
     QUndoStack *history = m_window->KVDocument().UndoStack();
     QCOMPARE(history->count(), 1);

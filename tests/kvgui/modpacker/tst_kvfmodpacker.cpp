@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -40,6 +42,8 @@ public:
     QString Suggested;
     QString DefaultSuffix;
     bool AsksBeforeReplacing = true;
+    // Qt's own texts: the "look in" label and the buttons.
+    QStringList Texts;
 
 private:
     void Poll()
@@ -53,6 +57,12 @@ private:
         Title = dialog->windowTitle();
         DefaultSuffix = dialog->defaultSuffix();
         AsksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (const auto *lookIn = dialog->findChild<QLabel *>(QStringLiteral("lookInLabel")))
+            Texts.append(lookIn->text());
+        if (const auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))) {
+            for (const QAbstractButton *button : buttons->buttons())
+                Texts.append(button->text().remove(QLatin1Char('&')));
+        }
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (!edit || m_typedName.isEmpty()) {
             dialog->reject();
@@ -204,6 +214,8 @@ void TestKVFModPacker::commandSavesThenPacks()
     QCOMPARE(saveDialog.Suggested, QStringLiteral("Kata - Hajó.zip"));
     QCOMPARE(saveDialog.DefaultSuffix, QStringLiteral("zip"));
     QVERIFY(!saveDialog.AsksBeforeReplacing);
+    QCOMPARE(saveDialog.Texts,
+             (QStringList{QStringLiteral("Keresés itt:"), QStringLiteral("Mentés"), QStringLiteral("Mégse")}));
     QVERIFY(messages.Boxes().isEmpty());
 
     const QByteArray saved = FileBytes(QStringLiteral("data/stuff.json"));

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void closingThePicker();
     void onlyALeftClickOpensThePicker_data();
     void onlyALeftClickOpensThePicker();
+    void keysOpenThePicker_data();
+    void keysOpenThePicker();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -266,6 +268,44 @@ void TestKVColorButton::onlyALeftClickOpensThePicker()
     QCOMPARE(answerer.OthersShown(), 0);
     QCOMPARE(m_events, opens ? QStringList{QStringLiteral("click")} : QStringList());
     QCOMPARE(m_swatch->ColorValue(), 0x12345678u);
+}
+
+void TestKVColorButton::keysOpenThePicker_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+}
+
+void TestKVColorButton::keysOpenThePicker()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
+    auto *before = new QPushButton(QStringLiteral("x"), m_window.get());
+    before->move(8, 40);
+    before->show();
+    QWidget::setTabOrder(before, m_swatch);
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(m_swatch->hasFocus());
+
+    m_swatch->SetColorValue(0x80FF0000);
+    PickerAnswerer answerer([](TKVFormColorPicker &picker) {
+        TypeInto(picker.SpinEditG, QStringLiteral("64"));
+        QTest::keyClick(picker.SpinEditG, Qt::Key_Return);
+    });
+    QTest::keyClick(m_swatch, Qt::Key(key), modifiers);
+    QCOMPARE(answerer.PickersShown(), opens ? 1 : 0);
+    QCOMPARE(m_swatch->ColorValue(), opens ? 0x80FF4000u : 0x80FF0000u);
+    const QStringList events{QStringLiteral("click"), QStringLiteral("change 80ff4000")};
+    QCOMPARE(m_events, opens ? events : QStringList());
 }
 
 QTEST_MAIN(TestKVColorButton)

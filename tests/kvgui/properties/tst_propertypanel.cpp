@@ -20,9 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
-#include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -63,8 +66,6 @@ QString EditorValue(QWidget *editor)
         return edit->text();
     if (auto *spin = qobject_cast<TKVFloatSpinEdit *>(editor))
         return QString::number(spin->Value());
-    if (auto *spin = qobject_cast<QSpinBox *>(editor))
-        return QString::number(spin->value());
     if (auto *slider = qobject_cast<QSlider *>(editor))
         return QStringLiteral("%1..%2@%3").arg(slider->minimum()).arg(slider->maximum()).arg(slider->value());
     if (auto *check = qobject_cast<QCheckBox *>(editor))
@@ -147,7 +148,15 @@ private Q_SLOTS:
     void positionButtons();
     void teleportSliderChoosesTheEnd();
     void exactNumbersReachTheDocument();
-    void outOfRangeNumbersAreShownAtTheEnd();
+    void outOfRangeNumbersChangeOnlyWhenEdited_data();
+    void outOfRangeNumbersChangeOnlyWhenEdited();
+    void demoStrengthsSurviveAVisit();
+    void wheelChangesOnlyAFocusedEditor_data();
+    void wheelChangesOnlyAFocusedEditor();
+    void lowWindowScrollsThePanel();
+    void textBoxesShowTheStartOfTheirText();
+    void tabReachesTheColourSwatches();
+    void iconOnlyButtonsHaveHintsAndNames();
     void seedReseedsWithoutRegenerating();
     void generateButtonRegeneratesTheMap();
     void terrainEditsRefreshAGeneratedPicture_data();
@@ -246,9 +255,16 @@ void TestPropertyPanel::editorsStretchWithThePanel()
     Select(QStringLiteral("Épületek/0"));
     QWidget *panel = Panel(*m_window);
     QCOMPARE(Editor(200)->width(), panel->width() - 16);
-    panel->resize(260, panel->height());
-    QCOMPARE(Editor(200)->width(), 244);
-    QCOMPARE(Editor(109)->width(), 244);
+    // The splitter widens the panel's side.
+    auto *splitter = m_window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
+    QList<int> sizes = splitter->sizes();
+    const int wider = 260;
+    sizes[1] -= wider - sizes[2];
+    sizes[2] = wider;
+    splitter->setSizes(sizes);
+    QTRY_VERIFY(panel->width() > 230);
+    QCOMPARE(Editor(200)->width(), panel->width() - 16);
+    QCOMPARE(Editor(109)->width(), panel->width() - 16);
 }
 
 void TestPropertyPanel::rowsAndValuesPerKind_data()
@@ -303,7 +319,7 @@ void TestPropertyPanel::rowsAndValuesPerKind_data()
                                            QStringLiteral("Z | TKVFloatSpinEdit | 102 | -1")};
     QTest::newRow("suspension") << QStringLiteral("Járművek/0/1")
                                 << QStringList{QStringLiteral("Hossz | TKVFloatSpinEdit | 1 | 0"),
-                                               QStringLiteral("Erősség | TKVFloatSpinEdit | 2 | 9999"),
+                                               QStringLiteral("Erősség | TKVFloatSpinEdit | 2 | 12000"),
                                                QStringLiteral("Elnyelés | TKVFloatSpinEdit | 3 | 0")};
     QTest::newRow("camera") << QStringLiteral("Kamerák/0")
                             << QStringList{QStringLiteral("Név | QLineEdit | 200 | Nyitó"),
@@ -315,7 +331,7 @@ void TestPropertyPanel::rowsAndValuesPerKind_data()
     QTest::newRow("hat") << QStringLiteral("Fejfedők/0")
                          << QStringList{QStringLiteral("Név | QLineEdit | 200 | sapka")};
     QTest::newRow("map") << QStringLiteral("Térkép")
-                         << QStringList{QStringLiteral("Seed | QSpinBox | 1 | 12"),
+                         << QStringList{QStringLiteral("Seed | TKVFloatSpinEdit | 1 | 12"),
                                         QStringLiteral("Fű színe | TKVColorButton | 2 | ff00ff00"),
                                         QStringLiteral("Homok színe | TKVColorButton | 3 | 00000000"),
                                         QStringLiteral("Kő színe | TKVColorButton | 4 | 00000000"),
@@ -369,6 +385,9 @@ void TestPropertyPanel::missingValues_data()
                                     << QStringLiteral("fog") << QByteArray("{\r\n}");
     QTest::newRow("seed 13.5 shows 14") << QByteArray("{\"random_seed\" : 13.5}") << QStringLiteral("Térkép") << 1
                                         << QStringLiteral("14") << QString() << QByteArray();
+    QTest::newRow("seed beyond the range shows as it is")
+        << QByteArray("{\"random_seed\" : 123456}") << QStringLiteral("Térkép") << 1 << QStringLiteral("123456")
+        << QString() << QByteArray();
     QTest::newRow("missing seed shows 0")
         << QByteArray("{}") << QStringLiteral("Térkép") << 1 << QStringLiteral("0") << QString() << QByteArray();
     QTest::newRow("missing colour is black")
@@ -507,8 +526,6 @@ void TestPropertyPanel::writeBack()
         Type(edit, value.toString());
     } else if (auto *spin = qobject_cast<TKVFloatSpinEdit *>(editor)) {
         spin->SetValue(value.toDouble());
-    } else if (auto *seed = qobject_cast<QSpinBox *>(editor)) {
-        seed->setValue(value.toInt());
     } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
         QCOMPARE(check->isChecked(), value.toBool());
@@ -605,21 +622,177 @@ void TestPropertyPanel::exactNumbersReachTheDocument()
     QCOMPARE(GetNum(GetArr(m_window->Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), -0.0625);
 }
 
-void TestPropertyPanel::outOfRangeNumbersAreShownAtTheEnd()
+void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited_data()
 {
-    Select(QStringLiteral("Járművek/0/1"));
-    QCOMPARE(EditorValue(Editor(2)), QStringLiteral("9999"));
-    static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(0.5);
-    QCOMPARE(GetNum(GetObj(GetObj(GetObj(m_window->Document(), "vehicle", false), "Kocsi", false), "suspension", false),
-                    "strength", 0),
-             12000.0);
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("typedKept"); // the last value typed within the range
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("stepped");
+    QTest::newRow("number box") << QStringLiteral("Járművek/0/1") << 2
+                                << QStringLiteral("vehicle/Kocsi/suspension/strength") << QByteArray("12000")
+                                << QStringLiteral("12000.000") << QStringLiteral("20000") << QByteArray("2000")
+                                << int(Qt::Key_Down) << QByteArray("9999");
+    QTest::newRow("whole-number box") << QStringLiteral("Térkép") << 1 << QStringLiteral("random_seed")
+                                      << QByteArray("-123456") << QStringLiteral("-123456") << QStringLiteral("-100000")
+                                      << QByteArray("-10000") << int(Qt::Key_Up) << QByteArray("-99999");
+}
+
+void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
+{
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, typedKept);
+    QFETCH(int, key);
+    QFETCH(QByteArray, stepped);
+    OpenOn(QByteArray(Sample).replace("\"random_seed\" : 12.5", "\"random_seed\" : -123456"));
+    Select(node);
+    QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(tag))->text(), shown);
+    // Another field's edit writes only that field.
+    Select(QStringLiteral("Épületek"));
+    static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(4);
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(path), stored);
+
+    // A step from beyond the range lands at its end.
+    Select(node);
+    auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key(key));
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(path), stepped);
+
+    // Typing writes as it goes, but never a number beyond the range.
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    m_window->KVASave->trigger();
+    QCOMPARE(SavedValue(path), typedKept);
+}
+
+void TestPropertyPanel::demoStrengthsSurviveAVisit()
+{
+    m_window.reset();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+    QVERIFY(DemoDocument().contains("\"strength\" : 18000"));
+    for (int i = 0; i < m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
+        auto *suspension =
+            static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(i)->child(1));
+        m_window->KVTreeView()->setCurrentItem(suspension);
+        QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(2))->Value(), GetNum(suspension->JSON, "strength", 0));
+    }
+    m_window->KVASave->trigger();
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
+}
+
+void TestPropertyPanel::wheelChangesOnlyAFocusedEditor_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("number box, pointed at") << QStringLiteral("Járművek/0/1") << 2 << false << QStringLiteral("12000");
+    QTest::newRow("number box, focused") << QStringLiteral("Járművek/0/1") << 2 << true << QStringLiteral("9999");
+    QTest::newRow("in range, focused") << QStringLiteral("Járművek/0/0") << 1 << true << QStringLiteral("-0.5");
+    QTest::newRow("whole-number box, pointed at") << QStringLiteral("Térkép") << 1 << false << QStringLiteral("12");
+    QTest::newRow("whole-number box, focused") << QStringLiteral("Térkép") << 1 << true << QStringLiteral("11");
+    QTest::newRow("slider, pointed at") << QStringLiteral("Épületek/0") << 106 << false << QStringLiteral("0..1@0");
+    QTest::newRow("slider, focused") << QStringLiteral("Épületek/0") << 106 << true << QStringLiteral("0..1@1");
+}
+
+void TestPropertyPanel::wheelChangesOnlyAFocusedEditor()
+{
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(bool, focused);
+    QFETCH(QString, after);
+    Select(node);
+    QWidget *editor = Editor(tag);
+    if (focused) {
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+    }
+    m_window->KVASave->trigger();
+    const QByteArray before = FileBytes(TKVFormMain::DocumentFileName);
+
+    // One notch down for a box, up for the slider: each moves off its value.
+    const int notch = qobject_cast<QSlider *>(editor) ? 120 : -120;
+    const QPoint pos = editor->rect().center();
+    QWheelEvent wheel(pos, editor->mapToGlobal(pos), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor, &wheel);
+    QCOMPARE(EditorValue(editor), after);
+    // Unused, the wheel goes on to the panel, which scrolls.
+    QCOMPARE(wheel.isAccepted(), focused);
+    QVERIFY(!editor->hasFocus() || focused);
+    m_window->KVASave->trigger();
+    if (!focused)
+        QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), before);
+}
+
+void TestPropertyPanel::lowWindowScrollsThePanel()
+{
+    m_window->resize(800, 480);
+    Select(QStringLiteral("Épületek/0"));
+    auto *scroll = m_window->findChild<QScrollArea *>(QStringLiteral("KVPanelScroll"));
+    QVERIFY(scroll);
+    QCOMPARE(scroll->widget(), Panel(*m_window));
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QWidget *lastButton = Editor(109);
+    QVERIFY(Panel(*m_window)->height() > lastButton->geometry().bottom());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QRect shown(lastButton->mapTo(scroll->viewport(), QPoint()), lastButton->size());
+    QVERIFY(scroll->viewport()->rect().contains(shown));
+    // A short panel needs no scrolling.
+    Select(QStringLiteral("Fejfedők/0"));
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+}
+
+void TestPropertyPanel::textBoxesShowTheStartOfTheirText()
+{
+    OpenOn(QByteArray(Sample).replace("\"example.org\"", "\"http:\\/\\/www.example.org\\/brondal\\/eszaki-szel\""));
+    Select(QStringLiteral("Játék"));
+    auto *website = static_cast<QLineEdit *>(Editor(3));
+    QCOMPARE(website->text(), QStringLiteral("http://www.example.org/brondal/eszaki-szel"));
+    QCOMPARE(website->cursorPosition(), 0);
+}
+
+void TestPropertyPanel::tabReachesTheColourSwatches()
+{
+    Select(QStringLiteral("Térkép"));
+    Editor(1)->setFocus();
+    QTRY_VERIFY(Editor(1)->hasFocus());
+    for (const int swatch : {2, 3, 4, 5}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Editor(swatch));
+    }
+}
+
+void TestPropertyPanel::iconOnlyButtonsHaveHintsAndNames()
+{
+    Select(QStringLiteral("Épületek/0"));
+    for (const int tag : {108, 109}) {
+        auto *button = static_cast<QPushButton *>(Editor(tag));
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->toolTip().isEmpty());
+        QCOMPARE(button->accessibleName(), button->toolTip());
+    }
+    QCOMPARE(Editor(100)->accessibleName(), QStringLiteral("X"));
 }
 
 void TestPropertyPanel::seedReseedsWithoutRegenerating()
 {
     Select(QStringLiteral("Térkép"));
     const QImage before = m_window->MapImage();
-    static_cast<QSpinBox *>(Editor(1))->setValue(26);
+    static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(26);
     QCOMPARE(GetNum(m_window->Document(), "random_seed", 0), 26.0);
     QCOMPARE(m_window->MapImage(), before);
 }
@@ -628,7 +801,7 @@ void TestPropertyPanel::generateButtonRegeneratesTheMap()
 {
     Select(QStringLiteral("Térkép"));
     const QImage before = m_window->MapImage();
-    static_cast<QSpinBox *>(Editor(1))->setValue(26);
+    static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(26);
     QTest::mouseClick(Editor(6), Qt::LeftButton);
     QCOMPARE(m_window->MapImage().size(), QSize(410, 410));
     QVERIFY(m_window->MapImage() != before);
@@ -665,7 +838,7 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
     const QImage before = m_window->MapImage();
 
     if (tag == 1) {
-        static_cast<QSpinBox *>(Editor(1))->setValue(seed + 3);
+        static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(seed + 3);
     } else {
         auto *grass = static_cast<TKVColorButton *>(Editor(2));
         grass->SetColorValue(0xFF3366CC);
