@@ -65,13 +65,7 @@ TKVDocument::TKVDocument(QObject *parent)
     : QObject(parent)
     , m_root(std::make_unique<TJSONObject>(nullptr))
     , m_undoStack(new QUndoStack(this))
-{
-    connect(this, &TKVDocument::Replaced, this, &TKVDocument::Changed);
-    connect(this, &TKVDocument::FieldChanged, this, &TKVDocument::Changed);
-    connect(this, &TKVDocument::ItemInserted, this, &TKVDocument::Changed);
-    connect(this, &TKVDocument::ItemRemoved, this, &TKVDocument::Changed);
-    connect(this, &TKVDocument::ItemsSwapped, this, &TKVDocument::Changed);
-}
+{}
 
 TKVDocument::~TKVDocument()
 {
@@ -102,6 +96,7 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
     Q_EMIT Loaded();
     Q_EMIT Replaced();
     Q_EMIT SelectionChanged();
+    RethrowViewFailure();
     return error;
 }
 
@@ -192,6 +187,30 @@ void TKVDocument::SetPosition(int index)
 void TKVDocument::Commit(TDocumentCommand *command)
 {
     command->redo();
+    // The values changed even when a view stopped on them: the step is
+    // recorded all the same, so it can be undone.
+    Record(command);
+    RethrowViewFailure();
+}
+
+void TKVDocument::Follow(const std::function<void()> &reaction)
+{
+    try {
+        reaction();
+    } catch (...) {
+        if (!m_viewFailure)
+            m_viewFailure = std::current_exception();
+    }
+}
+
+void TKVDocument::RethrowViewFailure()
+{
+    if (std::exception_ptr failure = std::exchange(m_viewFailure, nullptr))
+        std::rethrow_exception(failure);
+}
+
+void TKVDocument::Record(TDocumentCommand *command)
+{
     if (m_step) {
         m_step->Add(command);
     } else {

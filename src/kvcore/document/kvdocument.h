@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +93,13 @@ public:
     // Replaces every value, as one step.
     void ReplaceRoot(std::unique_ptr<TJSONObject> root);
 
+    // Runs a view's reaction to one of the signals below. A failure there must
+    // not unwind through Qt's signal delivery: it is kept, and thrown again by
+    // the edit, load or history step once every view has had the change.
+    void Follow(const std::function<void()> &reaction);
+    // Throws the failure a view kept during the last change, if any.
+    void RethrowViewFailure();
+
     // Groups the edits until EndStep into one step of the history.
     void BeginStep(const QString &text);
     void EndStep();
@@ -107,9 +116,19 @@ Q_SIGNALS:
     void ItemRemoved(TJSONStreamClass *item);
     void ItemsSwapped(TJSONStreamClass *first, TJSONStreamClass *second);
     void SelectionChanged();
-    // After any of the changes above but the selection, for views that only
-    // need to know that the values changed.
-    void Changed();
+
+public:
+    // Calls reaction in context after any change of the values (not of the
+    // selection), for views that only need to know that they changed.
+    template<class Reaction>
+    void ConnectChanges(const QObject *context, Reaction reaction)
+    {
+        connect(this, &TKVDocument::Replaced, context, reaction);
+        connect(this, &TKVDocument::FieldChanged, context, reaction);
+        connect(this, &TKVDocument::ItemInserted, context, reaction);
+        connect(this, &TKVDocument::ItemRemoved, context, reaction);
+        connect(this, &TKVDocument::ItemsSwapped, context, reaction);
+    }
 
 private:
     friend class TDocumentCommand;
@@ -117,6 +136,7 @@ private:
 
     // Applies the step (unless already done), then records it.
     void Commit(class TDocumentCommand *command);
+    void Record(TDocumentCommand *command);
     void RestoreSelection(const TSelection &selection);
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
@@ -128,4 +148,5 @@ private:
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     bool m_fileUnreadable = false;
+    std::exception_ptr m_viewFailure;
 };

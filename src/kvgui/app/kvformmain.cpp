@@ -129,10 +129,12 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     // The picture and the noise follow the values first: they stay right even
     // when a view stops on a wrong-typed entry.
     connect(m_document, &TKVDocument::Loaded, this, [this] {
-        if (SeedFromDocument() == ClassicMapSeed)
-            LoadMapImage();
-        else
-            GenerateTerrain();
+        m_document->Follow([this] {
+            if (SeedFromDocument() == ClassicMapSeed)
+                LoadMapImage();
+            else
+                GenerateTerrain();
+        });
     });
     CreateActions();
     CreateLayout();
@@ -170,16 +172,17 @@ TKVFormMain::~TKVFormMain()
 void TKVFormMain::WireDocument()
 {
     const auto repaint = [this] { m_mapControl->update(); };
-    for (const auto signal : {&TKVDocument::Changed, &TKVDocument::SelectionChanged})
-        connect(m_document, signal, m_mapControl, repaint);
+    m_document->ConnectChanges(m_mapControl, repaint);
+    connect(m_document, &TKVDocument::SelectionChanged, m_mapControl, repaint);
     connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
         if (field.Owner != TFieldOwner::Root)
             return;
-        const std::string_view key = field.Key;
-        if (key == "random_seed")
-            SeedFromDocument();
-        if (key == "random_seed" || std::ranges::find(TerrainColorKeys, key) != std::end(TerrainColorKeys))
-            TerrainInputsChanged();
+        m_document->Follow([this, key = std::string_view(field.Key)] {
+            if (key == "random_seed")
+                SeedFromDocument();
+            if (key == "random_seed" || std::ranges::find(TerrainColorKeys, key) != std::end(TerrainColorKeys))
+                TerrainInputsChanged();
+        });
     });
     connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
@@ -440,11 +443,13 @@ void TKVFormMain::KVAReloadExecute()
 void TKVFormMain::KVAUndoExecute()
 {
     m_document->UndoStack()->undo();
+    m_document->RethrowViewFailure();
 }
 
 void TKVFormMain::KVARedoExecute()
 {
     m_document->UndoStack()->redo();
+    m_document->RethrowViewFailure();
 }
 
 bool TKVFormMain::KVAUndoUpdate() const
@@ -654,7 +659,7 @@ void TKVFormMain::KVACheckExecute()
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
         connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
-        connect(m_document, &TKVDocument::Changed, m_checkForm, &TKVFormCheck::Refresh);
+        m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
     m_checkForm->raise();

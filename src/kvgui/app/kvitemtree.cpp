@@ -43,12 +43,16 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     , m_document(document)
 {
     CreateFixedNodes();
-    connect(&document, &TKVDocument::Replaced, this, &TKVItemTree::BuildTree);
+    const auto follow = [this](auto reaction) {
+        return [this, reaction](auto... values) { m_document.Follow([&] { (this->*reaction)(values...); }); };
+    };
+    connect(&document, &TKVDocument::Replaced, this, follow(&TKVItemTree::BuildTree));
     connect(&document, &TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
-    connect(&document, &TKVDocument::ItemInserted, this, &TKVItemTree::InsertItem);
+    connect(&document, &TKVDocument::ItemInserted, this, follow(&TKVItemTree::InsertItem));
     connect(&document, &TKVDocument::ItemRemoved, this, &TKVItemTree::RemoveItem);
     connect(&document, &TKVDocument::ItemsSwapped, this, &TKVItemTree::SwapNodes);
-    connect(&document, &TKVDocument::FieldChanged, this, &TKVItemTree::RenameItem);
+    connect(&document, &TKVDocument::FieldChanged, this,
+            [this](TJSONStreamClass *item) { m_document.Follow([this, item] { RenameItem(item); }); });
 }
 
 void TKVItemTree::CreateFixedNodes()

@@ -207,7 +207,8 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument_data()
 void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
 {
     QFETCH(bool, itemSelected);
-    QTreeWidgetItem *selected = itemSelected ? m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0) : m_window->ItemTree()->FixedNode(TItemKind::Light);
+    QTreeWidgetItem *selected = itemSelected ? m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0)
+                                             : m_window->ItemTree()->FixedNode(TItemKind::Light);
     m_window->KVTreeView()->setCurrentItem(selected);
     const TJSONObject *before = m_window->Document();
     const QByteArray text = Written(*before);
@@ -340,11 +341,12 @@ void TestKVFormSynEdit::removedSectionComesBackEmpty()
 
 void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
 {
-    DialogAnswerer answerer({QStringLiteral("OK")});
+    // The map, repainting behind the editor, meets the same section once.
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : [1]}");
         Click(editor.BitBtn2);
-        QCOMPARE(answerer.Boxes().size(), 1);
+        QVERIFY(!answerer.Boxes().isEmpty());
         QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
         QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
         QVERIFY(editor.isVisible());
@@ -352,12 +354,18 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         // The new document is in place already.
         QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Új"));
         QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+        QTRY_COMPARE(answerer.Boxes().size(), 2);
+        editor.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &editor);
 
         PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : {\"Ház\" : {}}}");
         Click(editor.BitBtn2);
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Ház")});
+    QCOMPARE(answerer.Boxes().size(), 2);
+    for (const DialogAnswerer::Seen &box : answerer.Boxes())
+        QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
 }
 
 void TestKVFormSynEdit::closingAppliesNothing_data()
