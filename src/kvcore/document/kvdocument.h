@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/filestamp.h"
 #include "document/itemfields.h"
 #include "document/itemkinds.h"
 #include "json/jsonvalues.h"
@@ -58,6 +59,9 @@ public:
     // Writes the file in the ANSI code page, atomically; afterwards the
     // document counts as saved.
     void Save(const QString &fileName = FileName);
+    // True when the file is there but no longer what the document last read
+    // or wrote: another program changed it.
+    bool ChangedOnDisk(const QString &fileName = FileName) const;
 
     const TSelection &Selection() const { return m_selection; }
     void Select(const TSelection &selection);
@@ -128,4 +132,5 @@ private:
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     bool m_fileUnreadable = false;
+    TFileStamp m_diskStamp;
 };
