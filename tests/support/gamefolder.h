@@ -23,6 +23,15 @@ inline void WriteFile(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// Appends to a fixture file as a running program does; a failure ends the
+// test run.
+inline void AppendFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size())
+        qFatal("cannot append to %s", qPrintable(path));
+}
+
 // A temporary game folder that is the working folder while it exists, as
 // the editor runs in the game's folder.
 class TGameFolder

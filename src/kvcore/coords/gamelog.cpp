@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coords/gamelog.h"
 
+#include "coords/gamelogfollower.h"
+
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 #include "json/jsonnameindex.h"
 #include "json/jsonnumbertext.h"
-
-#include <QFile>
 
 #include <array>
 #include <string>
@@ -88,22 +88,8 @@ std::string NextToken(std::string_view &text)
     return token;
 }
 
-void ReadGameLog(TJSONObject &coords, const QString &logFileName)
+void ReadGameLogText(TJSONObject &coords, std::string_view bytes)
 {
-    QFile file(logFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // A long session's log is mapped rather than copied, and only the lines
-    // that start with "Coords:" are looked at.
-    QByteArray copy;
-    const qint64 size = file.size();
-    const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (!mapped)
-        copy = file.readAll();
-    const std::string_view bytes =
-        mapped ? std::string_view(reinterpret_cast<const char *>(mapped), static_cast<std::size_t>(size))
-               : std::string_view(copy.constData(), static_cast<std::size_t>(copy.size()));
-
     TEntryIndex entries(coords);
     std::size_t pos = 0;
     while ((pos = bytes.find(LinePrefix, pos)) != std::string_view::npos) {
@@ -119,4 +105,9 @@ void ReadGameLog(TJSONObject &coords, const QString &logFileName)
         }
         pos = lineStart ? lineEnd : pos + 1;
     }
+}
+
+void ReadGameLog(TJSONObject &coords, const QString &logFileName)
+{
+    TGameLogFollower(logFileName).ReadAll(coords);
 }

@@ -23,6 +23,9 @@ int LastCharPos(char c, std::string_view text);
 // text; the delimiter after it stays. Empty when only delimiters are left.
 std::string NextToken(std::string_view &text);
 
+// Reads the "Coords:" lines of a piece of the log, as ReadGameLog does.
+void ReadGameLogText(TJSONObject &coords, std::string_view log);
+
 // Reads the "Coords:" lines of the game's log into the store: one member per
 // name (converted from the ANSI code page), holding "x", "y", "z", "angleH"
 // and "angleV"; a name seen again is updated in place. A log that cannot be

@@ -91,6 +91,7 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
         root = std::make_unique<TJSONObject>(nullptr);
         m_fileUnreadable = QFile::exists(fileName);
     }
+    m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
     ExchangeRoot(std::move(root));
     Q_EMIT Loaded();
@@ -108,7 +109,15 @@ void TKVDocument::Save(const QString &fileName)
     }
     const TJSONCodePageScope conversion;
     m_root->SaveToFile(fileName);
+    m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->setClean();
+}
+
+bool TKVDocument::ChangedOnDisk(const QString &fileName) const
+{
+    // A file that is gone holds nothing to lose and nothing to reload.
+    const TFileStamp onDisk = TFileStamp::Of(fileName);
+    return onDisk.Size >= 0 && onDisk != m_diskStamp;
 }
 
 std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObject> root)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/filestamp.h"
 #include "document/itemfields.h"
 #include "document/itemkinds.h"
 #include "json/jsonvalues.h"
@@ -60,6 +61,9 @@ public:
     // Writes the file in the ANSI code page, atomically; afterwards the
     // document counts as saved.
     void Save(const QString &fileName = FileName);
+    // True when the file is there but no longer what the document last read
+    // or wrote: another program changed it.
+    bool ChangedOnDisk(const QString &fileName = FileName) const;
 
     const TSelection &Selection() const { return m_selection; }
     void Select(const TSelection &selection);
@@ -149,4 +153,5 @@ private:
     class TStepCommand *m_step = nullptr;
     bool m_fileUnreadable = false;
     std::exception_ptr m_viewFailure;
+    TFileStamp m_diskStamp;
 };

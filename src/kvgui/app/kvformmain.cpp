@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kvformmain.h"
 
+#include "app/kvdiskchangebar.h"
 #include "app/kverrordialog.h"
 #include "app/kvformabout.h"
 #include "app/kvformsynedit.h"
@@ -44,6 +45,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -340,7 +342,15 @@ void TKVFormMain::CreateLayout()
     m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
     m_treeView->OnDragDrop = [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); };
 
-    m_mapControl = new TKVMapControl(splitter);
+    // The map with, above it, the bar that tells of a file changed elsewhere.
+    auto *mapArea = new QWidget(splitter);
+    auto *mapLayout = new QVBoxLayout(mapArea);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLayout->setSpacing(0);
+    m_diskChangeBar = new TKVDiskChangeBar(*m_document, DocumentFileName, mapArea);
+    connect(m_diskChangeBar, &TKVDiskChangeBar::ReloadRequested, this,
+            [this] { Guarded([this] { KVAReloadExecute(); }); });
+    m_mapControl = new TKVMapControl(mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_mapImage;
     m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
@@ -362,7 +372,9 @@ void TKVFormMain::CreateLayout()
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(m_treeView);
-    splitter->addWidget(m_mapControl);
+    mapLayout->addWidget(m_diskChangeBar);
+    mapLayout->addWidget(m_mapControl, 1);
+    splitter->addWidget(mapArea);
     splitter->addWidget(panelScroll);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
@@ -427,7 +439,18 @@ TWorldPoint TKVFormMain::ViewCenter() const
 
 void TKVFormMain::KVASaveExecute()
 {
+    SaveDocument();
+}
+
+bool TKVFormMain::SaveDocument()
+{
+    if (m_document->ChangedOnDisk(DocumentFileName)
+        && MessageDlgCustom(Caption, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"), QMessageBox::Question,
+                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
+               != QMessageBox::Yes)
+        return false;
     m_document->Save(DocumentFileName);
+    return true;
 }
 
 void TKVFormMain::KVAReloadExecute()
@@ -567,14 +590,14 @@ bool TKVFormMain::ApplySource(TKVFormSynEdit *sender, QString &error)
 
 void TKVFormMain::KVAStartGameExecute()
 {
-    KVASaveExecute();
-    StartGame(false);
+    if (SaveDocument())
+        StartGame(false);
 }
 
 void TKVFormMain::KVAStartGameWindowedExecute()
 {
-    KVASaveExecute();
-    StartGame(true);
+    if (SaveDocument())
+        StartGame(true);
 }
 
 bool TKVFormMain::KVAStartGameUpdate() const
@@ -651,7 +674,7 @@ void TKVFormMain::KVARemoveItemExecute()
 void TKVFormMain::KVAModPackerExecute()
 {
     // The data file on disk must hold the document before it is compared.
-    RunModPacker(this, m_document->Root(), [this] { KVASaveExecute(); });
+    RunModPacker(this, m_document->Root(), [this] { return SaveDocument(); });
 }
 
 void TKVFormMain::KVACheckExecute()

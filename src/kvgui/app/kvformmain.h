@@ -135,6 +135,9 @@ private:
     void KVAStartGameWindowedExecute();
     bool KVAStartGameUpdate() const;
     void StartGame(bool windowed);
+    // Saves unless the file changed on disk and the user keeps it; false when
+    // nothing was saved, so that what needs the saved file does not go on.
+    bool SaveDocument();
     void KVAShowModHelpExecute();
     void KVAShowModsExecute();
     void KVAShowKarvelinPageExecute();
@@ -151,6 +154,7 @@ private:
     TKVItemTree *m_itemTree = nullptr;
     QImage m_mapImage;
     TKVMapControl *m_mapControl = nullptr;
+    class TKVDiskChangeBar *m_diskChangeBar = nullptr;
     TKVTreeView *m_treeView = nullptr;
     QWidget *m_panel = nullptr;
     TKVPropertyPanel *m_properties = nullptr;

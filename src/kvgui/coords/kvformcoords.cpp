@@ -3,10 +3,10 @@
 
 #include "app/kverrordialog.h"
 #include "app/kvicons.h"
-#include "coords/gamelog.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QFile>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -84,6 +84,11 @@ TKVFormCoords::TKVFormCoords(QWidget *owner)
         ShowApplicationError(QString::fromStdString(*loadError));
     ReadLogAndSync();
     KVAApplyUpdate();
+
+    connect(&m_logWatcher, &QFileSystemWatcher::fileChanged, this, &TKVFormCoords::FollowLog);
+    connect(&m_logPoll, &QTimer::timeout, this, &TKVFormCoords::FollowLog);
+    m_logPoll.start(FollowPollMs);
+    FollowLog();
 }
 
 TKVFormCoords::~TKVFormCoords()
@@ -97,8 +102,22 @@ TKVFormCoords::~TKVFormCoords()
 void TKVFormCoords::ReadLogAndSync()
 {
     Guarded([this] {
-        ReadGameLog(m_store.Coords, LogFileName);
+        m_log.ReadAll(m_store.Coords);
         SyncTree();
+    });
+}
+
+void TKVFormCoords::FollowLog()
+{
+    // A log that the game replaced is a new file to the watcher.
+    if (m_logWatcher.files().isEmpty() && QFile::exists(LogFileName))
+        m_logWatcher.addPath(LogFileName);
+    Guarded([this] {
+        if (!m_log.ReadAppended(m_store.Coords))
+            return;
+        SyncTree();
+        // The current coordinate may have been found again at another place.
+        Q_EMIT CurrentChanged();
     });
 }
 

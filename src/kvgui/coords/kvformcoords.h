@@ -3,7 +3,10 @@
 
 #include "app/kvtreenodes.h"
 #include "coords/coordstore.h"
+#include "coords/gamelogfollower.h"
 
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -16,7 +19,8 @@ using TCoordNode = TTreeNodeJSON;
 // The coordinates tool: a small stay-on-top window listing the coordinates
 // that the running game wrote to its log, one of which is shown on the map
 // and can be applied to the selected item. The store is read when the window
-// opens and saved when it goes away.
+// opens and saved when it goes away; while it is open, the lines that the game
+// appends to its log join the list.
 class TKVFormCoords : public QWidget
 {
     Q_OBJECT
@@ -24,6 +28,8 @@ class TKVFormCoords : public QWidget
 public:
     static inline const QString LogFileName = QStringLiteral("log.txt");
     static constexpr qreal TranslucentOpacity = 200.0 / 255.0;
+    // How often the log is looked at where the file watcher misses appends.
+    static constexpr int FollowPollMs = 500;
 
     explicit TKVFormCoords(QWidget *owner);
     ~TKVFormCoords() override;
@@ -53,10 +59,14 @@ protected:
 
 private:
     void ReadLogAndSync();
+    void FollowLog();
     void SyncTree();
     void TreeView1Change();
 
     TCoordStore m_store;
+    TGameLogFollower m_log{LogFileName};
+    QFileSystemWatcher m_logWatcher;
+    QTimer m_logPoll;
     const TJSONObject *m_current = nullptr;
     QToolButton *m_buttons[3] = {};
 };

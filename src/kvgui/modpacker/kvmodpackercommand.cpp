@@ -7,7 +7,7 @@
 
 #include <QFileDialog>
 
-void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<void()> &saveDocument)
+void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<bool()> &saveDocument)
 {
     const QString suggestedName = SuggestedModFileName(document);
 
@@ -21,7 +21,8 @@ void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<voi
         return;
     const QString fileName = saveModDialog.selectedFiles().constFirst();
 
-    saveDocument();
+    if (!saveDocument())
+        return;
     TKVFModPacker form(owner);
     form.StartPacking(fileName);
     form.exec();

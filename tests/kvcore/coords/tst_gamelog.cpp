@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coords/coordstore.h"
 #include "coords/gamelog.h"
+#include "coords/gamelogfollower.h"
 #include "gamefolder.h"
 #include "jsontestutil.h"
 #include "json/jsonmembers.h"
@@ -41,6 +42,10 @@ private Q_SLOTS:
     void knownNamesAreUpdatedInPlace();
     void badNumberStopsAndKeepsWhatWasRead();
     void missingLogAddsNothing();
+    void followerReadsOnlyWhatWasAppended();
+    void followerStartsAgainOnANewLog_data();
+    void followerStartsAgainOnANewLog();
+    void followerReportsABadLineOnce();
     void storeRoundTripsInUtf8();
     void unreadableStoreIsKeptBeforeTheFirstSave();
 
@@ -165,6 +170,75 @@ void TestGameLog::missingLogAddsNothing()
     TJSONObject coords(nullptr);
     ReadGameLog(coords, QStringLiteral("log.txt"));
     QCOMPARE(coords.Count(), 0);
+}
+
+void TestGameLog::followerReadsOnlyWhatWasAppended()
+{
+    const QString log = QStringLiteral("log.txt");
+    TJSONObject coords(nullptr);
+    TGameLogFollower follower(log);
+    QVERIFY(!follower.ReadAppended(coords)); // no log yet
+    // The game's other lines keep A's line well before where the reading stops.
+    WriteFile(log, "Coords: (A) x 1 y 1 z 1 h 1 v 1\n" + QByteArray(1000, '-') + "\n");
+    follower.ReadAll(coords);
+    QVERIFY(!follower.ReadAppended(coords));
+
+    // A line still being written waits for its end.
+    AppendFile(log, "Coords: (B) x 2 y 2 z 2 h 2 v 2\r\nCoords: (C) x 3 y");
+    QVERIFY(follower.ReadAppended(coords));
+    QCOMPARE(Entries(coords), (QStringList{QStringLiteral("A: 1 1 1 1 1"), QStringLiteral("B: 2 2 2 2 2")}));
+    AppendFile(log, " 3 z 3 h 3 v 3\n");
+    QVERIFY(follower.ReadAppended(coords));
+    QCOMPARE(Entries(coords).last(), QStringLiteral("C: 3 3 3 3 3"));
+
+    // What was read is not read again: A's line, changed in place behind the
+    // follower's back, stays as first read, while a new line for A counts.
+    QByteArray bytes = FileBytes(log);
+    bytes.replace("(A) x 1", "(A) x 7");
+    WriteFile(log, bytes);
+    QVERIFY(!follower.ReadAppended(coords));
+    QCOMPARE(Entries(coords).first(), QStringLiteral("A: 1 1 1 1 1"));
+    AppendFile(log, "Coords: (A) x 4 y 4 z 4 h 4 v 4\n");
+    QVERIFY(follower.ReadAppended(coords));
+    QCOMPARE(Entries(coords), (QStringList{QStringLiteral("A: 4 4 4 4 4"), QStringLiteral("B: 2 2 2 2 2"),
+                                           QStringLiteral("C: 3 3 3 3 3")}));
+}
+
+void TestGameLog::followerStartsAgainOnANewLog_data()
+{
+    QTest::addColumn<QByteArray>("newLog");
+    QTest::newRow("shorter") << QByteArray("Coords: (N) x 5 y 5 z 5 h 5 v 5\n");
+    QTest::newRow("longer, other lines") << QByteArray("Coords: (N) x 5 y 5 z 5 h 5 v 5\n"
+                                                       "Coords: (Long name for a longer log) x 6 y 6 z 6 h 6 v 6\n"
+                                                       "Coords: (A) x 9 y 9 z 9 h 9 v 9\n");
+}
+
+void TestGameLog::followerStartsAgainOnANewLog()
+{
+    QFETCH(QByteArray, newLog);
+    const QString log = QStringLiteral("log.txt");
+    TJSONObject coords(nullptr);
+    TGameLogFollower follower(log);
+    WriteFile(log, "Coords: (A) x 1 y 1 z 1 h 1 v 1\nCoords: (B) x 2 y 2 z 2 h 2 v 2\n");
+    follower.ReadAll(coords);
+    WriteFile(log, newLog);
+    QVERIFY(follower.ReadAppended(coords));
+    QCOMPARE(Entries(coords).at(2), QStringLiteral("N: 5 5 5 5 5"));
+    QVERIFY(!follower.ReadAppended(coords));
+}
+
+void TestGameLog::followerReportsABadLineOnce()
+{
+    const QString log = QStringLiteral("log.txt");
+    TJSONObject coords(nullptr);
+    TGameLogFollower follower(log);
+    follower.ReadAll(coords);
+    WriteFile(log, "Coords: (A) x 1 y oops z 1 h 1 v 1\n");
+    QVERIFY_THROWS_EXCEPTION(EConvertError, follower.ReadAppended(coords));
+    QVERIFY(!follower.ReadAppended(coords));
+    AppendFile(log, "Coords: (B) x 2 y 2 z 2 h 2 v 2\n");
+    QVERIFY(follower.ReadAppended(coords));
+    QCOMPARE(Entries(coords).last(), QStringLiteral("B: 2 2 2 2 2"));
 }
 
 void TestGameLog::storeRoundTripsInUtf8()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void failedStartShowsTheError_data();
     void failedStartShowsTheError();
     void saveFailureStopsTheStart();
+    void keptChangeOnDiskStopsTheStart();
     void windowsGameStartsThroughTheLauncher_data();
     void windowsGameStartsThroughTheLauncher();
 
@@ -202,6 +203,19 @@ void TestGameLaunch::failedStartShowsTheError()
     QVERIFY(m_window->KVAStartGame->isEnabled());
     QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
     QVERIFY(m_window->isVisible());
+}
+
+void TestGameLaunch::keptChangeOnDiskStopsTheStart()
+{
+    WriteGame(StandInGame, Executable);
+    const QByteArray changed = FileBytes(TKVFormMain::DocumentFileName) + "\r\n";
+    WriteFile(TKVFormMain::DocumentFileName, changed);
+    DialogAnswerer answerer({QStringLiteral("Nem")});
+    QTest::mouseClick(StartButton(m_window->KVAStartGame), Qt::LeftButton);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
+    QVERIFY(!m_window->GameProcess().Running());
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), changed);
 }
 
 void TestGameLaunch::saveFailureStopsTheStart()

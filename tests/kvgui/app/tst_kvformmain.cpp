@@ -115,7 +115,7 @@ void TestKVFormMain::windowLayout()
     QVERIFY(splitter);
     QCOMPARE(splitter->handleWidth(), 5);
     QCOMPARE(splitter->widget(0), window->KVTreeView());
-    QCOMPARE(splitter->widget(1), window->MapControl());
+    QVERIFY(splitter->widget(1)->isAncestorOf(window->MapControl()));
     QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("KVPanelScroll"));
     QCOMPARE(static_cast<QScrollArea *>(splitter->widget(2))->widget()->objectName(), QStringLiteral("Panel1"));
     QCOMPARE(window->KVTreeView()->width(), 175);
@@ -145,7 +145,7 @@ void TestKVFormMain::menusAndActions()
     for (QAction *menu : window->menuBar()->actions())
         titles.append(menu->text());
     QCOMPARE(titles, (QStringList{QStringLiteral("Fájl"), QStringLiteral("Szerkesztés"), QStringLiteral("Eszközök"),
-                              QStringLiteral("Súgó")}));
+                                  QStringLiteral("Súgó")}));
     QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
 
     QCOMPARE(window->KVASave->text(), QStringLiteral("Menté&s"));

@@ -355,15 +355,20 @@ void TestUndo::reloadAsksOnlyWithUnsavedChanges()
     changed.replace("Dűne", "Domb");
     WriteFile(TKVFormMain::DocumentFileName, changed);
 
-    DialogAnswerer answerer(answer.isEmpty() ? QStringList{} : QStringList{answer});
-    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(answerer.Boxes().size(), edited ? 1 : 0);
-    if (edited) {
-        QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Elveted a mentetlen változtatásokat?"));
-        QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    {
+        DialogAnswerer answerer(answer.isEmpty() ? QStringList{} : QStringList{answer});
+        QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(answerer.Boxes().size(), edited ? 1 : 0);
+        if (edited) {
+            QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Elveted a mentetlen változtatásokat?"));
+            QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+        }
     }
     QCOMPARE(m_window->KVDocument().IsModified(), !reloaded);
+    // Kept edits over a file changed elsewhere: the save asks first.
+    DialogAnswerer overwrite(reloaded ? QStringList{} : QStringList{QStringLiteral("Igen")});
     Save();
+    QVERIFY(overwrite.AllAnswered());
     QCOMPARE(Saved() == changed, reloaded);
 }
 

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void cleanup();
     void opensFromTheMenuOnce();
     void refreshUpdatesKnownNamesInPlace();
+    void followsWhatTheGameAppends();
     void removalSelectsTheNodeAbove();
     void applyWritesThePanelsFields_data();
     void applyWritesThePanelsFields();
@@ -119,6 +120,30 @@ void TestKVFormCoords::refreshUpdatesKnownNamesInPlace()
     QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
                                                     QStringLiteral("Torony"), QStringLiteral("\u00DAj")}));
     QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 11.0);
+}
+
+void TestKVFormCoords::followsWhatTheGameAppends()
+{
+    TKVFormCoords *coords = Open();
+    QTreeWidget *tree = coords->TreeView1;
+    const QStringList opened{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")};
+    AppendFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 12 y: 22 z: 32 h: 0 v: 0\r\n"
+                                           "Coords: player (Kert) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
+    QTRY_COMPARE(Names(tree), opened + QStringList(QStringLiteral("Kert")));
+    QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 12.0);
+
+    // The game restarted: its new log is read from the start.
+    WriteFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 13 y: 0 z: 0 h: 0 v: 0\n");
+    QTRY_COMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 13.0);
+    AppendFile(TKVFormCoords::LogFileName, "Coords: player (Hegy) x: 1 y: 2 z: 3 h: 4 v: 5\n");
+    const QStringList followed = opened + QStringList{QStringLiteral("Kert"), QStringLiteral("Hegy")};
+    QTRY_COMPARE(Names(tree), followed);
+
+    coords->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    TCoordStore store;
+    QVERIFY(!store.Load());
+    QCOMPARE(store.Coords.Count(), 5);
 }
 
 void TestKVFormCoords::removalSelectsTheNodeAbove()

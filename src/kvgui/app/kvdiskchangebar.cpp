@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvdiskchangebar.h"
+
+#include "document/kvdocument.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <utility>
+
+TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWidget *parent)
+    : QFrame(parent)
+    , m_document(document)
+    , m_fileName(std::move(fileName))
+{
+    setObjectName(QStringLiteral("KVDiskChangeBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+    setPalette(palette);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 2, 2);
+    layout->addWidget(new QLabel(QStringLiteral("A %1 megváltozott a lemezen.").arg(m_fileName), this), 1);
+    ReloadButton = new QPushButton(QStringLiteral("Újratöltés"), this);
+    CloseButton = new QPushButton(QStringLiteral("Bezárás"), this);
+    layout->addWidget(ReloadButton);
+    layout->addWidget(CloseButton);
+    connect(ReloadButton, &QPushButton::clicked, this, &TKVDiskChangeBar::ReloadRequested);
+    connect(CloseButton, &QPushButton::clicked, this, &TKVDiskChangeBar::Dismiss);
+    hide();
+
+    connect(&m_document, &TKVDocument::Loaded, this, &TKVDiskChangeBar::Check);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &TKVDiskChangeBar::Check);
+    connect(&m_poll, &QTimer::timeout, this, &TKVDiskChangeBar::Check);
+    m_poll.start(PollMs);
+    Check();
+}
+
+void TKVDiskChangeBar::Check()
+{
+    // A file replaced by a save (the editor's own too) is a new file to the
+    // watcher.
+    if (m_watcher.files().isEmpty() && QFile::exists(m_fileName))
+        m_watcher.addPath(m_fileName);
+    if (!m_document.ChangedOnDisk(m_fileName))
+        hide();
+    else if (!m_dismissed || TFileStamp::Of(m_fileName) != *m_dismissed)
+        show();
+}
+
+void TKVDiskChangeBar::Dismiss()
+{
+    m_dismissed = TFileStamp::Of(m_fileName);
+    hide();
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/filestamp.h"
+
+#include <QFileSystemWatcher>
+#include <QFrame>
+#include <QTimer>
+
+#include <optional>
+
+class QPushButton;
+class TKVDocument;
+
+// The bar that tells, without getting in the way, that another program changed
+// the document's file. It never reloads by itself: the user reloads or closes
+// it, and a closed bar comes back only when the file changes again.
+class TKVDiskChangeBar : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // How often the file is looked at where the file watcher misses a change.
+    static constexpr int PollMs = 1000;
+
+    TKVDiskChangeBar(TKVDocument &document, QString fileName, QWidget *parent);
+
+    QPushButton *ReloadButton = nullptr;
+    QPushButton *CloseButton = nullptr;
+
+Q_SIGNALS:
+    void ReloadRequested();
+
+private:
+    void Check();
+    void Dismiss();
+
+    TKVDocument &m_document;
+    QString m_fileName;
+    QFileSystemWatcher m_watcher;
+    QTimer m_poll;
+    std::optional<TFileStamp> m_dismissed;
+};

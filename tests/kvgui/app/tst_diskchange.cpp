@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/kvapplication.h"
+#include "app/kvdiskchangebar.h"
+#include "mainwindowfixture.h"
+#include "json/jsonmembers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The demo file as another program leaves it: one number changed, the size
+// the same, so that only the time and the content tell.
+QByteArray ChangedElsewhere()
+{
+    QByteArray changed = DemoDocument();
+    changed.replace("\"day_length\" : 1440", "\"day_length\" : 1441");
+    return changed;
+}
+
+} // namespace
+
+class TestDiskChange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void changeElsewhereShowsTheBarUntilReloaded();
+    void closedBarComesBackOnTheNextChange();
+    void ownSaveDoesNotShowTheBar();
+    void saveOverAChangedFileAsks_data();
+    void saveOverAChangedFileAsks();
+
+private:
+    TKVDiskChangeBar *Bar() const { return m_window->findChild<TKVDiskChangeBar *>(QStringLiteral("KVDiskChangeBar")); }
+    double DayLength() const { return GetNum(m_window->KVDocument().Root(), "day_length", 0); }
+
+    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestDiskChange::initTestCase()
+{
+    InitApplication();
+}
+
+void TestDiskChange::init()
+{
+    m_folder = std::make_unique<TGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+    QVERIFY(Bar());
+    QVERIFY(!Bar()->isVisible());
+}
+
+void TestDiskChange::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestDiskChange::changeElsewhereShowsTheBarUntilReloaded()
+{
+    WriteFile(TKVFormMain::DocumentFileName, ChangedElsewhere());
+    QTRY_VERIFY(Bar()->isVisible());
+    QVERIFY(Bar()->findChild<QLabel *>()->text() == QStringLiteral("A data/stuff.json megváltozott a lemezen."));
+    // It never reloads by itself.
+    QCOMPARE(DayLength(), 1440.0);
+    QTest::mouseClick(Bar()->ReloadButton, Qt::LeftButton);
+    QCOMPARE(DayLength(), 1441.0);
+    QVERIFY(!Bar()->isVisible());
+}
+
+void TestDiskChange::closedBarComesBackOnTheNextChange()
+{
+    WriteFile(TKVFormMain::DocumentFileName, ChangedElsewhere());
+    QTRY_VERIFY(Bar()->isVisible());
+    QTest::mouseClick(Bar()->CloseButton, Qt::LeftButton);
+    QVERIFY(!Bar()->isVisible());
+    QTest::qWait(TKVDiskChangeBar::PollMs + 200);
+    QVERIFY(!Bar()->isVisible());
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    QTRY_VERIFY(Bar()->isVisible());
+    QCOMPARE(DayLength(), 1440.0);
+}
+
+void TestDiskChange::ownSaveDoesNotShowTheBar()
+{
+    DialogAnswerer answerer({});
+    m_window->ExecuteAction(m_window->KVASave);
+    QVERIFY(answerer.Boxes().isEmpty());
+    // Long enough for the watcher and a poll to have looked.
+    QTest::qWait(TKVDiskChangeBar::PollMs + 200);
+    QVERIFY(!Bar()->isVisible());
+}
+
+void TestDiskChange::saveOverAChangedFileAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("Igen") << QStringLiteral("Igen") << true;
+    QTest::newRow("Nem") << QStringLiteral("Nem") << false;
+}
+
+void TestDiskChange::saveOverAChangedFileAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, overwritten);
+    WriteFile(TKVFormMain::DocumentFileName, ChangedElsewhere());
+    DialogAnswerer answerer({answer});
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
+    QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName) == ChangedElsewhere(), !overwritten);
+    // After the editor's own save the file is its own again: no bar.
+    if (overwritten)
+        QVERIFY(!m_window->KVDocument().ChangedOnDisk());
+    else
+        QTRY_VERIFY(Bar()->isVisible());
+}
+
+QTEST_MAIN(TestDiskChange)
+#include "tst_diskchange.moc"
