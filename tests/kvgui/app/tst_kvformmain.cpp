@@ -209,8 +209,10 @@ void TestKVFormMain::messagesStandOverTheMainWindow()
     const auto window = OpenMainWindow();
     window->setGeometry(QRect(QPoint(300, 170), QSize(440, 380)));
     QTRY_COMPARE(window->geometry().topLeft(), QPoint(300, 170));
-    DialogAnswerer answerer(
-        {message.startsWith(QStringLiteral("Tényleg")) ? QStringLiteral("Nem") : QStringLiteral("OK")});
+    // A wrong-typed section is met by the tree, then by the map's next paint.
+    DialogAnswerer answerer(message.startsWith(QStringLiteral("Tényleg"))
+                                ? QStringList{QStringLiteral("Nem")}
+                                : QStringList{QStringLiteral("OK"), QStringLiteral("OK")});
     if (message.startsWith(QStringLiteral("Hiba")))
         WriteFile(TKVFormMain::DocumentFileName, "{");
     else if (message.startsWith(QStringLiteral("Invalid")))
@@ -219,7 +221,7 @@ void TestKVFormMain::messagesStandOverTheMainWindow()
         window->KVAClose->trigger();
     else
         window->KVAReload->trigger();
-    QTRY_COMPARE(answerer.Boxes().size(), 1);
+    QTRY_VERIFY(!answerer.Boxes().isEmpty());
     QCOMPARE(answerer.Boxes().first().Text, message);
     const QPoint offCentre = answerer.Boxes().first().Geometry.center() - window->frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2,
