@@ -29,7 +29,7 @@ TDocumentCommand::TDocumentCommand(TKVDocument &document, const QString &text, c
 void TDocumentCommand::undo()
 {
     Revert();
-    m_document.RestoreSelection(m_before);
+    m_document.Select(m_before);
 }
 
 void TDocumentCommand::ForgetSelectionOf(const TJSONStreamClass *item) const
@@ -46,7 +46,7 @@ void TDocumentCommand::redo()
 {
     if (!std::exchange(m_applied, false))
         Apply();
-    m_document.RestoreSelection(m_after);
+    m_document.Select(m_after);
 }
 
 TSetFieldCommand::TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection,

@@ -129,11 +129,6 @@ std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObje
 
 void TKVDocument::Select(const TSelection &selection)
 {
-    RestoreSelection(selection);
-}
-
-void TKVDocument::RestoreSelection(const TSelection &selection)
-{
     if (selection == m_selection)
         return;
     m_selection = selection;
@@ -162,13 +157,23 @@ TFieldContext TKVDocument::Context() const
 
 std::optional<TSelection> TKVDocument::SelectionOf(TJSONStreamClass *item) const
 {
+    // Found by its container, so that a look-up under the pointer neither
+    // walks every item nor creates a missing section.
+    const TJSONStreamClass *container = item->Parent;
     for (const TItemKind section : ItemSections) {
-        for (const TItemEntry &entry : SectionItems(m_root.get(), section)) {
-            if (entry.Value == item)
-                return TSelection{entry.Kind, entry.Value, entry.Key, 0};
-            for (const TItemEntry &child : entry.Children) {
-                if (child.Value == item)
-                    return TSelection{child.Kind, child.Value, child.Key, 0};
+        const TSectionInfo &info = SectionInfo(section);
+        const TJSONStreamClass *items = m_root->ByName(info.Key);
+        if (!items || !container)
+            continue;
+        if (container == items) {
+            const auto *keyed = dynamic_cast<const TJSONObject *>(container);
+            TJSONString *key = keyed ? keyed->NameAt(keyed->Values.IndexOf(item)) : nullptr;
+            return TSelection{info.Item, item, key, 0};
+        }
+        if (info.Item == TItemKind::Vehicle && container->Parent == items) {
+            for (const auto &[kind, key] : VehicleParts) {
+                if (static_cast<const TJSONObject *>(container)->ByName(key) == item)
+                    return TSelection{kind, item, nullptr, 0};
             }
         }
     }

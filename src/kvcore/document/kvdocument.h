@@ -141,7 +141,6 @@ private:
     // Applies the step (unless already done), then records it.
     void Commit(class TDocumentCommand *command);
     void Record(TDocumentCommand *command);
-    void RestoreSelection(const TSelection &selection);
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
