@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a long session's game log, against grep counting the same lines
 // of the same file as the yardstick.
-#include "coords/gamelog.h"
+#include "kvcore/coords/gamelog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // ratio of their times on the same document.
 #include "benchdocument.h"
 
-#include "json/jsoncodepage.h"
-#include "json/jsonstream.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>

@@ -7,8 +7,8 @@
 // window thread, as in the editor, and once without.
 // The folder is made on the first run beside the program (or in
 // KV_BENCH_GAME) and kept.
-#include "modpacker/filedigest.h"
-#include "modpacker/modpacker.h"
+#include "kvcore/modpacker/filedigest.h"
+#include "kvcore/modpacker/modpacker.h"
 
 #include "testhttpserver.h"
 

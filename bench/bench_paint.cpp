@@ -3,12 +3,12 @@
 // with QPainter in a bare loop, without reading the document. Besides the
 // whole picture, single frames of the map control as a user makes them: a
 // pan step, a wheel step, a new selection.
-#include "map/kvmapcontrol.h"
-#include "map/mappainter.h"
-#include "map/markerstyles.h"
-#include "map/perlinnoise.h"
-#include "map/terrain.h"
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mappainter.h"
+#include "kvcore/map/markerstyles.h"
+#include "kvcore/map/perlinnoise.h"
+#include "kvcore/map/terrain.h"
+#include "kvgui/map/kvmapcontrol.h"
 
 #include <benchmark/benchmark.h>
 

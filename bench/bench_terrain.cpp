@@ -6,10 +6,10 @@
 // improved noise) written here as the yardstick.
 #include "plainterrain.h"
 
-#include "map/perlinnoise.h"
-#include "map/terrain.h"
-#include "json/jsonmembers.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/perlinnoise.h"
+#include "kvcore/map/terrain.h"
 
 #include <benchmark/benchmark.h>
 

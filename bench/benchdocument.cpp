@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchdocument.h"
 
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // Arbitrary bytes for the reader, with the code-page conversion off and on.
 // The reader may refuse them with its exceptions; whatever it accepts must
 // come back from the writer as a text that reads again as the same document.
-#include "json/jsoncodepage.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <algorithm>
 #include <cmath>

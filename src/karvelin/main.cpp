@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Karvelin, the modding tool for Brondal. Started in the game's folder.
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
 
 int main(int argc, char *argv[])
 {

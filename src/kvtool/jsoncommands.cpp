@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "kvtool/commands.h"
 
-#include "document/documentcheck.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonvalues.h"
+#include "kvcore/document/documentcheck.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kvtool: the editor's checks and conversions for scripts and CI.
-#include "commands.h"
+#include "kvtool/commands.h"
 
-#include "common/projectversion.h"
+#include "kvcore/app/projectversion.h"
 
 #include <QCoreApplication>
 

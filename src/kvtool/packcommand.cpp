@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "kvtool/commands.h"
 
-#include "modpacker/modpacker.h"
+#include "kvcore/modpacker/modpacker.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

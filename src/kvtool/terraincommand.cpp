@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "kvtool/commands.h"
 
-#include "common/rounding.h"
-#include "io/savefile.h"
-#include "map/perlinnoise.h"
-#include "map/terrain.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
-#include "json/jsonvalues.h"
+#include "kvcore/io/savefile.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/mapseed.h"
+#include "kvcore/map/perlinnoise.h"
+#include "kvcore/map/terrain.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -40,9 +40,9 @@ int RunTerrain(const QStringList &arguments)
             const TJSONCodePageScope conversion;
             document.LoadFromFile(parser.positionalArguments().at(0));
         }
-        // Unlike the editor, which shows a ready-made picture for seed 25,
-        // the tool always generates: that is how the ready-made one is made.
-        const TPerlinNoise noise(RoundHalfEven(GetNum(&document, "random_seed", 25)));
+        // Unlike the editor, which shows a ready-made picture for the classic
+        // seed, the tool always generates: that is how the ready-made one is made.
+        const TPerlinNoise noise(DocumentSeed(&document));
         QImage image;
         GenerateTerrain(image, noise, &document, size);
         QByteArray png;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "json/jsoncodepage.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include "crlflines.h"
 

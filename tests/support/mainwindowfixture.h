@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/kvformmain.h"
-#include "app/kvitemtree.h"
-#include "app/kvtreeview.h"
 #include "dialoganswerer.h"
 #include "gamefolder.h"
 #include "jsontestutil.h"
-#include "json/jsoncodepage.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/app/kvitemtree.h"
+#include "kvgui/common/kvtreeview.h"
 
 #include <QTest>
 
@@ -48,9 +48,10 @@ inline std::unique_ptr<TKVFormMain> OpenMainWindow(const QStringList &answers = 
     auto window = std::make_unique<TKVFormMain>();
     window->show();
     window->activateWindow();
+    // A helper cannot QVERIFY, but it can fail the test that called it.
     if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("the window did not become active");
+        QTest::qFail("the window did not become active", __FILE__, __LINE__);
     if (!answerer.AllAnswered())
-        qWarning("not every expected dialog was shown");
+        QTest::qFail("not every expected dialog was shown", __FILE__, __LINE__);
     return window;
 }

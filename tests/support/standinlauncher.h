@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -88,7 +89,8 @@ private:
         const QString text = QString::fromLocal8Bit(FileBytes(m_dir.filePath(QStringLiteral("call.txt"))));
         QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() < 3 || lines.takeLast() != QString() || lines.first().toInt() != lines.size() - 2)
-            qWarning("the stand-in launcher's record is malformed: %s", qPrintable(text));
+            QTest::qFail(qPrintable(QStringLiteral("the stand-in launcher's record is malformed: ") + text), __FILE__,
+                         __LINE__);
         return lines;
     }
 

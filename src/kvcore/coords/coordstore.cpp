@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "coords/coordstore.h"
+#include "kvcore/coords/coordstore.h"
 
-#include "io/savefile.h"
-#include "json/jsoncodepage.h"
+#include "kvcore/io/savefile.h"
+#include "kvcore/json/jsoncodepage.h"
 
 #include <QFile>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "coords/gamelog.h"
+#include "kvcore/coords/gamelog.h"
 
-#include "coords/gamelogfollower.h"
+#include "kvcore/coords/gamelogfollower.h"
 
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
-#include "json/jsonnameindex.h"
-#include "json/jsonnumbertext.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonnameindex.h"
+#include "kvcore/json/jsonnumbertext.h"
 
 #include <array>
 #include <string>

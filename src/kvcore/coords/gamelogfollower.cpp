@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "coords/gamelogfollower.h"
+#include "kvcore/coords/gamelogfollower.h"
 
-#include "coords/gamelog.h"
+#include "kvcore/coords/gamelog.h"
 
 #include <QFile>
 

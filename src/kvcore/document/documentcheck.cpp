@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/documentcheck.h"
+#include "kvcore/document/documentcheck.h"
 
-#include "document/panelrows.h"
-#include "document/sections.h"
-#include "json/jsonnumbertext.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/json/jsonnumbertext.h"
 
 #include <algorithm>
 #include <cmath>

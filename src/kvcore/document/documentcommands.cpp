@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/documentcommands.h"
+#include "kvcore/document/documentcommands.h"
 
-#include "document/itemedits.h"
-#include "json/jsonclone.h"
+#include "kvcore/document/itemedits.h"
+#include "kvcore/json/jsonclone.h"
 
 #include <algorithm>
 

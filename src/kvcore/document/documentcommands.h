@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/kvdocument.h"
+#include "kvcore/document/kvdocument.h"
 
 #include <QUndoCommand>
 

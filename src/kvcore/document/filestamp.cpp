@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/filestamp.h"
+#include "kvcore/document/filestamp.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

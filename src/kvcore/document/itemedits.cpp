@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/itemedits.h"
+#include "kvcore/document/itemedits.h"
 
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <stdexcept>
 

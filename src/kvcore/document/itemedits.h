@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/sections.h"
-#include "json/jsonvalues.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/json/jsonvalues.h"
 
 // Appends a new item of an addable kind (hat, menu camera, building, terrain
 // modifier, teleport) with its defaults at the end of its section, created

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/itemkinds.h"
+#include "kvcore/document/itemkinds.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/kvdocument.h"
+#include "kvcore/document/kvdocument.h"
 
-#include "document/documentcommands.h"
-#include "document/itemedits.h"
-#include "document/panelrows.h"
-#include "document/sections.h"
-#include "io/savefile.h"
-#include "json/jsoncodepage.h"
+#include "kvcore/document/documentcommands.h"
+#include "kvcore/document/itemedits.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/io/savefile.h"
+#include "kvcore/json/jsoncodepage.h"
 
 #include <QFile>
 #include <QUndoStack>

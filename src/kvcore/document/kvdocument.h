@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/filestamp.h"
-#include "document/itemfields.h"
-#include "document/itemkinds.h"
-#include "json/jsonvalues.h"
+#include "kvcore/document/filestamp.h"
+#include "kvcore/document/itemfields.h"
+#include "kvcore/document/itemkinds.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/panelrows.h"
+#include "kvcore/document/panelrows.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/itemfields.h"
-#include "document/itemkinds.h"
+#include "kvcore/document/itemfields.h"
+#include "kvcore/document/itemkinds.h"
 
 #include <numbers>
 #include <optional>

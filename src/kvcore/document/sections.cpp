@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/sections.h"
+#include "kvcore/document/sections.h"
 
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/itemkinds.h"
-#include "json/jsonvalues.h"
+#include "kvcore/document/itemkinds.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "io/savefile.h"
+#include "kvcore/io/savefile.h"
 
-#include "json/jsonexceptions.h"
+#include "kvcore/json/jsonexceptions.h"
 
 #include <QDir>
 #include <QFile>

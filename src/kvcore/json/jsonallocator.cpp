@@ -4,7 +4,7 @@
 // (a reload) then fills warm memory in order, where a free list, the heap's
 // included, would hand out the old tree's blocks scattered over memory, one
 // cache miss each.
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/jsonclone.h"
+#include "kvcore/json/jsonclone.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/jsoncodepage.h"
+#include "kvcore/json/jsoncodepage.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "io/savefile.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/io/savefile.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
 
 void TJSONStreamClass::LoadFromFile(const QString &fileName)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <cmath>
 

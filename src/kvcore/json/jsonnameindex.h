@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <string>
 #include <string_view>

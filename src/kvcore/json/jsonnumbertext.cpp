@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/jsonnumbertext.h"
+#include "kvcore/json/jsonnumbertext.h"
 
 #include <charconv>
 #include <cmath>

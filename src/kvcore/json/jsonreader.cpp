@@ -2,10 +2,10 @@
 // Reading values from a byte stream in the data file's dialect: hexadecimal
 // numbers, case-insensitive literals, a skipped \u escape and numbers that end
 // where the next delimiter begins.
-#include "json/jsoncodepage.h"
-#include "json/jsonnumbertext.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonnumbertext.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "json/jsonexceptions.h"
+#include "kvcore/json/jsonexceptions.h"
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonvalues.h"
 
 namespace {
 

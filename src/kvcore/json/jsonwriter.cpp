@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing values in the data file's fixed layout: tab indentation, CR LF line
 // ends, " : " between key and value, no \u escapes.
-#include "json/jsoncodepage.h"
-#include "json/jsonnumbertext.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonnumbertext.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
 
 namespace {
 

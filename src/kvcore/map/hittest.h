@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/viewtransform.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/viewtransform.h"
 
 #include <optional>
 

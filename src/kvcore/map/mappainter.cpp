@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/mappainter.h"
+#include "kvcore/map/mappainter.h"
 
-#include "map/maprenderer.h"
+#include "kvcore/map/maprenderer.h"
 
 float MarkerRadius(TMarkerSize size, double zoom)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/maprenderer.h"
+#include "kvcore/map/maprenderer.h"
 
-#include "common/rounding.h"
+#include "kvcore/map/rounding.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/mapscene.h"
-#include "map/markersprites.h"
+#include "kvcore/map/mapscene.h"
+#include "kvcore/map/markersprites.h"
 
 #include <QImage>
 #include <QRegion>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/itemkinds.h"
-#include "map/markerstyles.h"
-#include "map/viewtransform.h"
+#include "kvcore/document/itemkinds.h"
+#include "kvcore/map/markerstyles.h"
+#include "kvcore/map/viewtransform.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/markersprites.h"
+#include "kvcore/map/markersprites.h"
 
-#include "map/markerstyles.h"
+#include "kvcore/map/markerstyles.h"
 
 #include <QPainter>
 

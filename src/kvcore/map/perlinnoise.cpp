@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/perlinnoise.h"
+#include "kvcore/map/perlinnoise.h"
 
-#include "map/extended.h"
+#include "kvcore/map/extended.h"
 
 #include <array>
 #include <cmath>

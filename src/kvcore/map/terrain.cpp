@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/terrain.h"
+#include "kvcore/map/terrain.h"
 
-#include "common/rounding.h"
-#include "map/extended.h"
-#include "map/perlinnoise.h"
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/extended.h"
+#include "kvcore/map/perlinnoise.h"
+#include "kvcore/map/rounding.h"
 
 #include <algorithm>
 #include <atomic>

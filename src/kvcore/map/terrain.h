@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/vector3.h"
+#include "kvcore/map/vector3.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/terrainpreview.h"
+#include "kvcore/map/terrainpreview.h"
 
-#include "map/perlinnoise.h"
+#include "kvcore/map/perlinnoise.h"
 
 TTerrainPreview::TTerrainPreview(QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/terrain.h"
+#include "kvcore/map/terrain.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/vector3.h"
+#include "kvcore/map/vector3.h"
 
-#include "map/extended.h"
+#include "kvcore/map/extended.h"
 
 #include <cmath>
 

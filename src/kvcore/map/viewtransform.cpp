@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/viewtransform.h"
+#include "kvcore/map/viewtransform.h"
 
-#include "common/rounding.h"
+#include "kvcore/map/rounding.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/filedigest.h"
+#include "kvcore/modpacker/filedigest.h"
 
-#include "modpacker/fileblocks.h"
+#include "kvcore/modpacker/fileblocks.h"
 
 #include <openssl/evp.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/httpget.h"
+#include "kvcore/modpacker/httpget.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/modarchive.h"
+#include "kvcore/modpacker/modarchive.h"
 
-#include "modpacker/fileblocks.h"
-#include "json/jsonexceptions.h"
+#include "kvcore/json/jsonexceptions.h"
+#include "kvcore/modpacker/fileblocks.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/modfilename.h"
+#include "kvcore/modpacker/modfilename.h"
 
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
 
 namespace {
 

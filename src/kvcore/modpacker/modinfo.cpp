@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/modinfo.h"
+#include "kvcore/modpacker/modinfo.h"
 
-#include "common/version.h"
+#include "kvcore/app/version.h"
 
 std::string ModInfoText(int newCount, int modifiedCount)
 {

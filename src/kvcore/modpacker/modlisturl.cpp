@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/modlisturl.h"
+#include "kvcore/modpacker/modlisturl.h"
 
 #include <mutex>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/modpacker.h"
+#include "kvcore/modpacker/modpacker.h"
 
-#include "modpacker/filedigest.h"
-#include "modpacker/httpget.h"
-#include "modpacker/modinfo.h"
-#include "json/jsonnameindex.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonnameindex.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvcore/modpacker/filedigest.h"
+#include "kvcore/modpacker/httpget.h"
+#include "kvcore/modpacker/modinfo.h"
 
 #include <QThread>
 

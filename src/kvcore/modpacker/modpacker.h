@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "modpacker/modarchive.h"
+#include "kvcore/modpacker/modarchive.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
+#include "kvgui/app/kvapplication.h"
 
-#include "app/kverrordialog.h"
-#include "app/kvicons.h"
-#include "common/projectversion.h"
+#include "kvcore/app/projectversion.h"
+#include "kvgui/common/kverrordialog.h"
+#include "kvgui/common/kvicons.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

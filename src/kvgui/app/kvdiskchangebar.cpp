@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvdiskchangebar.h"
+#include "kvgui/app/kvdiskchangebar.h"
 
-#include "document/kvdocument.h"
+#include "kvcore/document/kvdocument.h"
 
 #include <QFile>
 #include <QHBoxLayout>

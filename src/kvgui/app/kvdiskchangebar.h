@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/filestamp.h"
+#include "kvcore/document/filestamp.h"
 
 #include <QFileSystemWatcher>
 #include <QFrame>

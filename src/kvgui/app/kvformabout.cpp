@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvformabout.h"
+#include "kvgui/app/kvformabout.h"
 
-#include "app/kvicons.h"
-#include "common/version.h"
+#include "kvcore/app/version.h"
+#include "kvgui/common/kvicons.h"
 
 #include <QDesktopServices>
 #include <QLabel>

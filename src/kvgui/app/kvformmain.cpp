@@ -1,28 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvformmain.h"
+#include "kvgui/app/kvformmain.h"
 
-#include "app/kvdiskchangebar.h"
-#include "app/kverrordialog.h"
-#include "app/kvformabout.h"
-#include "app/kvformsynedit.h"
-#include "app/kvicons.h"
-#include "app/kvitemtree.h"
-#include "app/kvmenubarstyle.h"
-#include "app/kvtreeview.h"
-#include "app/messagedlgcustom.h"
-#include "common/rounding.h"
-#include "common/weblinks.h"
-#include "coords/kvformcoords.h"
-#include "document/panelrows.h"
-#include "lint/findingnode.h"
-#include "lint/kvformcheck.h"
-#include "map/kvmapcontrol.h"
-#include "map/mapinteraction.h"
-#include "map/terrain.h"
-#include "map/terrainpreview.h"
-#include "modpacker/kvmodpackercommand.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
+#include "kvcore/app/weblinks.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mapseed.h"
+#include "kvcore/map/terrain.h"
+#include "kvcore/map/terrainpreview.h"
+#include "kvgui/app/kvdiskchangebar.h"
+#include "kvgui/app/kvformabout.h"
+#include "kvgui/app/kvformsynedit.h"
+#include "kvgui/app/kvitemtree.h"
+#include "kvgui/app/kvmenubarstyle.h"
+#include "kvgui/common/kverrordialog.h"
+#include "kvgui/common/kvicons.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/common/messagedlgcustom.h"
+#include "kvgui/coords/kvformcoords.h"
+#include "kvgui/lint/findingnode.h"
+#include "kvgui/lint/kvformcheck.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "kvgui/map/mapinteraction.h"
+#include "kvgui/modpacker/kvmodpackercommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,7 +205,7 @@ void TKVFormMain::UpdateTitle()
 
 int TKVFormMain::SeedFromDocument()
 {
-    m_seed = RoundHalfEven(GetNum(m_document->Root(), "random_seed", ClassicMapSeed));
+    m_seed = DocumentSeed(m_document->Root());
     return m_seed;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/kvtreenodes.h"
-#include "common/projectversion.h"
-#include "document/itemkinds.h"
-#include "document/kvdocument.h"
-#include "game/gameprocess.h"
-#include "properties/kvpropertypanel.h"
-#include "json/jsonvalues.h"
+#include "kvcore/app/projectversion.h"
+#include "kvcore/document/itemkinds.h"
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/game/gameprocess.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvgui/common/kvtreenodes.h"
+#include "kvgui/properties/kvpropertypanel.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -44,8 +44,6 @@ public:
     static inline const QString Caption = QStringLiteral("Karvelin v" KV_VERSION);
     static inline const QString DocumentFileName = TKVDocument::FileName;
     static inline const QString UnreadableBackupFileName = TKVDocument::UnreadableBackupFileName;
-    static inline const QString ClassicMapFileName = QStringLiteral("kvdata/map1024_classic.png");
-    static constexpr int ClassicMapSeed = 25;
 
     // Builds the window and loads the document from the working folder.
     explicit TKVFormMain(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvformsynedit.h"
+#include "kvgui/app/kvformsynedit.h"
 
-#include "app/kverrordialog.h"
-#include "app/kvicons.h"
-#include "common/linediff.h"
-#include "json/jsonstream.h"
-#include "json/jsonvalues.h"
+#include "kvcore/app/linediff.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvgui/common/kverrordialog.h"
+#include "kvgui/common/kvicons.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvitemtree.h"
+#include "kvgui/app/kvitemtree.h"
 
-#include "app/kvicons.h"
-#include "app/kvtreeview.h"
-#include "document/sections.h"
+#include "kvcore/document/sections.h"
+#include "kvgui/common/kvicons.h"
+#include "kvgui/common/kvtreeview.h"
 
 #include <QScopedValueRollback>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/kvtreenodes.h"
-#include "document/kvdocument.h"
+#include "kvcore/document/kvdocument.h"
+#include "kvgui/common/kvtreenodes.h"
 
 #include <QHash>
 #include <QObject>

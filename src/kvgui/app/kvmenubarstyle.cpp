@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvmenubarstyle.h"
+#include "kvgui/app/kvmenubarstyle.h"
 
 #include <QPainter>
 #include <QStyleOptionMenuItem>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "coords/kvformcoords.h"
+#include "kvgui/coords/kvformcoords.h"
 
-#include "app/kverrordialog.h"
-#include "app/kvicons.h"
+#include "kvgui/common/kverrordialog.h"
+#include "kvgui/common/kvicons.h"
 
 #include <QAction>
 #include <QEvent>

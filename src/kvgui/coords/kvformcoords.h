@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/kvtreenodes.h"
-#include "coords/coordstore.h"
-#include "coords/gamelogfollower.h"
+#include "kvcore/coords/coordstore.h"
+#include "kvcore/coords/gamelogfollower.h"
+#include "kvgui/common/kvtreenodes.h"
 
 #include <QFileSystemWatcher>
 #include <QTimer>

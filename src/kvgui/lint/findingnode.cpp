@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lint/findingnode.h"
+#include "kvgui/lint/findingnode.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

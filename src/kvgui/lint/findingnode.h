@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/kvtreenodes.h"
+#include "kvgui/common/kvtreenodes.h"
 
 class QTreeWidget;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lint/kvformcheck.h"
+#include "kvgui/lint/kvformcheck.h"
 
 #include <QHeaderView>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/documentcheck.h"
+#include "kvcore/document/documentcheck.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/kvmapcontrol.h"
+#include "kvgui/map/kvmapcontrol.h"
 
-#include "app/kverrordialog.h"
-#include "map/maprenderer.h"
+#include "kvcore/map/maprenderer.h"
+#include "kvgui/common/kverrordialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/mapscene.h"
+#include "kvcore/map/mapscene.h"
 
 #include <QImage>
 #include <QWidget>

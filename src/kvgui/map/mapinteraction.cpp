@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/mapinteraction.h"
+#include "kvgui/map/mapinteraction.h"
 
-#include "document/kvdocument.h"
-#include "document/panelrows.h"
-#include "document/sections.h"
-#include "map/hittest.h"
-#include "json/jsonmembers.h"
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/hittest.h"
 
 #include <QLocale>
 #include <QScopeGuard>

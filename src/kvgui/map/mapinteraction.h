@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "map/kvmapcontrol.h"
+#include "kvgui/map/kvmapcontrol.h"
 
 class TKVDocument;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/kvfmodpacker.h"
+#include "kvgui/modpacker/kvfmodpacker.h"
 
-#include "app/messagedlgcustom.h"
-#include "modpacker/kvmodpackerthread.h"
+#include "kvgui/common/messagedlgcustom.h"
+#include "kvgui/modpacker/kvmodpackerthread.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/kvmodpackercommand.h"
+#include "kvgui/modpacker/kvmodpackercommand.h"
 
-#include "modpacker/kvfmodpacker.h"
-#include "modpacker/modfilename.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvcore/modpacker/modfilename.h"
+#include "kvgui/modpacker/kvfmodpacker.h"
 
 #include <QFileDialog>
 

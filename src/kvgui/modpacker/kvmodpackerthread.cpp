@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/kvmodpackerthread.h"
+#include "kvgui/modpacker/kvmodpackerthread.h"
 
-#include "modpacker/modlisturl.h"
+#include "kvcore/modpacker/modlisturl.h"
 
 TKVModPackerThread::TKVModPackerThread(QObject *parent)
     : QThread(parent)

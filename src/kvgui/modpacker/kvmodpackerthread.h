@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "modpacker/modpacker.h"
+#include "kvcore/modpacker/modpacker.h"
 
 #include <QThread>
 #include <QUrl>

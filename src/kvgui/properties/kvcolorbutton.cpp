@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/kvcolorbutton.h"
+#include "kvgui/properties/kvcolorbutton.h"
 
-#include "common/colorchannels.h"
-#include "properties/kvformcolorpicker.h"
+#include "kvcore/properties/colorchannels.h"
+#include "kvgui/properties/kvformcolorpicker.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/kvfloatspinedit.h"
+#include "kvgui/properties/kvfloatspinedit.h"
 
-#include "properties/wheelwithfocus.h"
+#include "kvgui/properties/wheelwithfocus.h"
 
 #include <QLineEdit>
 #include <QLocale>

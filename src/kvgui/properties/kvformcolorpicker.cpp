@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/kvformcolorpicker.h"
+#include "kvgui/properties/kvformcolorpicker.h"
 
-#include "common/colorchannels.h"
-#include "properties/kvcolorbutton.h"
+#include "kvcore/properties/colorchannels.h"
+#include "kvgui/properties/kvcolorbutton.h"
 
 #include <QFrame>
 #include <QLabel>

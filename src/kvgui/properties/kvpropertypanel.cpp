@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/kvpropertypanel.h"
+#include "kvgui/properties/kvpropertypanel.h"
 
-#include "app/kverrordialog.h"
-#include "app/kvicons.h"
-#include "app/messagedlgcustom.h"
-#include "common/rounding.h"
-#include "common/webaddress.h"
-#include "document/panelrows.h"
-#include "properties/kvcolorbutton.h"
-#include "properties/kvfloatspinedit.h"
-#include "properties/wheelwithfocus.h"
-#include "json/jsonmembers.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/rounding.h"
+#include "kvcore/properties/webaddress.h"
+#include "kvgui/common/kverrordialog.h"
+#include "kvgui/common/kvicons.h"
+#include "kvgui/common/messagedlgcustom.h"
+#include "kvgui/properties/kvcolorbutton.h"
+#include "kvgui/properties/kvfloatspinedit.h"
+#include "kvgui/properties/wheelwithfocus.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/kvdocument.h"
-#include "map/viewtransform.h"
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/map/viewtransform.h"
 
 #include <QObject>
 

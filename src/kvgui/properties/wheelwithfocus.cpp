@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/wheelwithfocus.h"
+#include "kvgui/properties/wheelwithfocus.h"
 
 #include <QEvent>
 #include <QWidget>

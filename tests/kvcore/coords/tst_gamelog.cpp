@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "coords/coordstore.h"
-#include "coords/gamelog.h"
-#include "coords/gamelogfollower.h"
 #include "gamefolder.h"
 #include "jsontestutil.h"
-#include "json/jsonmembers.h"
+#include "kvcore/coords/coordstore.h"
+#include "kvcore/coords/gamelog.h"
+#include "kvcore/coords/gamelogfollower.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/documentcheck.h"
-#include "document/itemfields.h"
-#include "document/panelrows.h"
-#include "document/sections.h"
 #include "documentcheckcases.h"
 #include "jsontestutil.h"
-#include "json/jsonmembers.h"
+#include "kvcore/document/documentcheck.h"
+#include "kvcore/document/itemfields.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/gameprocess.h"
+#include "kvcore/game/gameprocess.h"
 
 #include "gamefolder.h"
 #include "standinlauncher.h"

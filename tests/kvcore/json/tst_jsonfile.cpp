@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamefolder.h"
 #include "jsontestutil.h"
+#include "kvcore/json/jsonmembers.h"
 #include "unprivilegedfs.h"
-#include "json/jsonmembers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
-#include "json/jsonmembers.h"
-#include "json/jsonnumbertext.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonnumbertext.h"
 
 #include <QTest>
 

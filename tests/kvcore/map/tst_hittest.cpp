@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
-#include "map/hittest.h"
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/hittest.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
-#include "map/mappainter.h"
-#include "json/jsonmembers.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mappainter.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
-#include "map/mappainter.h"
-#include "map/maprenderer.h"
-#include "map/markersprites.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mappainter.h"
+#include "kvcore/map/maprenderer.h"
+#include "kvcore/map/markersprites.h"
 #include "testimages.h"
-#include "json/jsonmembers.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/perlinnoise.h"
+#include "kvcore/map/perlinnoise.h"
 
 #include "exactfloat.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/terrain.h"
+#include "kvcore/map/terrain.h"
 
-#include "common/rounding.h"
-#include "map/perlinnoise.h"
-#include "json/jsonvalues.h"
+#include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/perlinnoise.h"
+#include "kvcore/map/rounding.h"
 
 #include "exactfloat.h"
 #include "jsontestutil.h"

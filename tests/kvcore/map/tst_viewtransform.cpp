@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "map/viewtransform.h"
+#include "kvcore/map/viewtransform.h"
 
 #include <QTest>
 

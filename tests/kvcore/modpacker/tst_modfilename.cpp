@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/modfilename.h"
-#include "json/jsonexceptions.h"
+#include "kvcore/json/jsonexceptions.h"
+#include "kvcore/modpacker/modfilename.h"
 
 #include "jsontestutil.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modpacker/filedigest.h"
-#include "modpacker/modinfo.h"
-#include "modpacker/modpacker.h"
+#include "kvcore/modpacker/filedigest.h"
+#include "kvcore/modpacker/modinfo.h"
+#include "kvcore/modpacker/modpacker.h"
 
 #include "gamefolder.h"
 #include "testhttpserver.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvdiskchangebar.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvdiskchangebar.h"
 #include "mainwindowfixture.h"
-#include "json/jsonmembers.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
 #include "dialoganswerer.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "standinlauncher.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
 
 #include <QAction>
 #include <QMenuBar>

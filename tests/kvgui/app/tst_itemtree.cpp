@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
-#include "app/kvtreeview.h"
 #include "jsontestutil.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
-#include "map/kvmapcontrol.h"
-#include "properties/kvpropertypanel.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

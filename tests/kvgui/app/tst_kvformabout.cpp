@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformabout.h"
-#include "app/kvformmain.h"
 #include "browserstandin.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformabout.h"
+#include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
 
@@ -74,7 +74,9 @@ int TestKVFormAbout::WithAbout(const std::function<void(TKVFormAbout &)> &steps)
     });
     whileOpen.start(10);
     if (!ClickMenuEntry(*m_window, QStringLiteral("Súgó"), m_window->KVAShowAbout))
-        qWarning("no about entry in the menu");
+        QTest::qFail("no about entry in the menu", __FILE__, __LINE__);
+    else if (result == -1)
+        QTest::qFail("the about box did not open", __FILE__, __LINE__);
     return result;
 }
 

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
-#include "app/kvtreeview.h"
-#include "coords/kvformcoords.h"
 #include "crlflines.h"
 #include "dialoganswerer.h"
 #include "gamefolder.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mapseed.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/coords/kvformcoords.h"
+#include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
-#include "map/kvmapcontrol.h"
-#include "json/jsonmembers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -48,7 +49,7 @@ void WriteClassicMap()
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(QColor(10, 120, 30));
     QDir().mkpath(QStringLiteral("kvdata"));
-    QVERIFY(image.save(TKVFormMain::ClassicMapFileName));
+    QVERIFY(image.save(ClassicMapFileName));
 }
 
 } // namespace
@@ -410,7 +411,7 @@ void TestKVFormMain::seedChoosesTheClassicPicture()
 
 void TestKVFormMain::unreadableClassicPictureIsGenerated()
 {
-    WriteFile(TKVFormMain::ClassicMapFileName, "not a picture");
+    WriteFile(ClassicMapFileName, "not a picture");
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
     // The preview is generated instead, and the load goes on.

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
-#include "app/kvformsynedit.h"
-#include "app/kvtreeview.h"
 #include "dialoganswerer.h"
 #include "jsontestutil.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/app/kvformsynedit.h"
+#include "kvgui/common/kvtreeview.h"
 #include "mainwindowfixture.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformsynedit.h"
-#include "coords/kvformcoords.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformsynedit.h"
+#include "kvgui/coords/kvformcoords.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "kvgui/properties/kvcolorbutton.h"
+#include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
-#include "map/kvmapcontrol.h"
-#include "properties/kvcolorbutton.h"
-#include "properties/kvpropertypanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

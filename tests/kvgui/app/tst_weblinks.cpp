@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
 #include "browserstandin.h"
 #include "dialoganswerer.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
 

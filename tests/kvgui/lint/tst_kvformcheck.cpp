@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
-#include "app/kvtreeview.h"
 #include "jsontestutil.h"
-#include "lint/kvformcheck.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/lint/kvformcheck.h"
+#include "kvgui/properties/kvfloatspinedit.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
-#include "properties/kvfloatspinedit.h"
-#include "json/jsonmembers.h"
 
 #include <QLabel>
 #include <QTest>

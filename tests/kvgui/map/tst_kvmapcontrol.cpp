@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialoganswerer.h"
 #include "jsontestutil.h"
-#include "map/kvmapcontrol.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/map/kvmapcontrol.h"
 #include "testimages.h"
-#include "json/jsonmembers.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
-#include "modpacker/kvfmodpacker.h"
-#include "modpacker/kvmodpackerthread.h"
-#include "modpacker/modlisturl.h"
+#include "kvcore/modpacker/modlisturl.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/modpacker/kvfmodpacker.h"
+#include "kvgui/modpacker/kvmodpackerthread.h"
 
 #include "crlflines.h"
 #include "dialoganswerer.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/colorchannels.h"
+#include "kvcore/properties/colorchannels.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "properties/kvcolorbutton.h"
+#include "kvgui/properties/kvcolorbutton.h"
 
-#include "properties/kvformcolorpicker.h"
+#include "kvgui/properties/kvformcolorpicker.h"
 
 #include <QApplication>
 #include <QPointer>

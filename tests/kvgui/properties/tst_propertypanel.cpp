@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvapplication.h"
-#include "app/kvformmain.h"
-#include "app/kvtreeview.h"
 #include "browserstandin.h"
 #include "jsontestutil.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mapseed.h"
+#include "kvcore/map/perlinnoise.h"
+#include "kvcore/map/terrain.h"
+#include "kvcore/map/terrainpreview.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "kvgui/properties/kvcolorbutton.h"
+#include "kvgui/properties/kvfloatspinedit.h"
+#include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
-#include "map/kvmapcontrol.h"
-#include "map/perlinnoise.h"
-#include "map/terrain.h"
-#include "map/terrainpreview.h"
-#include "properties/kvcolorbutton.h"
-#include "properties/kvfloatspinedit.h"
-#include "properties/kvpropertypanel.h"
-#include "json/jsoncodepage.h"
-#include "json/jsonmembers.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -829,7 +830,7 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
     QImage classic(4, 4, QImage::Format_ARGB32);
     classic.fill(QColor(10, 120, 30));
     QDir().mkpath(QStringLiteral("kvdata"));
-    QVERIFY(classic.save(TKVFormMain::ClassicMapFileName));
+    QVERIFY(classic.save(ClassicMapFileName));
     OpenOn("{\"random_seed\" : " + QByteArray::number(seed)
            + ", \"color_sand\" : 0xFFE3C587, \"color_rock\" : 0xFF7A746C}");
     Select(QStringLiteral("Térkép"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/weblinks.h"
+#include "kvcore/app/weblinks.h"
 
 #include <iterator>
 

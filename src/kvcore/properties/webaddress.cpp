@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/webaddress.h"
+#include "kvcore/properties/webaddress.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvtreeview.h"
+#include "kvgui/common/kvtreeview.h"
 
-#include "app/kverrordialog.h"
+#include "kvgui/common/kverrordialog.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

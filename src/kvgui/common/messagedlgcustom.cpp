@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/messagedlgcustom.h"
+#include "kvgui/common/messagedlgcustom.h"
 
-#include "app/kvapplication.h"
+#include "kvgui/app/kvapplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>

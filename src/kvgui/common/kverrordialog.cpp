@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kverrordialog.h"
+#include "kvgui/common/kverrordialog.h"
 
-#include "app/kvapplication.h"
-#include "app/messagedlgcustom.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/common/messagedlgcustom.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/linediff.h"
+#include "kvcore/app/linediff.h"
 
 #include <algorithm>
 

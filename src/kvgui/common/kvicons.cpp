@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvicons.h"
+#include "kvgui/common/kvicons.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/kvtreenodes.h"
+#include "kvgui/common/kvtreenodes.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/version.h"
+#include "kvcore/app/version.h"
 
-#include "common/projectversion.h"
+#include "kvcore/app/projectversion.h"
 
 #include <QtGlobal>
 
