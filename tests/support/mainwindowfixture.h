@@ -5,10 +5,12 @@
 #include "gamefolder.h"
 #include "jsontestutil.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/map/mapseed.h"
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/app/kvitemtree.h"
 #include "kvgui/common/kvtreeview.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +20,27 @@ inline QByteArray DemoDocument()
 {
     return FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json"));
 }
+
+// The colour of the tiny picture that stands in for the ready-made terrain.
+inline const QColor ClassicStandInColor(10, 120, 30);
+
+// A tiny picture standing in for the ready-made terrain: a window opened on
+// the classic seed shows it instead of generating a terrain.
+inline void WriteClassicPicture()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(ClassicStandInColor);
+    if (!QDir().mkpath(QFileInfo(ClassicMapFileName).path()) || !image.save(ClassicMapFileName))
+        qFatal("cannot write the classic picture");
+}
+
+// A game folder as the editor finds it, with its ready-made picture, so that
+// a window opened in it is quick to make unless a test is about the terrain.
+class TEditorGameFolder : public TGameFolder
+{
+public:
+    TEditorGameFolder() { WriteClassicPicture(); }
+};
 
 // Writes the game's data file from UTF-8 JSON text, stored in the ANSI code
 // page as the game keeps it.

@@ -39,7 +39,7 @@ private:
     TKVDiskChangeBar *Bar() const { return m_window->findChild<TKVDiskChangeBar *>(QStringLiteral("KVDiskChangeBar")); }
     double DayLength() const { return GetNum(m_window->KVDocument().Root(), "day_length", 0); }
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -50,7 +50,7 @@ void TestDiskChange::initTestCase()
 
 void TestDiskChange::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
     QVERIFY(Bar());

@@ -65,7 +65,7 @@ private:
     // A change in memory that only a save can bring to the file.
     void EditDocument();
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -77,7 +77,7 @@ void TestGameLaunch::initTestCase()
 
 void TestGameLaunch::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
 }

@@ -77,7 +77,7 @@ private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
     DropOutcome Drag(QTreeWidgetItem *source, QTreeWidgetItem *target);
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -88,7 +88,7 @@ void TestItemTree::initTestCase()
 
 void TestItemTree::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(TreeDocument);
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();

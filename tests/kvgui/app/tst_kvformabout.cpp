@@ -32,7 +32,7 @@ private:
     // open; a box the steps leave open is closed. Returns the box's result.
     int WithAbout(const std::function<void(TKVFormAbout &)> &steps);
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
     std::unique_ptr<TBrowserStandIn> m_browser;
 };
@@ -44,7 +44,7 @@ void TestKVFormAbout::initTestCase()
 
 void TestKVFormAbout::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, "{}");
     m_window = OpenMainWindow();
     m_browser = std::make_unique<TBrowserStandIn>();

@@ -43,15 +43,6 @@ QStringList Captions(const QTreeWidgetItem *parent)
     return captions;
 }
 
-// A tiny picture standing in for the ready-made terrain.
-void WriteClassicMap()
-{
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(QColor(10, 120, 30));
-    QDir().mkpath(QStringLiteral("kvdata"));
-    QVERIFY(image.save(ClassicMapFileName));
-}
-
 } // namespace
 
 class TestKVFormMain : public QObject
@@ -85,7 +76,7 @@ private Q_SLOTS:
     void pointerReadout();
 
 private:
-    std::unique_ptr<TGameFolder> m_gameFolder;
+    std::unique_ptr<TEditorGameFolder> m_gameFolder;
 };
 
 void TestKVFormMain::initTestCase()
@@ -95,7 +86,7 @@ void TestKVFormMain::initTestCase()
 
 void TestKVFormMain::init()
 {
-    m_gameFolder = std::make_unique<TGameFolder>();
+    m_gameFolder = std::make_unique<TEditorGameFolder>();
 }
 
 void TestKVFormMain::cleanup()
@@ -401,11 +392,10 @@ void TestKVFormMain::seedChoosesTheClassicPicture()
 {
     QFETCH(QByteArray, seed);
     QFETCH(bool, classic);
-    WriteClassicMap();
     WriteFile(TKVFormMain::DocumentFileName, seed.isEmpty() ? "{}" : "{\"random_seed\" : " + seed + "}");
     const auto window = OpenMainWindow();
     const bool showsClassic =
-        window->MapImage().size() == QSize(4, 4) && window->MapImage().pixelColor(0, 0) == QColor(10, 120, 30);
+        window->MapImage().size() == QSize(4, 4) && window->MapImage().pixelColor(0, 0) == ClassicStandInColor;
     QCOMPARE(showsClassic, classic);
 }
 
@@ -465,7 +455,6 @@ void TestKVFormMain::pointerReadout()
     const QLocale locale;
     const auto restore = qScopeGuard([&locale] { QLocale::setDefault(locale); });
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    WriteClassicMap();
     WriteFile(TKVFormMain::DocumentFileName,
               "{\"buildings\" : {\"Malom\" : {\"position\" : [{\"x\" : 50, \"y\" : 0, \"z\" : 100}]}}}");
     const auto window = OpenMainWindow();

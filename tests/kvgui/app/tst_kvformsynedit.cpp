@@ -103,7 +103,7 @@ private:
     // editor the steps leave open is cancelled, so a failing step cannot hang.
     void WithEditor(const std::function<void(TKVFormSynEdit &)> &steps);
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -114,7 +114,7 @@ void TestKVFormSynEdit::initTestCase()
 
 void TestKVFormSynEdit::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
 }

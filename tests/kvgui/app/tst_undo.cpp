@@ -225,7 +225,7 @@ private:
     void Save() { m_window->ExecuteAction(m_window->KVASave); }
     QByteArray Saved() const { return FileBytes(TKVFormMain::DocumentFileName); }
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -236,7 +236,7 @@ void TestUndo::initTestCase()
 
 void TestUndo::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
 }

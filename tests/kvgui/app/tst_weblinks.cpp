@@ -23,7 +23,7 @@ private Q_SLOTS:
     void pageThatCannotOpenShowsNothing();
 
 private:
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
     std::unique_ptr<TBrowserStandIn> m_browser;
 };
@@ -35,7 +35,7 @@ void TestWebLinks::initTestCase()
 
 void TestWebLinks::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteFile(TKVFormMain::DocumentFileName, "{}");
     m_window = OpenMainWindow();
     m_browser = std::make_unique<TBrowserStandIn>();

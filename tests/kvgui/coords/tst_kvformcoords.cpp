@@ -59,7 +59,7 @@ private:
     TKVFormCoords *Open();
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -70,7 +70,7 @@ void TestKVFormCoords::initTestCase()
 
 void TestKVFormCoords::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     WriteFile(TKVFormCoords::LogFileName, Log);
     m_window = OpenMainWindow();

@@ -65,7 +65,7 @@ private Q_SLOTS:
 private:
     TKVFormCheck *Open();
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -76,7 +76,7 @@ void TestKVFormCheck::initTestCase()
 
 void TestKVFormCheck::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
 }

@@ -48,7 +48,7 @@ private:
     QPoint Pixel(double x, double z) const { return m_window->MapControl()->WorldToScreen({x, z}); }
     TJSONObject *Item(const QString &section, int index) const;
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
 };
 
@@ -59,7 +59,7 @@ void TestMapInteraction::initTestCase()
 
 void TestMapInteraction::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
     m_window->KVTreeView()->expandAll();

@@ -102,7 +102,7 @@ private Q_SLOTS:
     void memberOfAnotherTypeReachesTheErrorDialog();
 
 private:
-    std::unique_ptr<TGameFolder> m_gameFolder;
+    std::unique_ptr<TEditorGameFolder> m_gameFolder;
     std::unique_ptr<QTemporaryDir> m_out;
     std::unique_ptr<TTestHttpServer> m_server;
 };
@@ -114,7 +114,7 @@ void TestKVFModPacker::initTestCase()
 
 void TestKVFModPacker::init()
 {
-    m_gameFolder = std::make_unique<TGameFolder>();
+    m_gameFolder = std::make_unique<TEditorGameFolder>();
     m_out = std::make_unique<QTemporaryDir>();
     m_server = std::make_unique<TTestHttpServer>();
     SetModListUrl(m_server->Url());

@@ -33,7 +33,7 @@ namespace {
 // One item of every kind, with values that show in the panel.
 const QByteArray Sample =
     "{\"modname\" : \"Mod\", \"modauthor\" : \"Én\", \"modwebsite\" : \"example.org\","
-    " \"color_gun\" : 0x11223344, \"color_tech\" : 255, \"random_seed\" : 12.5,"
+    " \"color_gun\" : 0x11223344, \"color_tech\" : 255, \"random_seed\" : 25,"
     " \"color_grass\" : 0xFF00FF00, \"spawn_height\" : 3.5, \"spawn_radius\" : 40,"
     " \"light\" : {\"color_sun\" : 0xFFFFFF00}, \"fog\" : {\"color_sunny\" : 0x01020304, \"radius_rainy\" : 7},"
     " \"buildings\" : {\"Ház\" : {\"zone\" : \"falu\", \"special\" : [\"a\", \"b\"], \"scaley\" : 2,"
@@ -170,10 +170,13 @@ private Q_SLOTS:
 
 private:
     void Select(const QString &path);
-    QWidget *Editor(int tag) const { return m_window->PropertyPanel()->FindPanelControl(tag); }
+    // The window on the sample, opened when a test first asks for it: tests
+    // that open their own document do not pay for a second window.
+    TKVFormMain &Window();
+    QWidget *Editor(int tag) { return Window().PropertyPanel()->FindPanelControl(tag); }
     void OpenOn(const QByteArray &document);
 
-    std::unique_ptr<TGameFolder> m_folder;
+    std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
     std::unique_ptr<TBrowserStandIn> m_browser;
 };
@@ -185,9 +188,8 @@ void TestPropertyPanel::initTestCase()
 
 void TestPropertyPanel::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
+    m_folder = std::make_unique<TEditorGameFolder>();
     m_browser = std::make_unique<TBrowserStandIn>();
-    OpenOn(Sample);
 }
 
 void TestPropertyPanel::cleanup()
@@ -204,18 +206,25 @@ void TestPropertyPanel::OpenOn(const QByteArray &document)
     m_window = OpenMainWindow();
 }
 
+TKVFormMain &TestPropertyPanel::Window()
+{
+    if (!m_window)
+        OpenOn(Sample);
+    return *m_window;
+}
+
 void TestPropertyPanel::Select(const QString &path)
 {
-    QTreeWidgetItem *node = TreeNode(*m_window, path);
+    QTreeWidgetItem *node = TreeNode(Window(), path);
     QVERIFY2(node, qPrintable(path));
-    m_window->KVTreeView()->setCurrentItem(node);
+    Window().KVTreeView()->setCurrentItem(node);
 }
 
 void TestPropertyPanel::buildingLayout()
 {
     Select(QStringLiteral("Épületek/0"));
     QList<int> captionTops, editorTops, buttonTops;
-    for (QObject *child : Panel(*m_window)->children()) {
+    for (QObject *child : Panel(Window())->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || !widget->isVisible())
             continue;
@@ -242,7 +251,7 @@ void TestPropertyPanel::gameLayout()
 {
     Select(QStringLiteral("Játék"));
     QList<int> captionTops;
-    for (QObject *child : Panel(*m_window)->children()) {
+    for (QObject *child : Panel(Window())->children()) {
         auto *label = qobject_cast<QLabel *>(child);
         if (label && label->isVisible() && label->pixmap().isNull())
             captionTops.append(label->y());
@@ -254,10 +263,10 @@ void TestPropertyPanel::gameLayout()
 void TestPropertyPanel::editorsStretchWithThePanel()
 {
     Select(QStringLiteral("Épületek/0"));
-    QWidget *panel = Panel(*m_window);
+    QWidget *panel = Panel(Window());
     QCOMPARE(Editor(200)->width(), panel->width() - 16);
     // The splitter widens the panel's side.
-    auto *splitter = m_window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
+    auto *splitter = Window().findChild<QSplitter *>(QStringLiteral("KVSplitter"));
     QList<int> sizes = splitter->sizes();
     const int wider = 260;
     sizes[1] -= wider - sizes[2];
@@ -332,7 +341,7 @@ void TestPropertyPanel::rowsAndValuesPerKind_data()
     QTest::newRow("hat") << QStringLiteral("Fejfedők/0")
                          << QStringList{QStringLiteral("Név | QLineEdit | 200 | sapka")};
     QTest::newRow("map") << QStringLiteral("Térkép")
-                         << QStringList{QStringLiteral("Seed | TKVFloatSpinEdit | 1 | 12"),
+                         << QStringList{QStringLiteral("Seed | TKVFloatSpinEdit | 1 | 25"),
                                         QStringLiteral("Fű színe | TKVColorButton | 2 | ff00ff00"),
                                         QStringLiteral("Homok színe | TKVColorButton | 3 | 00000000"),
                                         QStringLiteral("Kő színe | TKVColorButton | 4 | 00000000"),
@@ -362,7 +371,7 @@ void TestPropertyPanel::rowsAndValuesPerKind()
     QFETCH(QString, node);
     QFETCH(QStringList, rows);
     Select(node);
-    QCOMPARE(PanelSummary(*m_window), rows);
+    QCOMPARE(PanelSummary(Window()), rows);
 }
 
 void TestPropertyPanel::missingValues_data()
@@ -384,6 +393,8 @@ void TestPropertyPanel::missingValues_data()
                                      << QByteArray("{\r\n}");
     QTest::newRow("fog is created") << QByteArray("{}") << QStringLiteral("Köd") << 2 << QStringLiteral("0")
                                     << QStringLiteral("fog") << QByteArray("{\r\n}");
+    QTest::newRow("seed 12.5 shows 12") << QByteArray("{\"random_seed\" : 12.5}") << QStringLiteral("Térkép") << 1
+                                        << QStringLiteral("12") << QString() << QByteArray();
     QTest::newRow("seed 13.5 shows 14") << QByteArray("{\"random_seed\" : 13.5}") << QStringLiteral("Térkép") << 1
                                         << QStringLiteral("14") << QString() << QByteArray();
     QTest::newRow("seed beyond the range shows as it is")
@@ -407,7 +418,7 @@ void TestPropertyPanel::missingValues()
     Select(node);
     QCOMPARE(EditorValue(Editor(tag)), shown);
     if (!created.isEmpty()) {
-        m_window->KVASave->trigger();
+        Window().KVASave->trigger();
         QCOMPARE(SavedValue(created), createdValue);
     }
 }
@@ -415,12 +426,12 @@ void TestPropertyPanel::missingValues()
 void TestPropertyPanel::sameNodeIsNotRebuilt()
 {
     Select(QStringLiteral("Épületek/0"));
-    m_window->KVTreeView()->setCurrentItem(nullptr);
-    QCOMPARE(m_window->PropertyPanel()->FindPanelControl(200), nullptr);
-    QVERIFY(PanelSummary(*m_window).isEmpty());
+    Window().KVTreeView()->setCurrentItem(nullptr);
+    QCOMPARE(Window().PropertyPanel()->FindPanelControl(200), nullptr);
+    QVERIFY(PanelSummary(Window()).isEmpty());
     Select(QStringLiteral("Épületek/0"));
     QWidget *name = Editor(200);
-    m_window->PropertyPanel()->BuildPanel();
+    Window().PropertyPanel()->BuildPanel();
     QCOMPARE(Editor(200), name);
 }
 
@@ -534,7 +545,7 @@ void TestPropertyPanel::writeBack()
         swatch->SetColorValue(value.toUInt());
         swatch->OnChange(swatch);
     }
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(path), saved);
 }
 
@@ -544,13 +555,13 @@ void TestPropertyPanel::buildingNameFollowsTyping()
     auto *name = static_cast<QLineEdit *>(Editor(200));
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
-    TJSONObject *buildings = GetObj(m_window->Document(), "buildings", false);
+    TJSONObject *buildings = GetObj(Window().Document(), "buildings", false);
     QString typed;
     for (const QChar letter : QStringLiteral("Ház")) {
         Type(name, QString(letter));
         typed += letter;
         QCOMPARE(QString::fromStdString(buildings->NameAt(1)->Value), typed);
-        QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), typed);
+        QCOMPARE(Window().ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), typed);
     }
     // A name that another building has is accepted as it is.
     QCOMPARE(buildings->NameAt(0)->Value, buildings->NameAt(1)->Value);
@@ -563,15 +574,15 @@ void TestPropertyPanel::emptyPropertiesRemoveTheMember()
     auto *special = static_cast<QLineEdit *>(Editor(201));
     special->selectAll();
     QTest::keyClick(special, Qt::Key_Delete);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/special")), QByteArray("<absent>"));
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/scaley")), QByteArray("2"));
 }
 
 void TestPropertyPanel::positionButtons()
 {
-    m_window->MapControl()->SetViewCenter(0, 12.5);
-    m_window->MapControl()->SetViewCenter(1, -3.25);
+    Window().MapControl()->SetViewCenter(0, 12.5);
+    Window().MapControl()->SetViewCenter(1, -3.25);
     Select(QStringLiteral("Épületek/0"));
     auto *slider = static_cast<QSlider *>(Editor(106));
     QTest::mouseClick(Editor(108), Qt::LeftButton);
@@ -579,7 +590,7 @@ void TestPropertyPanel::positionButtons()
     QCOMPARE(slider->value(), 2);
     QCOMPARE(EditorValue(Editor(100)), QStringLiteral("12.5"));
     QCOMPARE(EditorValue(Editor(102)), QStringLiteral("-3.25"));
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/position/2")),
              CrLfLines({"{", "\t\"x\" : 12.5,", "\t\"y\" : 0,", "\t\"z\" : -3.25", "}"}));
 
@@ -593,8 +604,7 @@ void TestPropertyPanel::positionButtons()
     Select(QStringLiteral("Épületek/1"));
     QTest::mouseClick(Editor(109), Qt::LeftButton);
     QCOMPARE(
-        GetArr(GetObj(GetObj(m_window->Document(), "buildings", false), "Malom", false), "position", false)->Count(),
-        1);
+        GetArr(GetObj(GetObj(Window().Document(), "buildings", false), "Malom", false), "position", false)->Count(), 1);
 }
 
 void TestPropertyPanel::teleportSliderChoosesTheEnd()
@@ -604,10 +614,10 @@ void TestPropertyPanel::teleportSliderChoosesTheEnd()
     slider->setValue(1);
     QCOMPARE(EditorValue(Editor(100)), QStringLiteral("20"));
     static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(25);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/to/x")), QByteArray("25"));
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/from/x")), QByteArray("10"));
-    QCOMPARE(m_window->KVDocument().SelectedPosition(), std::optional<int>(1));
+    QCOMPARE(Window().KVDocument().SelectedPosition(), std::optional<int>(1));
 }
 
 void TestPropertyPanel::exactNumbersReachTheDocument()
@@ -616,11 +626,11 @@ void TestPropertyPanel::exactNumbersReachTheDocument()
     auto *x = static_cast<TKVFloatSpinEdit *>(Editor(100));
     x->SetValue(123.456789);
     QCOMPARE(x->text(), QStringLiteral("123.457"));
-    QCOMPARE(GetNum(GetArr(m_window->Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), 123.456789);
+    QCOMPARE(GetNum(GetArr(Window().Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), 123.456789);
     // Typed with more decimals than shown, the number is kept as typed.
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("-0.0625"));
-    QCOMPARE(GetNum(GetArr(m_window->Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), -0.0625);
+    QCOMPARE(GetNum(GetArr(Window().Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), -0.0625);
 }
 
 void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited_data()
@@ -654,13 +664,13 @@ void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
     QFETCH(QByteArray, typedKept);
     QFETCH(int, key);
     QFETCH(QByteArray, stepped);
-    OpenOn(QByteArray(Sample).replace("\"random_seed\" : 12.5", "\"random_seed\" : -123456"));
+    OpenOn(QByteArray(Sample).replace("\"random_seed\" : 25", "\"random_seed\" : -123456"));
     Select(node);
     QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(tag))->text(), shown);
     // Another field's edit writes only that field.
     Select(QStringLiteral("Épületek"));
     static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(4);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(path), stored);
 
     // A step from beyond the range lands at its end.
@@ -668,13 +678,13 @@ void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
     auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
     box->setFocus();
     QTest::keyClick(box, Qt::Key(key));
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(path), stepped);
 
     // Typing writes as it goes, but never a number beyond the range.
     box->selectAll();
     QTest::keyClicks(box, typed);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(path), typedKept);
 }
 
@@ -684,13 +694,13 @@ void TestPropertyPanel::demoStrengthsSurviveAVisit()
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
     QVERIFY(DemoDocument().contains("\"strength\" : 18000"));
-    for (int i = 0; i < m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
+    for (int i = 0; i < Window().ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
         auto *suspension =
-            static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(i)->child(1));
-        m_window->KVTreeView()->setCurrentItem(suspension);
+            static_cast<TTreeNodeJSON *>(Window().ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(i)->child(1));
+        Window().KVTreeView()->setCurrentItem(suspension);
         QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(2))->Value(), GetNum(suspension->JSON, "strength", 0));
     }
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
 }
 
@@ -703,8 +713,8 @@ void TestPropertyPanel::wheelChangesOnlyAFocusedEditor_data()
     QTest::newRow("number box, pointed at") << QStringLiteral("Járművek/0/1") << 2 << false << QStringLiteral("12000");
     QTest::newRow("number box, focused") << QStringLiteral("Járművek/0/1") << 2 << true << QStringLiteral("9999");
     QTest::newRow("in range, focused") << QStringLiteral("Járművek/0/0") << 1 << true << QStringLiteral("-0.5");
-    QTest::newRow("whole-number box, pointed at") << QStringLiteral("Térkép") << 1 << false << QStringLiteral("12");
-    QTest::newRow("whole-number box, focused") << QStringLiteral("Térkép") << 1 << true << QStringLiteral("11");
+    QTest::newRow("whole-number box, pointed at") << QStringLiteral("Térkép") << 1 << false << QStringLiteral("25");
+    QTest::newRow("whole-number box, focused") << QStringLiteral("Térkép") << 1 << true << QStringLiteral("24");
     QTest::newRow("slider, pointed at") << QStringLiteral("Épületek/0") << 106 << false << QStringLiteral("0..1@0");
     QTest::newRow("slider, focused") << QStringLiteral("Épületek/0") << 106 << true << QStringLiteral("0..1@1");
 }
@@ -721,7 +731,7 @@ void TestPropertyPanel::wheelChangesOnlyAFocusedEditor()
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
     }
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     const QByteArray before = FileBytes(TKVFormMain::DocumentFileName);
 
     // One notch down for a box, up for the slider: each moves off its value.
@@ -734,21 +744,21 @@ void TestPropertyPanel::wheelChangesOnlyAFocusedEditor()
     // Unused, the wheel goes on to the panel, which scrolls.
     QCOMPARE(wheel.isAccepted(), focused);
     QVERIFY(!editor->hasFocus() || focused);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     if (!focused)
         QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), before);
 }
 
 void TestPropertyPanel::lowWindowScrollsThePanel()
 {
-    m_window->resize(800, 480);
+    Window().resize(800, 480);
     Select(QStringLiteral("Épületek/0"));
-    auto *scroll = m_window->findChild<QScrollArea *>(QStringLiteral("KVPanelScroll"));
+    auto *scroll = Window().findChild<QScrollArea *>(QStringLiteral("KVPanelScroll"));
     QVERIFY(scroll);
-    QCOMPARE(scroll->widget(), Panel(*m_window));
+    QCOMPARE(scroll->widget(), Panel(Window()));
     QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
     QWidget *lastButton = Editor(109);
-    QVERIFY(Panel(*m_window)->height() > lastButton->geometry().bottom());
+    QVERIFY(Panel(Window())->height() > lastButton->geometry().bottom());
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     const QRect shown(lastButton->mapTo(scroll->viewport(), QPoint()), lastButton->size());
     QVERIFY(scroll->viewport()->rect().contains(shown));
@@ -792,20 +802,20 @@ void TestPropertyPanel::iconOnlyButtonsHaveHintsAndNames()
 void TestPropertyPanel::seedReseedsWithoutRegenerating()
 {
     Select(QStringLiteral("Térkép"));
-    const QImage before = m_window->MapImage();
+    const QImage before = Window().MapImage();
     static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(26);
-    QCOMPARE(GetNum(m_window->Document(), "random_seed", 0), 26.0);
-    QCOMPARE(m_window->MapImage(), before);
+    QCOMPARE(GetNum(Window().Document(), "random_seed", 0), 26.0);
+    QCOMPARE(Window().MapImage(), before);
 }
 
 void TestPropertyPanel::generateButtonRegeneratesTheMap()
 {
     Select(QStringLiteral("Térkép"));
-    const QImage before = m_window->MapImage();
+    const QImage before = Window().MapImage();
     static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(26);
     QTest::mouseClick(Editor(6), Qt::LeftButton);
-    QCOMPARE(m_window->MapImage().size(), QSize(410, 410));
-    QVERIFY(m_window->MapImage() != before);
+    QCOMPARE(Window().MapImage().size(), QSize(410, 410));
+    QVERIFY(Window().MapImage() != before);
 }
 
 void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture_data()
@@ -836,7 +846,7 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
     Select(QStringLiteral("Térkép"));
     if (pressGenerate)
         QTest::mouseClick(Editor(6), Qt::LeftButton);
-    const QImage before = m_window->MapImage();
+    const QImage before = Window().MapImage();
 
     if (tag == 1) {
         static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(seed + 3);
@@ -846,14 +856,14 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
         grass->OnChange(grass);
     }
     // Typing goes on undisturbed: the picture follows once the edits pause.
-    QCOMPARE(m_window->MapImage(), before);
+    QCOMPARE(Window().MapImage(), before);
     if (refreshes) {
         QImage expected;
-        GenerateTerrain(expected, TPerlinNoise(tag == 1 ? seed + 3 : seed), m_window->Document());
-        QTRY_COMPARE(m_window->MapImage(), expected);
+        GenerateTerrain(expected, TPerlinNoise(tag == 1 ? seed + 3 : seed), Window().Document());
+        QTRY_COMPARE(Window().MapImage(), expected);
     } else {
         QTest::qWait(int(TTerrainPreview::Delay.count()) + 700);
-        QCOMPARE(m_window->MapImage(), before);
+        QCOMPARE(Window().MapImage(), before);
     }
 }
 
@@ -902,10 +912,10 @@ void TestPropertyPanel::wrongTypeLeavesLaterEditorsEmpty()
     QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Invalid type cast"));
     QCOMPARE(EditorValue(Editor(200)), QStringLiteral("D"));
     QCOMPARE(EditorValue(Editor(100)), QStringLiteral("0"));
-    QVERIFY(!m_window->PropertyPanel()->PanelLoading());
+    QVERIFY(!Window().PropertyPanel()->PanelLoading());
     // Editing still works, and only the edited field changes.
     static_cast<TKVFloatSpinEdit *>(Editor(102))->SetValue(6);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/radius")), QByteArray("\"wide\""));
     QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/x")), QByteArray("4"));
     QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/z")), QByteArray("6"));
@@ -923,7 +933,7 @@ void TestPropertyPanel::emptyPositionListRecoversWithAdd()
     QTest::mouseClick(Editor(108), Qt::LeftButton);
     QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..0@0"));
     static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(5);
-    m_window->KVASave->trigger();
+    Window().KVASave->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Üres/position/0/x")), QByteArray("5"));
 }
 
@@ -938,7 +948,7 @@ void TestPropertyPanel::colorOnAStringFails()
     swatch->OnChange(swatch);
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Failed to set color"));
-    QCOMPARE(GetStr(m_window->Document(), "color_grass", {}), std::string("green"));
+    QCOMPARE(GetStr(Window().Document(), "color_grass", {}), std::string("green"));
 }
 
 QTEST_MAIN(TestPropertyPanel)
