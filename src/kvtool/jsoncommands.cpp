@@ -44,17 +44,6 @@ std::optional<JsonFileOptions> ParseJsonFileOptions(const QString &command, cons
     return options;
 }
 
-// Reads or writes as the editor does with the data file: converted from and to
-// the ANSI code page unless the file is UTF-8.
-class CodePageSwitch
-{
-public:
-    explicit CodePageSwitch(bool utf8) { SetJSONConvertCodePage(!utf8); }
-    ~CodePageSwitch() { SetJSONConvertCodePage(false); }
-    CodePageSwitch(const CodePageSwitch &) = delete;
-    CodePageSwitch &operator=(const CodePageSwitch &) = delete;
-};
-
 // Reads the one FILE as the editor reads the data file and hands it to use;
 // when it does not read, prints the reader's message on stdout instead.
 int WithDocument(const QString &command, const QStringList &arguments,
@@ -65,7 +54,8 @@ int WithDocument(const QString &command, const QStringList &arguments,
         return ExitUsage;
     TJSONObject document(nullptr);
     try {
-        const CodePageSwitch conversion(options->utf8);
+        // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
+        const TJSONCodePageScope conversion(!options->utf8);
         document.LoadFromFile(options->file);
     } catch (const std::exception &error) {
         std::printf("%s\n", error.what());
@@ -91,7 +81,7 @@ int RunFormat(const QStringList &arguments)
         return ExitUsage;
     TJSONObject document(nullptr);
     try {
-        const CodePageSwitch conversion(options->utf8);
+        const TJSONCodePageScope conversion(!options->utf8);
         document.LoadFromFile(options->file);
         document.SaveToFile(options->output);
     } catch (const std::exception &error) {

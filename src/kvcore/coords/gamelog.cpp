@@ -7,6 +7,7 @@
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonnameindex.h"
 #include "kvcore/json/jsonnumbertext.h"
+#include "kvcore/json/takeword.h"
 
 #include <array>
 #include <string>
@@ -77,15 +78,7 @@ int LastCharPos(char c, std::string_view text)
 
 std::string NextToken(std::string_view &text)
 {
-    std::size_t start = 0;
-    while (start < text.size() && IsDelimiter(text[start]))
-        ++start;
-    std::size_t end = start;
-    while (end < text.size() && !IsDelimiter(text[end]))
-        ++end;
-    std::string token(text.substr(start, end - start));
-    text.remove_prefix(end);
-    return token;
+    return std::string(TakeWord(text, IsDelimiter));
 }
 
 void ReadGameLogText(TJSONObject &coords, std::string_view bytes)

@@ -10,11 +10,12 @@
 bool JSONConvertCodePage();
 void SetJSONConvertCodePage(bool on);
 
-// Switches the conversion on for a scope and off again, also on failure.
+// Switches the conversion on (or, for a file known to be UTF-8, leaves it
+// off) for a scope, and off again at its end, also on failure.
 class TJSONCodePageScope
 {
 public:
-    TJSONCodePageScope() { SetJSONConvertCodePage(true); }
+    explicit TJSONCodePageScope(bool on = true) { SetJSONConvertCodePage(on); }
     ~TJSONCodePageScope() { SetJSONConvertCodePage(false); }
     TJSONCodePageScope(const TJSONCodePageScope &) = delete;
     TJSONCodePageScope &operator=(const TJSONCodePageScope &) = delete;

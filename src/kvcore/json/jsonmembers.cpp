@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/json/jsonmembers.h"
 
+#include "kvcore/json/takeword.h"
+
 #include <cmath>
 
 namespace {
@@ -159,12 +161,5 @@ void SetStrList(TJSONStreamClass *obj, std::string_view name, std::string_view t
 
 void NextWord(std::string_view &text, std::string &word)
 {
-    std::size_t start = 0;
-    while (start < text.size() && IsSeparator(text[start]))
-        ++start;
-    std::size_t end = start;
-    while (end < text.size() && !IsSeparator(text[end]))
-        ++end;
-    word.assign(text.substr(start, end - start));
-    text.remove_prefix(word.empty() ? text.size() : end);
+    word.assign(TakeWord(text, IsSeparator));
 }

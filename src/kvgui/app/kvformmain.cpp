@@ -338,9 +338,11 @@ void TKVFormMain::CreateLayout()
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
-    m_treeView->OnKeyDown = [this](int key) { KVTreeViewKeyDown(key); };
+    // Handlers catch their own failures: an exception must not unwind through signal delivery.
+    connect(m_treeView, &TKVTreeView::KeyDown, this, [this](int key) { Guarded([&] { KVTreeViewKeyDown(key); }); });
     m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
-    m_treeView->OnDragDrop = [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); };
+    connect(m_treeView, &TKVTreeView::DragDrop, this,
+            [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); });
 
     // The map with, above it, the bar that tells of a file changed elsewhere.
     auto *mapArea = new QWidget(splitter);
@@ -354,10 +356,11 @@ void TKVFormMain::CreateLayout()
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_mapImage;
     m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
-    m_mapControl->OnPointer = [this](std::optional<QPoint> pos) { MapControlPointer(pos); };
-    m_mapControl->OnMapClick = [this](const TMapMouseEvent &event) {
-        MapControlClick(event, *m_mapControl, *m_document);
-    };
+    connect(m_mapControl, &TKVMapControl::PointerMoved, this,
+            [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
+    connect(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
+        Guarded([&] { MapControlClick(event, *m_mapControl, *m_document); });
+    });
 
     // The panel scrolls up and down when the window is too low for its rows.
     auto *panelScroll = new QScrollArea(splitter);

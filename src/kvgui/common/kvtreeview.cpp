@@ -28,8 +28,7 @@ TKVTreeView::TKVTreeView(QWidget *parent)
 
 void TKVTreeView::keyPressEvent(QKeyEvent *event)
 {
-    if (OnKeyDown)
-        Guarded([&] { OnKeyDown(event->key()); });
+    Q_EMIT KeyDown(event->key());
     QTreeWidget::keyPressEvent(event);
 }
 
@@ -99,8 +98,7 @@ void TKVTreeView::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    if (OnDragDrop)
-        Guarded([&] { OnDragDrop(itemAt(pos)); });
+    Q_EMIT DragDrop(itemAt(pos));
 }
 
 bool TKVTreeView::viewportEvent(QEvent *event)

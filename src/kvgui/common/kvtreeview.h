@@ -17,11 +17,14 @@ class TKVTreeView : public QTreeWidget
 public:
     explicit TKVTreeView(QWidget *parent = nullptr);
 
-    // Called before the tree's own handling of the key, which always follows.
-    std::function<void(int key)> OnKeyDown;
-    // Whether a drop of the selected node onto this one is accepted.
+    // Whether a drop of the selected node onto this one is accepted: asked,
+    // so a hand-over rather than a signal.
     std::function<bool(QTreeWidgetItem *target)> OnDragOver;
-    std::function<void(QTreeWidgetItem *target)> OnDragDrop;
+
+Q_SIGNALS:
+    // Before the tree's own handling of the key, which always follows.
+    void KeyDown(int key);
+    void DragDrop(QTreeWidgetItem *target);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -64,8 +64,7 @@ void TKVMapControl::paintEvent(QPaintEvent *)
 void TKVMapControl::mousePressEvent(QMouseEvent *event)
 {
     const TMapMouseEvent mapEvent = MapMouseEvent(event);
-    if (OnMouseDown)
-        Guarded([&] { OnMouseDown(mapEvent); });
+    Q_EMIT MouseDown(mapEvent);
     if (mapEvent.Button == Qt::LeftButton)
         m_dragging = true;
     m_lastMousePos = mapEvent.Pos;
@@ -82,8 +81,7 @@ void TKVMapControl::mouseMoveEvent(QMouseEvent *event)
         update();
     }
     m_lastMousePos = pos;
-    if (OnPointer)
-        OnPointer(pos);
+    Q_EMIT PointerMoved(pos);
     m_dragDistance =
         std::max(m_dragDistance, std::abs(pos.x() - m_downMousePos.x()) + std::abs(pos.y() - m_downMousePos.y()));
 }
@@ -93,8 +91,8 @@ void TKVMapControl::mouseReleaseEvent(QMouseEvent *event)
     const TMapMouseEvent mapEvent = MapMouseEvent(event);
     if (mapEvent.Button == Qt::LeftButton)
         m_dragging = false;
-    if (m_dragDistance < ClickDistance && OnMapClick)
-        Guarded([&] { OnMapClick(mapEvent); });
+    if (m_dragDistance < ClickDistance)
+        Q_EMIT MapClick(mapEvent);
 }
 
 void TKVMapControl::wheelEvent(QWheelEvent *event)
@@ -107,6 +105,5 @@ void TKVMapControl::wheelEvent(QWheelEvent *event)
 void TKVMapControl::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (OnPointer)
-        OnPointer(std::nullopt);
+    Q_EMIT PointerMoved(std::nullopt);
 }

@@ -45,11 +45,8 @@ public:
 
     const QImage *MapImage = nullptr; // not owned
 
+    // Asked at every repaint what to draw: the one hand-over that answers.
     std::function<void(TMapContent &)> OnPaint;
-    std::function<void(const TMapMouseEvent &)> OnMouseDown;
-    std::function<void(const TMapMouseEvent &)> OnMapClick;
-    // Where the pointer is over the map; nullopt when it has left.
-    std::function<void(std::optional<QPoint>)> OnPointer;
 
     double ViewCenter(int index) const { return m_view.ViewCenter(index); }
     void SetViewCenter(int index, double value) { m_view.SetViewCenter(index, value); }
@@ -60,7 +57,12 @@ public:
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
 
     bool Dragging() const { return m_dragging; }
-    int DragDistance() const { return m_dragDistance; }
+
+Q_SIGNALS:
+    void MouseDown(const TMapMouseEvent &event);
+    void MapClick(const TMapMouseEvent &event);
+    // Where the pointer is over the map; nullopt when it has left.
+    void PointerMoved(std::optional<QPoint> pos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -49,8 +49,7 @@ void TKVColorShape::paintEvent(QPaintEvent *)
 
 void TKVColorShape::mousePressEvent(QMouseEvent *event)
 {
-    if (OnMouseDown)
-        OnMouseDown(event->button());
+    Q_EMIT MouseDown(event->button());
 }
 
 TKVColorButton::TKVColorButton(QWidget *parent)
@@ -118,8 +117,7 @@ void TKVColorButton::Click()
     // Handlers may take the swatch away (a panel rebuild, the window
     // closing); nothing may touch it afterwards.
     const QPointer<TKVColorButton> self(this);
-    if (OnClick)
-        OnClick(this);
+    Q_EMIT Clicked();
     if (!self)
         return;
 
@@ -135,6 +133,5 @@ void TKVColorButton::Click()
         return;
 
     SetColorValue(picked);
-    if (OnChange)
-        OnChange(this);
+    Q_EMIT ColorChanged();
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 
 // How a colour value looks on screen: its red, green and blue; alpha is
 // never drawn.
@@ -23,10 +22,11 @@ public:
     QColor Fill() const { return m_fill; }
     void SetFill(const QColor &fill);
 
-    // Raised for a press of any mouse button.
-    std::function<void(Qt::MouseButton button)> OnMouseDown;
-
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // A press of any mouse button.
+    void MouseDown(Qt::MouseButton button);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -47,14 +47,15 @@ public:
     explicit TKVColorButton(QWidget *parent = nullptr);
 
     std::uint32_t ColorValue() const { return m_colorValue; }
-    // Does not raise OnChange.
+    // Does not emit ColorChanged.
     void SetColorValue(std::uint32_t value);
 
-    // Raised first on every click, before the picker opens.
-    std::function<void(TKVColorButton *sender)> OnClick;
-    // Raised whenever the user closes the picker with OK, even on the colour
-    // it was opened with; never on Cancel or when the picker is closed.
-    std::function<void(TKVColorButton *sender)> OnChange;
+Q_SIGNALS:
+    // First on every click, before the picker opens.
+    void Clicked();
+    // Whenever the user closes the picker with OK, even on the colour it was
+    // opened with; never on Cancel or when the picker is closed.
+    void ColorChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -125,7 +126,7 @@ TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
     LastColorShape = new TKVColorShape(this);
     LastColorShape->setObjectName(QStringLiteral("LastColorShape"));
     LastColorShape->setGeometry(368, 16, 32, 119);
-    LastColorShape->OnMouseDown = [this](Qt::MouseButton) { LastColorShapeMouseDown(); };
+    connect(LastColorShape, &TKVColorShape::MouseDown, this, &TKVFormColorPicker::LastColorShapeMouseDown);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -158,10 +159,11 @@ TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
 void TKVFormColorPicker::SetColorValue(std::uint32_t value)
 {
     m_colorValue = value;
-    m_updating = true;
-    for (int index = 0; index < ColorChannel::Count; ++index)
-        SetChannel(index, GetColorChannel(value, index));
-    m_updating = false;
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        for (int index = 0; index < ColorChannel::Count; ++index)
+            SetChannel(index, GetColorChannel(value, index));
+    }
     UpdatePreview();
 }
 
@@ -192,25 +194,24 @@ void TKVFormColorPicker::UpdatePreview()
 
 void TKVFormColorPicker::TrackBarChange(QSlider *trackBar)
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    const auto channel = static_cast<std::uint8_t>(trackBar->value());
-    m_colorValue = SetColorChannel(m_colorValue, Tag(trackBar), channel);
-    SetChannel(Tag(trackBar), channel);
-    m_updating = false;
-    UpdatePreview();
+    ChannelEdited(Tag(trackBar), static_cast<std::uint8_t>(trackBar->value()));
 }
 
 void TKVFormColorPicker::SpinEditChange(QSpinBox *spinEdit)
 {
+    ChannelEdited(Tag(spinEdit), static_cast<std::uint8_t>(spinEdit->value()));
+}
+
+void TKVFormColorPicker::ChannelEdited(int index, std::uint8_t channel)
+{
+    // Setting the other control of the channel raises its change again.
     if (m_updating)
         return;
-    m_updating = true;
-    const auto channel = static_cast<std::uint8_t>(spinEdit->value());
-    m_colorValue = SetColorChannel(m_colorValue, Tag(spinEdit), channel);
-    SetChannel(Tag(spinEdit), channel);
-    m_updating = false;
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        m_colorValue = SetColorChannel(m_colorValue, index, channel);
+        SetChannel(index, channel);
+    }
     UpdatePreview();
 }
 

@@ -54,6 +54,7 @@ private:
     void UpdatePreview();
     void TrackBarChange(QSlider *trackBar);
     void SpinEditChange(QSpinBox *spinEdit);
+    void ChannelEdited(int index, std::uint8_t channel);
     void LastColorShapeMouseDown();
 
     std::uint32_t m_colorValue = 0;

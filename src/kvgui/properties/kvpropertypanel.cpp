@@ -177,7 +177,8 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
     }
     case TRowEditor::Color: {
         auto *swatch = new TKVColorButton(m_panel);
-        swatch->OnChange = [this](TKVColorButton *sender) { Guarded([&] { PanelValueChanged(sender); }); };
+        connect(swatch, &TKVColorButton::ColorChanged, this,
+                [this, swatch] { Guarded([&] { PanelValueChanged(swatch); }); });
         editor = swatch;
         break;
     }

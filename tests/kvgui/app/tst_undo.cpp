@@ -134,7 +134,7 @@ const std::map<QString, TEdit> &Edits()
              Select(w, QStringLiteral("Köd"));
              auto *swatch = static_cast<TKVColorButton *>(Editor(w, 3));
              swatch->SetColorValue(0xFF123456);
-             swatch->OnChange(swatch);
+             Q_EMIT swatch->ColorChanged();
          }},
         {QStringLiteral("position added"),
          [](TKVFormMain &w) {

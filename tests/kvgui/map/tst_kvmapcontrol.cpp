@@ -52,7 +52,8 @@ void TestKVMapControl::init()
 {
     m_map = std::make_unique<TKVMapControl>();
     m_map->resize(400, 300);
-    m_map->OnMapClick = [this](const TMapMouseEvent &event) { m_clicks.append(event); };
+    connect(m_map.get(), &TKVMapControl::MapClick, this,
+            [this](const TMapMouseEvent &event) { m_clicks.append(event); });
     m_clicks.clear();
     m_map->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_map.get()));
@@ -174,10 +175,10 @@ void TestKVMapControl::rightButtonClicksWithoutDragging()
 void TestKVMapControl::mouseDownComesFirst()
 {
     QStringList order;
-    m_map->OnMouseDown = [&](const TMapMouseEvent &event) {
+    connect(m_map.get(), &TKVMapControl::MouseDown, this, [&](const TMapMouseEvent &event) {
         order.append(QStringLiteral("down dragging=%1").arg(m_map->Dragging()));
         QCOMPARE(event.Pos, QPoint(7, 8));
-    };
+    });
     QTest::mousePress(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
     QCOMPARE(order, QStringList{QStringLiteral("down dragging=0")});
     QTest::mouseRelease(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
@@ -283,7 +284,7 @@ void TestKVMapControl::framesMatchAWholeRepaint()
 void TestKVMapControl::pointerIsReported()
 {
     QList<std::optional<QPoint>> reported;
-    m_map->OnPointer = [&](std::optional<QPoint> pos) { reported.append(pos); };
+    connect(m_map.get(), &TKVMapControl::PointerMoved, this, [&](std::optional<QPoint> pos) { reported.append(pos); });
     QTest::mouseMove(m_map.get(), QPoint(40, 30));
     QCOMPARE(reported.size(), 1);
     QCOMPARE(reported.last(), std::optional<QPoint>(QPoint(40, 30)));

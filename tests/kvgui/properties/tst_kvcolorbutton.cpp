@@ -113,12 +113,10 @@ void TestKVColorButton::init()
     m_swatch = new TKVColorButton(m_window.get());
     m_swatch->setGeometry(8, 8, 174, 24);
     m_events.clear();
-    m_swatch->OnClick = [this](TKVColorButton *sender) {
-        m_events.append(sender == m_swatch ? QStringLiteral("click") : QStringLiteral("click from another"));
-    };
-    m_swatch->OnChange = [this](TKVColorButton *sender) {
-        m_events.append(QStringLiteral("change %1").arg(sender->ColorValue(), 8, 16, QLatin1Char('0')));
-    };
+    connect(m_swatch, &TKVColorButton::Clicked, this, [this] { m_events.append(QStringLiteral("click")); });
+    connect(m_swatch, &TKVColorButton::ColorChanged, this, [this] {
+        m_events.append(QStringLiteral("change %1").arg(m_swatch->ColorValue(), 8, 16, QLatin1Char('0')));
+    });
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }

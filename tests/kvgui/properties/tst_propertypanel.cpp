@@ -543,7 +543,7 @@ void TestPropertyPanel::writeBack()
         QCOMPARE(check->isChecked(), value.toBool());
     } else if (auto *swatch = qobject_cast<TKVColorButton *>(editor)) {
         swatch->SetColorValue(value.toUInt());
-        swatch->OnChange(swatch);
+        Q_EMIT swatch->ColorChanged();
     }
     Window().KVASave->trigger();
     QCOMPARE(SavedValue(path), saved);
@@ -853,7 +853,7 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
     } else {
         auto *grass = static_cast<TKVColorButton *>(Editor(2));
         grass->SetColorValue(0xFF3366CC);
-        grass->OnChange(grass);
+        Q_EMIT grass->ColorChanged();
     }
     // Typing goes on undisturbed: the picture follows once the edits pause.
     QCOMPARE(Window().MapImage(), before);
@@ -945,7 +945,7 @@ void TestPropertyPanel::colorOnAStringFails()
     QCOMPARE(swatch->ColorValue(), 0u);
     DialogAnswerer answerer({QStringLiteral("OK")});
     swatch->SetColorValue(0xFF00FF00);
-    swatch->OnChange(swatch);
+    Q_EMIT swatch->ColorChanged();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Failed to set color"));
     QCOMPARE(GetStr(Window().Document(), "color_grass", {}), std::string("green"));

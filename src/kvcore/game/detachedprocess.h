@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "kvcore/game/gameprocess.h"
+
+// Starting a program that runs on its own is the part of starting the game
+// that each system does its own way: another system brings a second file
+// beside detachedprocess_posix.cpp, and nothing else changes.
+
+// The system's name for a started process.
+using TProcessId = qint64;
+
+// Starts the command as a program of its own: its own session, every signal
+// at its default, the working folder and environment inherited, nobody
+// reading its output. A program name without a folder is taken from the
+// working folder, not looked up along PATH. Returns the system's error code
+// when it cannot be started, else 0 with the process in `id`.
+int StartDetached(const TCommand &command, TProcessId &id);
+
+// Whether the process is still running; asking also collects one that has ended.
+bool ProcessRunning(TProcessId id);
