@@ -2,7 +2,7 @@
 // Painting a crowded map against its floor: the same circles and lines drawn
 // with QPainter in a bare loop, without reading the document. Besides the
 // whole picture, single frames of the map control as a user makes them: a
-// pan step, a wheel step, a new selection.
+// pan step, a wheel step and the exact picture after it, a new selection.
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/mappainter.h"
 #include "kvcore/map/markerstyles.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <memory>
@@ -211,11 +212,29 @@ void BM_PanFrame(benchmark::State &state)
     }
 }
 
+// One notch of the wheel, in, from the exact picture at zoom 1: the frame
+// the user sees at once.
 void BM_ZoomFrame(benchmark::State &state)
 {
     TMapFrames frames;
     TKVMapControl &map = frames.Control();
-    // One notch in, then back.
+    const QPointF pointer(ViewSize.width() / 2, ViewSize.height() / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.SetZoom(1);
+        state.ResumeTiming();
+        QWheelEvent notch(pointer, map.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&map, &notch);
+        map.repaint();
+    }
+}
+
+// The exact picture that follows once the wheel rests, a notch in, then back.
+void BM_ZoomSettledFrame(benchmark::State &state)
+{
+    TMapFrames frames;
+    TKVMapControl &map = frames.Control();
     bool in = true;
     for (auto _ : state) {
         map.SetZoom(in ? 1.24 : 1);
@@ -245,6 +264,7 @@ BENCHMARK(BM_PaintMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomSettledFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

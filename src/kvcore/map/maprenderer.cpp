@@ -163,7 +163,7 @@ const QImage &TMapRenderer::Render(QSize size, qreal devicePixelRatio, const TVi
         m_buffer.isNull() || frame.Size != m_frame.Size || frame.DevicePixelRatio != m_frame.DevicePixelRatio
         || frame.Zoom != m_frame.Zoom || frame.MapImageKey != m_frame.MapImageKey
         || frame.WorldSquare.size() != m_frame.WorldSquare.size() || frame.Shapes.size() != m_frame.Shapes.size()
-        || deviceShift != deviceShift.toPoint() || frame.Unwieldy;
+        || deviceShift != deviceShift.toPoint() || frame.Unwieldy || m_stretched;
     if (frame.Zoom != m_frame.Zoom || frame.DevicePixelRatio != m_frame.DevicePixelRatio)
         m_sprites.Clear();
 
@@ -183,7 +183,36 @@ const QImage &TMapRenderer::Render(QSize size, qreal devicePixelRatio, const TVi
         Draw(frame, mapImage, redraw);
     m_frame = std::move(frame);
     m_redrawn = redraw;
+    m_stretched = false;
     return m_buffer;
+}
+
+const QImage *TMapRenderer::Stretch(QSize size, qreal devicePixelRatio, const TViewTransform &view,
+                                    const QImage &mapImage)
+{
+    if (m_buffer.isNull() || size != m_frame.Size || devicePixelRatio != m_frame.DevicePixelRatio
+        || mapImage.cacheKey() != m_frame.MapImageKey)
+        return nullptr;
+    // Stretching a stand-in again would blur it: each one starts from the exact picture.
+    if (!m_stretched) {
+        std::swap(m_exact, m_buffer);
+        if (m_buffer.size() != m_exact.size()) {
+            m_buffer = QImage(m_exact.size(), QImage::Format_ARGB32_Premultiplied);
+            m_buffer.setDevicePixelRatio(devicePixelRatio);
+        }
+        m_stretched = true;
+    }
+    const QRect from = m_frame.WorldSquare;
+    const QRect to = view.WorldSquareOnScreen(size);
+    const double scale = double(to.width()) / from.width();
+    const QRectF target(QPointF(to.topLeft()) - QPointF(from.topLeft()) * scale, QSizeF(size) * scale);
+    QPainter painter(&m_buffer);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(QPoint(0, 0), size), Background(mapImage));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(target, m_exact);
+    m_redrawn = QRegion(QRect(QPoint(0, 0), size));
+    return &m_buffer;
 }
 
 void TMapRenderer::Draw(const TFrame &frame, const QImage &mapImage, const QRegion &region)

@@ -29,13 +29,20 @@ struct TScreenShape
 // only what a frame changed: after a pan the buffer scrolls and only the
 // strips it uncovers are drawn, after an edit or a new selection only the
 // places of the shapes that differ. Shapes outside the view are skipped,
-// and circles are copied from sprites made once per zoom.
+// and circles are copied from sprites made once per zoom. While the wheel
+// turns, the last exact picture can stand in, stretched to the new zoom.
 class TMapRenderer
 {
 public:
     // The picture of the frame, size × the device pixel ratio pixels large.
     const QImage &Render(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,
                          const std::vector<TMapShape> &scene);
+
+    // The last exact picture stretched so that its world square lands where
+    // the view puts it now: a stand-in costing one copy, where an exact frame
+    // after a zoom redraws every shape. The next Render draws exactly again.
+    // nullptr when there is no picture of this size and map image to stretch.
+    const QImage *Stretch(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage);
 
     // What the last frame redrew, for the benchmarks and the tests.
     const QRegion &Redrawn() const { return m_redrawn; }
@@ -59,7 +66,10 @@ private:
     void DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio);
 
     QImage m_buffer;
-    TFrame m_frame;
+    TFrame m_frame; // of the last exact picture
+    // While stretched frames stand in, the exact picture they stretch.
+    QImage m_exact;
+    bool m_stretched = false;
     QRegion m_redrawn;
     TMarkerSprites m_sprites;
 };

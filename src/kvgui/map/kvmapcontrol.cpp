@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,8 @@ TMapMouseEvent MapMouseEvent(const QMouseEvent *event)
 
 // Wheel units of one standard notch are 120; 500 units double the zoom.
 constexpr double WheelUnitsPerZoom = 500.0;
+// Notches of one turn of the wheel come closer together than this.
+constexpr int WheelRestMs = 120;
 
 } // namespace
 
@@ -32,6 +35,9 @@ TKVMapControl::TKVMapControl(QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    m_wheelRest.setSingleShot(true);
+    m_wheelRest.setInterval(WheelRestMs);
+    connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 TKVMapControl::~TKVMapControl() = default;
@@ -44,11 +50,19 @@ void TKVMapControl::paintEvent(QPaintEvent *)
     try {
         TMapContent content;
         OnPaint(content);
-        const std::vector<TMapShape> scene =
-            content.Document ? BuildMapScene(content.Document, content.Selection) : std::vector<TMapShape>();
         const QImage none;
-        painter.drawImage(0, 0,
-                          m_renderer->Render(size(), devicePixelRatioF(), m_view, MapImage ? *MapImage : none, scene));
+        const QImage &mapImage = MapImage ? *MapImage : none;
+        const QImage *picture = std::exchange(m_wheelTurned, false)
+                                    ? m_renderer->Stretch(size(), devicePixelRatioF(), m_view, mapImage)
+                                    : nullptr;
+        if (picture) {
+            m_wheelRest.start();
+        } else {
+            const std::vector<TMapShape> scene =
+                content.Document ? BuildMapScene(content.Document, content.Selection) : std::vector<TMapShape>();
+            picture = &m_renderer->Render(size(), devicePixelRatioF(), m_view, mapImage, scene);
+        }
+        painter.drawImage(0, 0, *picture);
         m_paintError.clear();
     } catch (const std::exception &error) {
         // Every repaint would fail the same way, the error dialog's own among
@@ -98,6 +112,7 @@ void TKVMapControl::mouseReleaseEvent(QMouseEvent *event)
 void TKVMapControl::wheelEvent(QWheelEvent *event)
 {
     m_view.SetZoom(m_view.Zoom() + (event->angleDelta().y() / WheelUnitsPerZoom) * m_view.Zoom());
+    m_wheelTurned = true;
     update();
     event->accept();
 }

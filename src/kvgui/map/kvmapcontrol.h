@@ -4,6 +4,7 @@
 #include "kvcore/map/mapscene.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -32,7 +33,8 @@ struct TMapContent
 // drags, zooms on the wheel about the centre, and reports clicks (a press
 // and release that never strayed 10 pixels). It draws what OnPaint names
 // over MapImage, keeping its last picture so that a pan or a new selection
-// redraws only what changed.
+// redraws only what changed; a wheel step first shows that picture
+// stretched, and the exact one once the wheel rests.
 class TKVMapControl : public QWidget
 {
     Q_OBJECT
@@ -80,4 +82,6 @@ private:
     bool m_dragging = false;
     QString m_paintError; // the last paint's error, reported once
     std::unique_ptr<TMapRenderer> m_renderer;
+    bool m_wheelTurned = false; // since the last paint
+    QTimer m_wheelRest;         // the exact picture after stretched ones
 };

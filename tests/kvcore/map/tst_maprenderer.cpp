@@ -56,6 +56,13 @@ private Q_SLOTS:
     void panRedrawsOnlyTheUncoveredStrips();
     void farAwayItemsLeaveTheFrameAlone();
     void highDensityDrawsAtTheDevicePixelRatio();
+    void stretchPutsTheWorldWhereTheViewDoes_data();
+    void stretchPutsTheWorldWhereTheViewDoes();
+    void exactFrameAfterAStretchMatchesAWholeRepaint_data();
+    void exactFrameAfterAStretchMatchesAWholeRepaint();
+    void stretchesStartFromTheExactPicture();
+    void stretchNeedsAPictureOfTheSameKind_data();
+    void stretchNeedsAPictureOfTheSameKind();
 };
 
 void TestMapRenderer::pansMatchAWholeRepaint_data()
@@ -201,6 +208,141 @@ void TestMapRenderer::highDensityDrawsAtTheDevicePixelRatio()
     const QPoint below = (centre * 2).toPoint() + QPoint(0, 40);
     QCOMPARE(frame.pixel(below - QPoint(1, 0)), qRgb(255, 255, 255));
     QCOMPARE(frame.pixel(below), qRgb(0, 0, 0));
+}
+
+namespace {
+
+// Two buildings away from the checkered image's cell borders.
+const QByteArray TwoBuildings =
+    "{\"buildings\" : {\"A\" : {\"position\" : [{\"x\" : 40, \"z\" : -60}, {\"x\" : -30, \"z\" : 70}]}}}";
+
+} // namespace
+
+void TestMapRenderer::stretchPutsTheWorldWhereTheViewDoes_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("centreZ");
+    QTest::newRow("a notch in") << 1.0 << 1.24 << 0.0;
+    QTest::newRow("a notch out") << 1.24 << 0.9424 << 0.0;
+    QTest::newRow("a notch in, off centre") << 1.0 << 1.24 << 35.0;
+}
+
+void TestMapRenderer::stretchPutsTheWorldWhereTheViewDoes()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, centreZ);
+    const auto document = ParsedObject(TwoBuildings);
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetViewCenter(1, centreZ);
+    view.SetZoom(from);
+    TMapRenderer renderer;
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    view.SetZoom(to);
+    const QImage *stretched = renderer.Stretch(ViewSize, 1, view, mapImage);
+    QVERIFY(stretched);
+    QCOMPARE(renderer.Redrawn(), QRegion(QRect(QPoint(0, 0), ViewSize)));
+
+    // The markers' insides, where the exact picture draws them at the new zoom.
+    const QImage exact = WholeRepaint(view, mapImage, document.get(), {});
+    for (const TWorldPoint at : {TWorldPoint{40, -60}, TWorldPoint{-30, 70}}) {
+        const QPoint pixel = view.WorldToScreen(at, ViewSize);
+        const int difference =
+            LargestChannelDifference(stretched->copy(QRect(pixel, QSize(1, 1))), exact.copy(QRect(pixel, QSize(1, 1))));
+        QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance,
+                 qPrintable(QStringLiteral("(%1, %2): %3").arg(at.x).arg(at.z).arg(difference)));
+    }
+}
+
+void TestMapRenderer::exactFrameAfterAStretchMatchesAWholeRepaint_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the same view") << QStringLiteral("rest");
+    QTest::newRow("a pan") << QStringLiteral("pan");
+    QTest::newRow("another notch") << QStringLiteral("notch");
+    QTest::newRow("back to the first zoom, panned") << QStringLiteral("back");
+    QTest::newRow("a new selection") << QStringLiteral("select");
+}
+
+void TestMapRenderer::exactFrameAfterAStretchMatchesAWholeRepaint()
+{
+    QFETCH(QString, then);
+    const auto document = ParsedObject(Scene);
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapSelection selection;
+    TMapRenderer renderer;
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
+    view.SetZoom(1.24);
+    QVERIFY(renderer.Stretch(ViewSize, 1, view, mapImage));
+    if (then == QLatin1String("pan")) {
+        view.SetViewCenter(1, 8 / view.Zoom());
+    } else if (then == QLatin1String("notch")) {
+        view.SetZoom(1.24 * 1.24);
+        QVERIFY(renderer.Stretch(ViewSize, 1, view, mapImage));
+    } else if (then == QLatin1String("back")) {
+        view.SetZoom(1);
+        view.SetViewCenter(1, 8);
+        QVERIFY(renderer.Stretch(ViewSize, 1, view, mapImage));
+    } else if (then == QLatin1String("select")) {
+        selection.Kind = TItemKind::Building;
+        selection.Item = Building(document.get(), 1);
+        selection.Current = 0;
+    }
+    const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
+    const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), selection));
+    QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance, qPrintable(QString::number(difference)));
+}
+
+void TestMapRenderer::stretchesStartFromTheExactPicture()
+{
+    const auto document = ParsedObject(Scene);
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapRenderer renderer;
+    const QImage exact = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    // Out and back in: a stand-in stretched from the last stand-in would have lost detail.
+    view.SetZoom(0.76);
+    QVERIFY(renderer.Stretch(ViewSize, 1, view, mapImage));
+    view.SetZoom(1);
+    const QImage *back = renderer.Stretch(ViewSize, 1, view, mapImage);
+    QVERIFY(back);
+    QCOMPARE(*back, exact);
+}
+
+void TestMapRenderer::stretchNeedsAPictureOfTheSameKind_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing drawn yet") << QStringLiteral("none");
+    QTest::newRow("a new size") << QStringLiteral("size");
+    QTest::newRow("a new map image") << QStringLiteral("image");
+    QTest::newRow("a new pixel ratio") << QStringLiteral("ratio");
+}
+
+void TestMapRenderer::stretchNeedsAPictureOfTheSameKind()
+{
+    QFETCH(QString, change);
+    const auto document = ParsedObject(TwoBuildings);
+    QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapRenderer renderer;
+    if (change != QLatin1String("none"))
+        renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
+    QSize size = ViewSize;
+    qreal ratio = 1;
+    if (change == QLatin1String("size"))
+        size = ViewSize + QSize(10, 0);
+    else if (change == QLatin1String("image"))
+        mapImage.setPixel(0, 0, qRgb(1, 2, 3));
+    else if (change == QLatin1String("ratio"))
+        ratio = 2;
+    view.SetZoom(1.24);
+    QCOMPARE(renderer.Stretch(size, ratio, view, mapImage), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestMapRenderer)

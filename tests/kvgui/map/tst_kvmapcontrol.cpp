@@ -5,6 +5,7 @@
 #include "kvgui/map/kvmapcontrol.h"
 #include "testimages.h"
 
+#include <QScreen>
 #include <QTest>
 
 #include <vector>
@@ -40,10 +41,14 @@ private Q_SLOTS:
     void paintErrorIsReportedOnce();
     void framesMatchAWholeRepaint_data();
     void framesMatchAWholeRepaint();
+    void wheelStepShowsAStandInUntilTheWheelRests();
     void pointerIsReported();
 
 private:
     void Wheel(int delta);
+    QImage Shown() const;
+    void ShowScene(TKVMapControl &map, TJSONObject *document, const QImage &terrain, const TMapSelection &selection);
+    QImage WholeRepaint(TJSONObject *document, const QImage &terrain, const TMapSelection &selection);
     std::unique_ptr<TKVMapControl> m_map;
     QList<TMapMouseEvent> m_clicks;
 };
@@ -70,6 +75,34 @@ void TestKVMapControl::Wheel(int delta)
     QWheelEvent event(pos, m_map->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(m_map.get(), &event);
+}
+
+// What the screen shows, without painting anew.
+QImage TestKVMapControl::Shown() const
+{
+    return m_map->screen()->grabWindow(m_map->winId()).toImage();
+}
+
+void TestKVMapControl::ShowScene(TKVMapControl &map, TJSONObject *document, const QImage &terrain,
+                                 const TMapSelection &selection)
+{
+    map.MapImage = &terrain;
+    map.OnPaint = [document, &selection](TMapContent &content) {
+        content.Document = document;
+        content.Selection = selection;
+    };
+}
+
+// A fresh control's picture of the test map's view.
+QImage TestKVMapControl::WholeRepaint(TJSONObject *document, const QImage &terrain, const TMapSelection &selection)
+{
+    TKVMapControl whole;
+    whole.resize(m_map->size());
+    whole.SetZoom(m_map->Zoom());
+    whole.SetViewCenter(0, m_map->ViewCenter(0));
+    whole.SetViewCenter(1, m_map->ViewCenter(1));
+    ShowScene(whole, document, terrain, selection);
+    return whole.grab().toImage();
 }
 
 void TestKVMapControl::transformExample()
@@ -239,14 +272,7 @@ void TestKVMapControl::framesMatchAWholeRepaint()
     selection.Kind = TItemKind::Building;
     selection.Item = buildings->ValueAt(0);
     selection.Current = 1;
-    const auto show = [&](TKVMapControl &map) {
-        map.MapImage = &terrain;
-        map.OnPaint = [&](TMapContent &content) {
-            content.Document = document.get();
-            content.Selection = selection;
-        };
-    };
-    show(*m_map);
+    ShowScene(*m_map, document.get(), terrain, selection);
     m_map->SetZoom(1.24);
     const QImage first = m_map->grab().toImage();
 
@@ -260,18 +286,21 @@ void TestKVMapControl::framesMatchAWholeRepaint()
         selection.Item = buildings->ValueAt(1);
         selection.Current = 0;
     }
-    const QImage frame = m_map->grab().toImage();
-    QVERIFY(frame != first);
-
-    TKVMapControl whole;
-    whole.resize(m_map->size());
-    whole.SetZoom(m_map->Zoom());
-    whole.SetViewCenter(0, m_map->ViewCenter(0));
-    whole.SetViewCenter(1, m_map->ViewCenter(1));
-    show(whole);
+    const QImage expected = WholeRepaint(document.get(), terrain, selection);
     // Long lines drawn again in pieces may land a unit off at their edges.
-    const int difference = LargestChannelDifference(frame, whole.grab().toImage());
-    QVERIFY2(difference >= 0 && difference <= 2, qPrintable(QString::number(difference)));
+    const auto matches = [&](const QImage &frame) {
+        const int difference = LargestChannelDifference(frame, expected);
+        return difference >= 0 && difference <= 2;
+    };
+    QImage frame;
+    if (action == QLatin1String("zoom")) {
+        // The exact picture, once the wheel rests.
+        QTRY_VERIFY(matches(frame = Shown()));
+    } else {
+        frame = m_map->grab().toImage();
+        QVERIFY2(matches(frame), qPrintable(QString::number(LargestChannelDifference(frame, expected))));
+    }
+    QVERIFY(frame != first);
     if (action == QLatin1String("select")) {
         // The newly current point: large, nearly opaque red over a dark outline's inside.
         const QColor current = frame.pixelColor(m_map->WorldToScreen({30, 40}));
@@ -279,6 +308,30 @@ void TestKVMapControl::framesMatchAWholeRepaint()
         const QColor old = frame.pixelColor(m_map->WorldToScreen({0, -40}));
         QVERIFY(old.red() < 200 || old.green() > 80);
     }
+}
+
+void TestKVMapControl::wheelStepShowsAStandInUntilTheWheelRests()
+{
+    const auto document = ParsedObject(Scene);
+    const QImage terrain = CheckeredImage();
+    TMapSelection selection;
+    selection.Kind = TItemKind::Building;
+    selection.Item = GetObj(document.get(), "buildings", false)->ValueAt(1);
+    selection.Current = 0;
+    ShowScene(*m_map, document.get(), terrain, selection);
+    m_map->SetZoom(1.24);
+    m_map->repaint();
+
+    Wheel(120);
+    m_map->repaint();
+    const QImage standIn = Shown();
+    const QImage expected = WholeRepaint(document.get(), terrain, selection);
+    QVERIFY(LargestChannelDifference(standIn, expected) > 2);
+    // Already at the new zoom: the current point's red inside where the exact picture puts it.
+    const QPoint current = m_map->WorldToScreen({30, 40});
+    QCOMPARE(standIn.pixelColor(current), expected.pixelColor(current));
+
+    QTRY_COMPARE(LargestChannelDifference(Shown(), expected), 0);
 }
 
 void TestKVMapControl::pointerIsReported()
