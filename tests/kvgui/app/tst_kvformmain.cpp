@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kvapplication.h"
 #include "app/kvformmain.h"
+#include "app/kvtreefilter.h"
 #include "app/kvtreeview.h"
 #include "coords/kvformcoords.h"
 #include "crlflines.h"
@@ -114,7 +115,11 @@ void TestKVFormMain::windowLayout()
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
     QVERIFY(splitter);
     QCOMPARE(splitter->handleWidth(), 5);
-    QCOMPARE(splitter->widget(0), window->KVTreeView());
+    // The tree's side holds the filter box over the tree.
+    QVERIFY(splitter->widget(0)->isAncestorOf(window->KVTreeView()));
+    QVERIFY(splitter->widget(0)->isAncestorOf(window->TreeFilter()));
+    QCOMPARE(window->TreeFilter()->geometry().bottom() + 1, window->KVTreeView()->geometry().top());
+    QCOMPARE(splitter->widget(0)->maximumWidth(), 300);
     QVERIFY(splitter->widget(1)->isAncestorOf(window->MapControl()));
     QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("KVPanelScroll"));
     QCOMPARE(static_cast<QScrollArea *>(splitter->widget(2))->widget()->objectName(), QStringLiteral("Panel1"));
