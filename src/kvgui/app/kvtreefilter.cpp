@@ -21,7 +21,7 @@ TKVTreeFilter::TKVTreeFilter(TKVItemTree &tree, QTreeWidget &view, QWidget *pare
     , m_view(view)
 {
     setPlaceholderText(QStringLiteral("Szűrés"));
-    setToolTip(QStringLiteral("Csak a szöveget tartalmazó nevű elemek látszanak (Ctrl+F)"));
+    setToolTip(QStringLiteral("Elemek szűrése név szerint (Ctrl+F)"));
     setAccessibleName(QStringLiteral("Elemek szűrése"));
     setClearButtonEnabled(true);
     connect(this, &QLineEdit::textChanged, this, &TKVTreeFilter::Apply);

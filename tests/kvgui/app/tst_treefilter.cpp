@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
 #include "map/markerstyles.h"
+#include "menuclick.h"
 #include "properties/kvpropertypanel.h"
 #include "json/jsonmembers.h"
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
     void filterShowsMatchesWithTheirSections();
     void emptiedFilterLeavesTheTreeAsItWas_data();
     void emptiedFilterLeavesTheTreeAsItWas();
-    void ctrlFReachesTheBoxFromAnywhere();
+    void findReachesTheBoxFromAnywhere();
     void enterSelectsTheFirstMatch();
     void matchesAreRingedOnTheMap();
     void changesWhileFilteringKeepTheFilter_data();
@@ -201,7 +202,7 @@ void TestTreeFilter::emptiedFilterLeavesTheTreeAsItWas()
     QVERIFY(m_window->MapControl()->Found().isEmpty());
 }
 
-void TestTreeFilter::ctrlFReachesTheBoxFromAnywhere()
+void TestTreeFilter::findReachesTheBoxFromAnywhere()
 {
     for (QWidget *from :
          {static_cast<QWidget *>(m_window->KVTreeView()), static_cast<QWidget *>(m_window->MapControl())}) {
@@ -210,6 +211,9 @@ void TestTreeFilter::ctrlFReachesTheBoxFromAnywhere()
         QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(Filter()->hasFocus());
     }
+    m_window->MapControl()->setFocus();
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Szerkesztés"), m_window->KVAFind));
+    QTRY_VERIFY(Filter()->hasFocus());
     // In the box Escape first empties it; on an empty box it does nothing.
     QTest::keyClicks(Filter(), QStringLiteral("malom"));
     QCOMPARE(Visible(), QStringList{QStringLiteral("Épületek/Malom")});
