@@ -15,17 +15,15 @@ class TTreeNodeJSON;
 // the items whose caption contains it, accents and case aside, with the nodes
 // above them and the parts below them; the fixed nodes always show, and a
 // node above a match opens. Emptied, the tree is as it was before: every node
-// shows, and each node the filter opened is open or closed as it was. Escape
-// empties the box; Enter selects the first match, as a click on it would.
+// shows, and each node the filter opened is open or closed as it was, save
+// those above the selected node, which stays in sight. Escape empties the
+// box; Enter selects the first match, as a click on it would.
 class TKVTreeFilter : public QLineEdit
 {
     Q_OBJECT
 
 public:
     TKVTreeFilter(TKVItemTree &tree, QTreeWidget &view, QWidget *parent = nullptr);
-
-    // The matching items, in the tree's order.
-    const QList<TTreeNodeJSON *> &Matches() const { return m_matches; }
 
 Q_SIGNALS:
     // The items that match; none while the box is empty.
@@ -43,6 +41,7 @@ private:
     void SelectFirstMatch();
 
     QTreeWidget &m_view;
+    // In the tree's order; made anew whenever the nodes change.
     QList<TTreeNodeJSON *> m_matches;
     bool m_filtering = false;
 };

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void filterShowsMatchesWithTheirSections();
     void emptiedFilterLeavesTheTreeAsItWas_data();
     void emptiedFilterLeavesTheTreeAsItWas();
+    void selectionMadeWhileFilteringStaysInSight();
     void findReachesTheBoxFromAnywhere();
     void enterSelectsTheFirstMatch();
     void matchesAreRingedOnTheMap();
@@ -200,6 +201,19 @@ void TestTreeFilter::emptiedFilterLeavesTheTreeAsItWas()
     QCOMPARE(Filter()->text(), QString());
     QCOMPARE(TreeState(m_window->KVTreeView()->invisibleRootItem()), before);
     QVERIFY(m_window->MapControl()->Found().isEmpty());
+}
+
+void TestTreeFilter::selectionMadeWhileFilteringStaysInSight()
+{
+    TypeFilter(QStringLiteral("kerek"));
+    QTest::keyClick(Filter(), Qt::Key_Return);
+    QCOMPARE(m_window->KVDocument().Selection().Kind, TItemKind::VehicleWheel);
+    QTest::keyClick(Filter(), Qt::Key_Escape);
+    QTreeWidgetItem *wheels = m_window->SelectedNode();
+    QCOMPARE(wheels->text(0), QStringLiteral("Kerekek"));
+    for (QTreeWidgetItem *above = wheels->parent(); above; above = above->parent())
+        QVERIFY2(above->isExpanded(), qPrintable(above->text(0)));
+    QVERIFY(!m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->isExpanded());
 }
 
 void TestTreeFilter::findReachesTheBoxFromAnywhere()
