@@ -126,6 +126,8 @@ void TestTreeFilter::init()
 {
     m_folder = std::make_unique<TGameFolder>();
     WriteDataFile(FilterDocument);
+    // The ready-made picture spares every window a terrain of its own.
+    WriteFile(TKVFormMain::ClassicMapFileName, FileBytes(QStringLiteral(KV_DEMO_DIR "/kvdata/map1024_classic.png")));
     m_window = OpenMainWindow();
 }
 
