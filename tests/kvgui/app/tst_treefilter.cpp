@@ -74,6 +74,21 @@ void TypeText(QWidget *widget, const QString &text)
     }
 }
 
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 bool IsRingColour(const QColor &color)
 {
     return color.red() > 200 && color.green() < 80 && color.blue() > 170;
@@ -267,15 +282,21 @@ void TestTreeFilter::matchesAreRingedOnTheMap()
     const QPoint above(0, -qRound(MarkerRadius(TMarkerSize::Ring, map->Zoom())));
     QVERIFY(!IsRingColour(map->grab().toImage().pixelColor(tower + above)));
 
+    // The map on screen follows by itself, not only a picture asked for.
+    QTest::qWait(0);
+    TPaintCounter paints(map);
     TypeFilter(QStringLiteral("orto"));
     QCOMPARE(map->Found(), (QSet<const TJSONStreamClass *>{Building("Őrtorony"), Teleport()}));
+    QTRY_VERIFY(paints.Count > 0);
     const QImage ringed = map->grab().toImage();
     QVERIFY(IsRingColour(ringed.pixelColor(tower + above)));
     QVERIFY(IsRingColour(ringed.pixelColor(map->WorldToScreen({-300, 10}) + above)));
     QVERIFY(!IsRingColour(ringed.pixelColor(mill + above)));
 
+    paints.Count = 0;
     QTest::keyClick(Filter(), Qt::Key_Escape);
     QVERIFY(map->Found().isEmpty());
+    QTRY_VERIFY(paints.Count > 0);
     QVERIFY(!IsRingColour(map->grab().toImage().pixelColor(tower + above)));
 }
 
