@@ -6,6 +6,7 @@
 #include "common/foldedsearch.h"
 
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -24,6 +25,11 @@ TKVTreeFilter::TKVTreeFilter(TKVItemTree &tree, QTreeWidget &view, QWidget *pare
     setToolTip(QStringLiteral("Elemek szűrése név szerint (Ctrl+F)"));
     setAccessibleName(QStringLiteral("Elemek szűrése"));
     setClearButtonEnabled(true);
+    // The box's only button is the one that empties it, a picture alone.
+    for (QToolButton *clear : findChildren<QToolButton *>()) {
+        clear->setToolTip(QStringLiteral("Szűrő törlése (Escape)"));
+        clear->setAccessibleName(QStringLiteral("Szűrő törlése"));
+    }
     connect(this, &QLineEdit::textChanged, this, &TKVTreeFilter::Apply);
     connect(this, &QLineEdit::returnPressed, this, &TKVTreeFilter::SelectFirstMatch);
     connect(&tree, &TKVItemTree::NodesChanged, this, &TKVTreeFilter::Apply);

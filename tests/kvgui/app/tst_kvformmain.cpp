@@ -181,6 +181,8 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
     const auto window = OpenMainWindow({QStringLiteral("OK")});
     window->ExecuteAction(window->KVACoords);
     QTRY_VERIFY(window->CoordsForm());
+    // The filter box shows its clear button while it holds text.
+    window->TreeFilter()->setText(QStringLiteral("x"));
     QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
     buttons += window->CoordsForm()->findChildren<QAbstractButton *>();
     QStringList unnamed;
