@@ -13,6 +13,8 @@ float MarkerRadius(TMarkerSize size, double zoom)
         return 2 * z + 4;
     case TMarkerSize::Large:
         return 2 * z + 5;
+    case TMarkerSize::Ring:
+        return 2 * z + 9;
     }
     return 0;
 }

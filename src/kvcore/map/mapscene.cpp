@@ -22,8 +22,9 @@ public:
             TJSONStreamClass *modifier = modifiers->ItemAt(i);
             const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
                                                                           : MarkerStyles::TerrainModifier;
-            m_shapes.push_back(
-                {TMapShapeKind::Modifier, &style, nullptr, PointOf(modifier), {}, GetNum(modifier, "radius", 0), 0});
+            const TWorldPoint at = PointOf(modifier);
+            m_shapes.push_back({TMapShapeKind::Modifier, &style, nullptr, at, {}, GetNum(modifier, "radius", 0), 0});
+            RingIfFound(modifier, at);
         }
     }
 
@@ -38,6 +39,7 @@ public:
             m_shapes.push_back(
                 {TMapShapeKind::Wedge, &style, nullptr, at, {}, 0, static_cast<float>(GetNum(camera, "angleH", 0))});
             Marker(at, style);
+            RingIfFound(camera, at);
         }
     }
 
@@ -54,7 +56,9 @@ public:
                 const auto &style = !selected      ? MarkerStyles::BuildingPoint
                                     : current == p ? MarkerStyles::BuildingPointCurrent
                                                    : MarkerStyles::BuildingPointSelected;
-                Marker(PointOf(positions->ItemAt(p)), style);
+                const TWorldPoint at = PointOf(positions->ItemAt(p));
+                Marker(at, style);
+                RingIfFound(building, at);
             }
         }
     }
@@ -79,6 +83,8 @@ public:
             Marker(to, !selected      ? MarkerStyles::TeleportEnd
                        : current == 1 ? MarkerStyles::TeleportToCurrent
                                       : MarkerStyles::TeleportToSelected);
+            RingIfFound(teleport, from);
+            RingIfFound(teleport, to);
         }
     }
 
@@ -86,6 +92,13 @@ public:
     {
         if (m_selection.Coordinate)
             Marker(*m_selection.Coordinate, MarkerStyles::Coordinate);
+    }
+
+    // Last, so that no marker covers them.
+    void FoundRings()
+    {
+        for (const TWorldPoint at : m_found)
+            Marker(at, MarkerStyles::Found);
     }
 
 private:
@@ -101,8 +114,15 @@ private:
         m_shapes.push_back({TMapShapeKind::Marker, &style, nullptr, at, {}, 0, 0});
     }
 
+    void RingIfFound(const TJSONStreamClass *item, TWorldPoint at)
+    {
+        if (m_selection.Found.contains(item))
+            m_found.push_back(at);
+    }
+
     const TMapSelection &m_selection;
     std::vector<TMapShape> &m_shapes;
+    std::vector<TWorldPoint> m_found;
 };
 
 } // namespace
@@ -116,5 +136,6 @@ std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection 
     builder.Buildings(document);
     builder.Teleports(document);
     builder.Coordinate();
+    builder.FoundRings();
     return shapes;
 }

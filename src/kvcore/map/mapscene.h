@@ -5,6 +5,8 @@
 #include "kvcore/map/markerstyles.h"
 #include "kvcore/map/viewtransform.h"
 
+#include <QSet>
+
 #include <optional>
 #include <vector>
 
@@ -12,13 +14,15 @@ class TJSONObject;
 class TJSONStreamClass;
 
 // What the map shows as selected: the tree's selected item, the point the
-// panel's position slider stands on, and the coordinates tool's pick.
+// panel's position slider stands on, the coordinates tool's pick, and the
+// items that the tree's filter found.
 struct TMapSelection
 {
     std::optional<TItemKind> Kind;
     const TJSONStreamClass *Item = nullptr; // compared by identity
     std::optional<int> Current;             // position index; 0 "from", 1 "to"
     std::optional<TWorldPoint> Coordinate;
+    QSet<const TJSONStreamClass *> Found; // compared by identity
 };
 
 enum class TMapShapeKind : unsigned char {
@@ -43,6 +47,7 @@ struct TMapShape
 };
 
 // The map items of the document as shapes: terrain modifiers, menu cameras,
-// building positions, teleports, then the coordinate. Reading the document
+// building positions, teleports, the coordinate, then a ring around every
+// point of a found item. Reading the document
 // creates the sections and sub-objects it lacks, as empty ones.
 std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection);

@@ -3,8 +3,9 @@
 
 #include <QColor>
 
-// How big a marker is drawn; the sizes grow with the zoom.
-enum class TMarkerSize { Normal, Medium, Large };
+// How big a marker is drawn; the sizes grow with the zoom. A ring is wider
+// than every other marker, so that it shows around them.
+enum class TMarkerSize { Normal, Medium, Large, Ring };
 
 struct TMarkerStyle
 {
@@ -33,6 +34,9 @@ inline const TMarkerStyle TeleportFromSelected{TMarkerSize::Medium, QColor(30, 3
 inline const TMarkerStyle TeleportToCurrent{TMarkerSize::Large, QColor(30, 30, 250, 220), QColor(30, 30, 30, 255)};
 inline const TMarkerStyle TeleportToSelected{TMarkerSize::Medium, QColor(30, 30, 140, 170), QColor(30, 30, 30, 196)};
 inline const TMarkerStyle Coordinate{TMarkerSize::Large, QColor(250, 215, 30, 220), QColor(30, 30, 30, 255)};
+// Around every point of an item that the tree's filter found: a colour that
+// no other marker and no terrain has, with the marker seen through it.
+inline const TMarkerStyle Found{TMarkerSize::Ring, QColor(Qt::transparent), QColor(255, 0, 220, 255)};
 
 inline const QColor TeleportLink(30, 30, 250, 64);
 inline const QColor TeleportLinkSelected(30, 30, 250, 196);

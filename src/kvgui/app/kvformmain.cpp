@@ -5,6 +5,7 @@
 #include "kvcore/document/panelrows.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/itemmappoint.h"
 #include "kvcore/map/mapseed.h"
 #include "kvcore/map/terrain.h"
 #include "kvcore/map/terrainpreview.h"
@@ -13,6 +14,7 @@
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/app/kvitemtree.h"
 #include "kvgui/app/kvmenubarstyle.h"
+#include "kvgui/app/kvtreefilter.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 #include "kvgui/common/kvtreeview.h"
@@ -97,6 +99,9 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVAUndoUpdate, false},
     {&TKVFormMain::KVARedo, "KVARedo", "Mégis", "", "Ctrl+Y; Ctrl+Shift+Z", 14, "", &TKVFormMain::KVARedoExecute,
      &TKVFormMain::KVARedoUpdate, false},
+    {&TKVFormMain::KVAFind, "KVAFind", "Keresés", "", "Ctrl+F", 16, "", &TKVFormMain::KVAFindExecute, nullptr, false},
+    {&TKVFormMain::KVAShowOnMap, "KVAShowOnMap", "Megjelenítés a térképen", "", "", 2, "",
+     &TKVFormMain::KVAShowOnMapExecute, &TKVFormMain::KVAShowOnMapUpdate, false},
     {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem hozzáadása", "", "", 0, "", &TKVFormMain::KVAAddItemExecute,
      &TKVFormMain::KVAAddItemUpdate, false},
     {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
@@ -271,6 +276,8 @@ void TKVFormMain::CreateMenus()
     QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("Szerkesztés"));
     edit->addAction(KVAUndo);
     edit->addAction(KVARedo);
+    edit->addSeparator();
+    edit->addAction(KVAFind);
 
     QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
     tools->addAction(KVASynEdit);
@@ -309,8 +316,11 @@ void TKVFormMain::CreateMenus()
     m_treePopup->setObjectName(QStringLiteral("KVTreeViewPopup"));
     m_treePopup->addAction(KVAAddItem);
     m_treePopup->addAction(KVARemoveItem);
+    m_treePopup->addSeparator();
+    m_treePopup->addAction(KVAShowOnMap);
     KVAAddItem->setIcon(KVIcons::Popup(0));
     KVARemoveItem->setIcon(KVIcons::Popup(1));
+    KVAShowOnMap->setIcon(KVIcons::Popup(2));
     connect(m_treePopup, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView, &QWidget::customContextMenuRequested, this,
@@ -324,7 +334,14 @@ void TKVFormMain::CreateLayout()
     splitter->setHandleWidth(SplitterWidth);
     splitter->setChildrenCollapsible(false);
 
-    m_treeView = new TKVTreeView(splitter);
+    // The tree with, above it, the box that filters it.
+    auto *treeArea = new QWidget(splitter);
+    treeArea->setObjectName(QStringLiteral("KVTreeArea"));
+    treeArea->setMaximumWidth(SideMaximumWidth);
+    auto *treeLayout = new QVBoxLayout(treeArea);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(0);
+    m_treeView = new TKVTreeView(treeArea);
     m_treeView->setObjectName(QStringLiteral("KVTreeView"));
     m_treeView->setHeaderHidden(true);
     m_treeView->setRootIsDecorated(true);
@@ -343,6 +360,12 @@ void TKVFormMain::CreateLayout()
     m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
     connect(m_treeView, &TKVTreeView::DragDrop, this,
             [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); });
+    connect(m_treeView, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(KVAShowOnMap); });
+    m_treeFilter = new TKVTreeFilter(*m_itemTree, *m_treeView, treeArea);
+    m_treeFilter->setObjectName(QStringLiteral("KVTreeFilter"));
+    treeLayout->addWidget(m_treeFilter);
+    treeLayout->addWidget(m_treeView, 1);
+    setTabOrder(m_treeFilter, m_treeView);
 
     // The map with, above it, the bar that tells of a file changed elsewhere.
     auto *mapArea = new QWidget(splitter);
@@ -361,6 +384,7 @@ void TKVFormMain::CreateLayout()
     connect(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
         Guarded([&] { MapControlClick(event, *m_mapControl, *m_document); });
     });
+    connect(m_treeFilter, &TKVTreeFilter::MatchesChanged, m_mapControl, &TKVMapControl::SetFound);
 
     // The panel scrolls up and down when the window is too low for its rows.
     auto *panelScroll = new QScrollArea(splitter);
@@ -374,7 +398,7 @@ void TKVFormMain::CreateLayout()
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
     panelScroll->setWidget(m_panel);
 
-    splitter->addWidget(m_treeView);
+    splitter->addWidget(treeArea);
     mapLayout->addWidget(m_diskChangeBar);
     mapLayout->addWidget(m_mapControl, 1);
     splitter->addWidget(mapArea);
@@ -672,6 +696,25 @@ void TKVFormMain::KVAAddItemExecute()
 void TKVFormMain::KVARemoveItemExecute()
 {
     m_document->RemoveItem();
+}
+
+void TKVFormMain::KVAFindExecute()
+{
+    m_treeFilter->setFocus(Qt::ShortcutFocusReason);
+    m_treeFilter->selectAll();
+}
+
+bool TKVFormMain::KVAShowOnMapUpdate() const
+{
+    const TSelection &selection = m_document->Selection();
+    return selection.Item && ShownOnMap(*selection.Kind);
+}
+
+void TKVFormMain::KVAShowOnMapExecute()
+{
+    const TSelection &selection = m_document->Selection();
+    if (const std::optional<TWorldPoint> point = ItemMapPoint(*selection.Kind, selection.Item, selection.Position))
+        m_mapControl->CenterOn(*point);
 }
 
 void TKVFormMain::KVAModPackerExecute()

@@ -24,6 +24,7 @@ class QSplitter;
 class QTimer;
 class QTreeWidgetItem;
 class TKVItemTree;
+class TKVTreeFilter;
 class TKVTreeView;
 class TKVFormCheck;
 class TKVFormCoords;
@@ -73,6 +74,7 @@ public:
     TKVMapControl *MapControl() const { return m_mapControl; }
     TKVTreeView *KVTreeView() const { return m_treeView; }
     TKVItemTree *ItemTree() const { return m_itemTree; }
+    TKVTreeFilter *TreeFilter() const { return m_treeFilter; }
 
     QAction *KVASave = nullptr;
     QAction *KVAReload = nullptr;
@@ -92,6 +94,8 @@ public:
     QAction *KVAShowAbout = nullptr;
     QAction *KVAUndo = nullptr;
     QAction *KVARedo = nullptr;
+    QAction *KVAFind = nullptr;
+    QAction *KVAShowOnMap = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -120,6 +124,9 @@ private:
     bool KVARemoveItemUpdate() const;
     void KVAAddItemExecute();
     void KVARemoveItemExecute();
+    void KVAFindExecute();
+    void KVAShowOnMapExecute();
+    bool KVAShowOnMapUpdate() const;
     void KVACoordsExecute();
     bool KVACoordsUpdate() const;
     void KVFormCoordsApply();
@@ -150,6 +157,7 @@ private:
 
     TKVDocument *m_document = nullptr;
     TKVItemTree *m_itemTree = nullptr;
+    TKVTreeFilter *m_treeFilter = nullptr;
     QImage m_mapImage;
     TKVMapControl *m_mapControl = nullptr;
     class TKVDiskChangeBar *m_diskChangeBar = nullptr;

@@ -6,6 +6,7 @@
 #include "kvgui/common/kvtreeview.h"
 
 #include <QScopedValueRollback>
+#include <QScopeGuard>
 
 namespace {
 
@@ -102,6 +103,9 @@ void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
 void TKVItemTree::BuildTree()
 {
     const QScopedValueRollback following(m_following, true);
+    // Also when the build stops on a wrong-typed entry: the nodes it made
+    // are there all the same.
+    const auto announce = qScopeGuard([this] { Q_EMIT NodesChanged(); });
     // Every section is emptied first: a build that stops on a wrong-typed
     // entry must not leave nodes that point at values already freed.
     m_view.setCurrentItem(nullptr);
@@ -155,6 +159,7 @@ void TKVItemTree::InsertItem(TJSONStreamClass *item)
     AddNode(section, IndexInContainer(item), *found->Kind, ItemCaption(*found->Kind, item, found->Key), found->Key,
             item);
     section->setExpanded(true);
+    Q_EMIT NodesChanged();
 }
 
 void TKVItemTree::RemoveItem(TJSONStreamClass *item)
@@ -165,6 +170,7 @@ void TKVItemTree::RemoveItem(TJSONStreamClass *item)
     const QScopedValueRollback following(m_following, true);
     ForgetNode(node);
     delete node;
+    Q_EMIT NodesChanged();
 }
 
 void TKVItemTree::SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second)
@@ -186,12 +192,19 @@ void TKVItemTree::SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second)
     source->setExpanded(sourceExpanded);
     target->setExpanded(targetExpanded);
     ShowSelection();
+    Q_EMIT NodesChanged();
 }
 
 void TKVItemTree::RenameItem(TJSONStreamClass *item)
 {
-    if (TTreeNodeJSON *node = item ? NodeOf(item) : nullptr)
-        node->setText(0, QString::fromStdString(ItemCaption(node->Kind(), node->JSON, node->JSONKey)));
+    TTreeNodeJSON *node = item ? NodeOf(item) : nullptr;
+    if (!node)
+        return;
+    const QString caption = QString::fromStdString(ItemCaption(node->Kind(), node->JSON, node->JSONKey));
+    if (caption == node->text(0))
+        return;
+    node->setText(0, caption);
+    Q_EMIT NodesChanged();
 }
 
 bool TKVItemTree::KVTreeViewDragOver(QTreeWidgetItem *target) const

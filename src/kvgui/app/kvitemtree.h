@@ -32,6 +32,10 @@ public:
     bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
     bool KVTreeViewDragDrop(QTreeWidgetItem *target);
 
+Q_SIGNALS:
+    // Nodes came, went, moved or took another caption.
+    void NodesChanged();
+
 private:
     void CreateFixedNodes();
     TTreeNodeJSON *AddNode(QTreeWidgetItem *parent, int index, TItemKind kind, const std::string &caption,

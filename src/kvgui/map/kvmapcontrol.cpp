@@ -50,6 +50,7 @@ void TKVMapControl::paintEvent(QPaintEvent *)
     try {
         TMapContent content;
         OnPaint(content);
+        content.Selection.Found = m_found;
         const QImage none;
         const QImage &mapImage = MapImage ? *MapImage : none;
         const QImage *picture = std::exchange(m_wheelTurned, false)
@@ -73,6 +74,21 @@ void TKVMapControl::paintEvent(QPaintEvent *)
             QTimer::singleShot(0, this, [message] { ShowApplicationError(message); });
         }
     }
+}
+
+void TKVMapControl::CenterOn(TWorldPoint point)
+{
+    m_view.SetViewCenter(0, point.x);
+    m_view.SetViewCenter(1, point.z);
+    update();
+}
+
+void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
+{
+    if (items == m_found)
+        return;
+    m_found = items;
+    update();
 }
 
 void TKVMapControl::mousePressEvent(QMouseEvent *event)

@@ -55,6 +55,13 @@ public:
     double Zoom() const { return m_view.Zoom(); }
     void SetZoom(double value) { m_view.SetZoom(value); }
 
+    // Moves the view so that the point is at its centre, as far as the view's
+    // limits allow; the zoom stays.
+    void CenterOn(TWorldPoint point);
+    // The items that a search found, ringed on the map.
+    const QSet<const TJSONStreamClass *> &Found() const { return m_found; }
+    void SetFound(const QSet<const TJSONStreamClass *> &items);
+
     QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
 
@@ -81,6 +88,7 @@ private:
     int m_dragDistance = 0;
     bool m_dragging = false;
     QString m_paintError; // the last paint's error, reported once
+    QSet<const TJSONStreamClass *> m_found;
     std::unique_ptr<TMapRenderer> m_renderer;
     bool m_wheelTurned = false; // since the last paint
     QTimer m_wheelRest;         // the exact picture after stretched ones

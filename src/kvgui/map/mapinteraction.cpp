@@ -6,6 +6,7 @@
 #include "kvcore/document/sections.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/hittest.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -55,9 +56,7 @@ void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, 
             document.EditNumber(PanelTags::AngleH,
                                 std::atan2(point.x - GetNum(item, "x", 0), point.z - GetNum(item, "z", 0)));
     }
-    const bool mapItem = kind == TItemKind::TerrainM || kind == TItemKind::Building || kind == TItemKind::MenuCamera
-                         || kind == TItemKind::Teleport;
-    if (mapItem && modifiers == TModifierSet::None)
+    if (ShownOnMap(kind) && modifiers == TModifierSet::None)
         MoveTo(document, point);
     if (kind == TItemKind::Building && modifiers == TModifierSet::CtrlAlone) {
         document.AddPosition(point.x, point.z);

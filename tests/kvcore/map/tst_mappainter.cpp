@@ -65,6 +65,8 @@ private Q_SLOTS:
     void markers();
     void wedgeOpensTowardsTheView_data();
     void wedgeOpensTowardsTheView();
+    void foundItemsAreRinged_data();
+    void foundItemsAreRinged();
     void imageCoversTheWorldSquare_data();
     void imageCoversTheWorldSquare();
     void emptyImageLeavesTransparentBlack();
@@ -124,6 +126,40 @@ void TestMapPainter::markers()
     const QImage map = PaintMap(QSize(200, 200), ZoomOne(), QImage(), document.get(), selection);
     const QColor actual = map.pixelColor(pixel);
     QVERIFY2(Near(actual, color), Describe(actual) + " instead of " + Describe(color));
+}
+
+void TestMapPainter::foundItemsAreRinged_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPoint>("ringedAt");
+    QTest::addColumn<QPoint>("plainAt");
+
+    // The first building's two points are ringed, its equal twin's is not.
+    QTest::newRow("terrain modifier") << int(TItemKind::TerrainM) << 0 << QPoint(50, 150) << QPoint(100, 100);
+    QTest::newRow("camera") << int(TItemKind::MenuCamera) << 0 << QPoint(150, 50) << QPoint(100, 100);
+    QTest::newRow("building, first point") << int(TItemKind::Building) << 0 << QPoint(100, 100) << QPoint(60, 100);
+    QTest::newRow("building, second point") << int(TItemKind::Building) << 0 << QPoint(140, 100) << QPoint(60, 100);
+    QTest::newRow("twin building") << int(TItemKind::Building) << 1 << QPoint(60, 100) << QPoint(100, 100);
+    QTest::newRow("teleport, from") << int(TItemKind::Teleport) << 0 << QPoint(160, 160) << QPoint(100, 100);
+    QTest::newRow("teleport, to") << int(TItemKind::Teleport) << 0 << QPoint(120, 160) << QPoint(100, 100);
+}
+
+void TestMapPainter::foundItemsAreRinged()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QPoint, ringedAt);
+    QFETCH(QPoint, plainAt);
+    const auto document = ParsedObject(Scene);
+    TMapSelection selection;
+    selection.Found.insert(Item(document.get(), static_cast<TItemKind>(kind), index));
+    const QImage map = PaintMap(QSize(200, 200), ZoomOne(), QImage(), document.get(), selection);
+    // On the ring's outline, above the point.
+    const QPoint above(0, -qRound(MarkerRadius(TMarkerSize::Ring, 1)));
+    const QColor ring = MarkerStyles::Found.Border;
+    QVERIFY2(Near(map.pixelColor(ringedAt + above), ring), Describe(map.pixelColor(ringedAt + above)));
+    QVERIFY2(!Near(map.pixelColor(plainAt + above), ring), Describe(map.pixelColor(plainAt + above)));
 }
 
 void TestMapPainter::wedgeOpensTowardsTheView_data()

@@ -242,7 +242,12 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     auto *popup = m_window->findChild<QMenu *>(QStringLiteral("KVTreeViewPopup"));
     QTRY_VERIFY(popup->isVisible());
-    QCOMPARE(popup->actions(), (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem}));
+    QList<QAction *> entries;
+    for (QAction *entry : popup->actions()) {
+        if (!entry->isSeparator())
+            entries.append(entry);
+    }
+    QCOMPARE(entries, (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem, m_window->KVAShowOnMap}));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(m_window->KVARemoveItem).center());
     QTRY_VERIFY(!popup->isVisible());
     QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)), hats);

@@ -6,6 +6,7 @@
 #include "kvcore/map/mapseed.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
+#include "kvgui/app/kvtreefilter.h"
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/coords/kvformcoords.h"
 #include "kvgui/map/kvmapcontrol.h"
@@ -106,7 +107,11 @@ void TestKVFormMain::windowLayout()
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("KVSplitter"));
     QVERIFY(splitter);
     QCOMPARE(splitter->handleWidth(), 5);
-    QCOMPARE(splitter->widget(0), window->KVTreeView());
+    // The tree's side holds the filter box over the tree.
+    QVERIFY(splitter->widget(0)->isAncestorOf(window->KVTreeView()));
+    QVERIFY(splitter->widget(0)->isAncestorOf(window->TreeFilter()));
+    QCOMPARE(window->TreeFilter()->geometry().bottom() + 1, window->KVTreeView()->geometry().top());
+    QCOMPARE(splitter->widget(0)->maximumWidth(), 300);
     QVERIFY(splitter->widget(1)->isAncestorOf(window->MapControl()));
     QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("KVPanelScroll"));
     QCOMPARE(static_cast<QScrollArea *>(splitter->widget(2))->widget()->objectName(), QStringLiteral("Panel1"));
@@ -168,6 +173,8 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
     const auto window = OpenMainWindow({QStringLiteral("OK")});
     window->ExecuteAction(window->KVACoords);
     QTRY_VERIFY(window->CoordsForm());
+    // The filter box shows its clear button while it holds text.
+    window->TreeFilter()->setText(QStringLiteral("x"));
     QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
     buttons += window->CoordsForm()->findChildren<QAbstractButton *>();
     QStringList unnamed;

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "kvcore/document/itemkinds.h"
+#include "kvcore/map/viewtransform.h"
+
+#include <optional>
+
+class TJSONStreamClass;
+
+// Whether the map shows items of the kind: terrain modifiers, menu cameras,
+// buildings and teleports.
+bool ShownOnMap(TItemKind kind);
+
+// Where the map shows an item at the position a selection names: a terrain
+// modifier's or camera's own point, a building's position of that index, a
+// teleport's "from" (0) or "to" (1). Nothing for kinds the map does not show
+// and for a point the item lacks; reading creates nothing.
+std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, TJSONStreamClass *item, int position);
