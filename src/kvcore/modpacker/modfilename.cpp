@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modpacker/modfilename.h"
 
+#include "modpacker/windowsnames.h"
 #include "json/jsonmembers.h"
 
 namespace {
@@ -11,7 +12,7 @@ QString FileNamePart(const std::string &text)
 {
     QString part = QString::fromUtf8(text);
     for (QChar &c : part) {
-        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+        if (IsWindowsForbidden(c.unicode()))
             c = QLatin1Char('_');
     }
     return part;
