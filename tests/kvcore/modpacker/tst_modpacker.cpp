@@ -654,19 +654,13 @@ void TestModPacker::namesThatAreSkipped_data()
 
     // Names that Windows, where the mod is unpacked, cannot hold.
     QTest::newRow("backslash") << QStringLiteral("back\\..\\..\\x") << false;
-    QTest::newRow("a control character") << QStringLiteral("a\x01"
-                                                           "b")
-                                         << false;
+    QTest::newRow("a control character") << QStringLiteral("a\u0001b") << false;
     QTest::newRow("a line break") << QStringLiteral("a\nb") << false;
-    QTest::newRow("unit separator") << QStringLiteral("a\x1F"
-                                                      "b")
-                                    << false;
+    QTest::newRow("unit separator") << QStringLiteral("a\u001Fb") << false;
     for (const char *forbidden : {"<", ">", ":", "\"", "|", "?", "*"})
         QTest::addRow("%s", forbidden) << QStringLiteral("a%1b").arg(QLatin1String(forbidden)) << false;
     QTest::newRow("a folder of such a name") << QStringLiteral("what?/inside.txt") << false;
-    QTest::newRow("DEL is allowed") << QStringLiteral("a\x7F"
-                                                      "b")
-                                    << true;
+    QTest::newRow("DEL is allowed") << QStringLiteral("a\u007Fb") << true;
     QTest::newRow("letters beyond ASCII are allowed") << QStringLiteral("őrület.txt") << true;
     // What the packer's own temporary files are called, left by a killed run.
     QTest::newRow("archive being written") << QStringLiteral(".mod.zip.kvpack-Ab12Cd") << false;
