@@ -59,6 +59,11 @@ int RunPack(const QStringList &arguments)
     });
     QObject::connect(worker.get(), &QThread::finished, QCoreApplication::instance(), &QCoreApplication::quit);
     worker->start();
+    if (!worker->isRunning() && !worker->isFinished()) {
+        // No thread to be had, for want of memory.
+        handOvers.ShowError(ModPackerFailureMessage());
+        return ExitFailure;
+    }
     QCoreApplication::exec();
     worker->wait();
     stopSignals.EndProcessIfReceived();

@@ -49,7 +49,21 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, readBody);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        if (status().isValid() && status().toInt() != HttpOk)
+        if (status().isValid() && status().toInt() != HttpOk) {
+            loop.quit();
+            return;
+        }
+        // A body of a told length takes its memory at once, while there is
+        // some: it does not grow by steps that need room for two copies.
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        overLimit = overLimit || length > limits.MaxBodySize;
+        try {
+            if (!overLimit)
+                response.Body.reserve(length);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+        if (outOfMemory || overLimit)
             loop.quit();
     });
     if (!reply->isFinished())

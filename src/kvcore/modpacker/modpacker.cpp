@@ -68,6 +68,11 @@ bool IsInside(const std::filesystem::path &path, const std::filesystem::path &fo
 
 } // namespace
 
+QString ModPackerFailureMessage()
+{
+    return CannotPack;
+}
+
 TModPacker::TModPacker(TModPackerHandOvers &handOvers, QString zipFileName, QUrl listUrl, const QString &gameFolder,
                        TDownloadLimits listLimits)
     : m_handOvers(handOvers)

@@ -26,6 +26,10 @@ public:
     virtual void Close() = 0;
 };
 
+// The message of a run that fails on the way, as when memory runs out; also
+// what is said when no run can even start.
+QString ModPackerFailureMessage();
+
 // One packing run: downloads the reference list, compares the game folder
 // with it and packs the new and modified files with "mod.nfo" into a ZIP
 // archive. A run on a thread that is asked to stop (requestInterruption and

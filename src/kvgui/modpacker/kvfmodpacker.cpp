@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +69,14 @@ void TKVFModPacker::StartPacking(const QString &fileName)
             Qt::BlockingQueuedConnection);
     connect(Thread, &QThread::finished, this, &TKVFModPacker::WorkerEnded);
     Thread->start();
+    if (!Thread->isRunning() && !Thread->isFinished()) {
+        // No thread to be had, for want of memory: the window says so and
+        // goes, once its modal loop runs.
+        QTimer::singleShot(0, this, [this] {
+            ShowWorkerError(ModPackerFailureMessage());
+            CloseForWorker();
+        });
+    }
 }
 
 void TKVFModPacker::reject()
