@@ -34,17 +34,22 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
     bool overLimit = false;
     bool outOfMemory = false;
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
-    const auto readBody = [&] {
-        // Nothing may unwind through the event loop: the failure is raised
-        // once the loop is left.
+    // Nothing may unwind through the event loop: memory running out is noted
+    // here and raised once the loop is left.
+    const auto step = [&](const auto &work) {
         try {
-            response.Body += reply->readAll();
+            work();
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }
-        overLimit = overLimit || response.Body.size() > limits.MaxBodySize;
         if (outOfMemory || overLimit)
             loop.quit();
+    };
+    const auto readBody = [&] {
+        step([&] {
+            response.Body += reply->readAll();
+            overLimit = overLimit || response.Body.size() > limits.MaxBodySize;
+        });
     };
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, readBody);
@@ -55,16 +60,12 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
         }
         // A body of a told length takes its memory at once, while there is
         // some: it does not grow by steps that need room for two copies.
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        overLimit = overLimit || length > limits.MaxBodySize;
-        try {
+        step([&] {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            overLimit = overLimit || length > limits.MaxBodySize;
             if (!overLimit)
                 response.Body.reserve(length);
-        } catch (const std::bad_alloc &) {
-            outOfMemory = true;
-        }
-        if (outOfMemory || overLimit)
-            loop.quit();
+        });
     });
     if (!reply->isFinished())
         loop.exec();
