@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/commands.h"
 
+#include "kvtool/stopsignals.h"
+
 #include "kvcore/modpacker/modpacker.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -44,5 +49,23 @@ int RunPack(const QStringList &arguments)
     }
     TConsoleHandOvers handOvers;
     TModPacker packer(handOvers, parser.positionalArguments().constFirst(), url, gameFolder);
-    return packer.Run() ? ExitOk : ExitFailure;
+    // On a thread of its own, as in the editor, so that it can be asked to
+    // stop: its temporary files go with it.
+    bool written = false;
+    const std::unique_ptr<QThread> worker(QThread::create([&] { written = packer.Run(); }));
+    TStopSignals stopSignals([&] {
+        worker->requestInterruption();
+        worker->quit();
+    });
+    QObject::connect(worker.get(), &QThread::finished, QCoreApplication::instance(), &QCoreApplication::quit);
+    worker->start();
+    if (!worker->isRunning() && !worker->isFinished()) {
+        // No thread to be had, for want of memory.
+        handOvers.ShowError(ModPackerFailureMessage());
+        return ExitFailure;
+    }
+    QCoreApplication::exec();
+    worker->wait();
+    stopSignals.EndProcessIfReceived();
+    return written ? ExitOk : ExitFailure;
 }

@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void packPacksTheChangedFiles();
     void packReportsWhatStoppedIt_data();
     void packReportsWhatStoppedIt();
+    void packStoppedBySignalLeavesNothing_data();
+    void packStoppedBySignalLeavesNothing();
 
 private:
     QString Write(const QString &name, const QByteArray &bytes);
@@ -371,6 +375,36 @@ void TestKvtool::packReportsWhatStoppedIt()
     QCOMPARE(run.out, message);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!QFile::exists(out));
+}
+
+void TestKvtool::packStoppedBySignalLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+void TestKvtool::packStoppedBySignalLeavesNothing()
+{
+    QFETCH(int, signal);
+    // Large enough that the archive is still being written when the signal comes.
+    QByteArray noise(32 * 1024 * 1024, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    WriteFile(m_dir->filePath(QStringLiteral("game/big.bin")), noise);
+    const QDir out(m_dir->filePath(QStringLiteral("out")));
+    QVERIFY(out.mkpath(QStringLiteral(".")));
+    TTestHttpServer server;
+    QProcess process;
+    process.start(QStringLiteral(KVTOOL_PATH),
+                  {QStringLiteral("pack"), QStringLiteral("--list=") + server.Url().toString(),
+                   QStringLiteral("--game=") + m_dir->filePath(QStringLiteral("game")),
+                   out.filePath(QStringLiteral("mod.zip"))});
+    QTRY_VERIFY_WITH_TIMEOUT(!out.entryList(QDir::Files | QDir::Hidden).isEmpty(), 30000);
+    QVERIFY(::kill(static_cast<pid_t>(process.processId()), signal) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestKvtool)

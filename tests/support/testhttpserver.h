@@ -6,13 +6,15 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <utility>
 
 // A web server on 127.0.0.1 in the test's thread that answers every request
-// as the test told it: with the given bytes, by closing the connection, or
-// not at all until told otherwise.
+// as the test told it: with the given bytes, by closing the connection, not
+// at all until told otherwise, or without end.
 class TTestHttpServer
 {
 public:
@@ -47,6 +49,17 @@ public:
         ServeHeld();
     }
     void Hold() { m_mode = Mode::Hold; }
+    // From now on every request gets head and then repeated over and over
+    // until the client goes: as fast as the client takes them, or one byte
+    // every byteInterval.
+    void AnswerEndlessly(const QByteArray &head, const QByteArray &repeated,
+                         std::chrono::milliseconds byteInterval = std::chrono::milliseconds(0))
+    {
+        m_mode = Mode::Endless;
+        m_response = head;
+        m_repeated = repeated;
+        m_byteInterval = byteInterval;
+    }
 
     // The request lines and headers received, one entry per request.
     const QList<QByteArray> &Requests() const { return m_requests; }
@@ -74,7 +87,7 @@ public:
     }
 
 private:
-    enum class Mode { Answer, Close, Hold };
+    enum class Mode { Answer, Close, Hold, Endless };
 
     void Accept()
     {
@@ -108,7 +121,32 @@ private:
         case Mode::Hold:
             m_held.append(socket);
             break;
+        case Mode::Endless:
+            ServeEndlessly(socket);
+            break;
         }
+    }
+
+    void ServeEndlessly(QTcpSocket *socket)
+    {
+        const QByteArray head = m_response;
+        const QByteArray repeated = m_repeated;
+        if (m_byteInterval.count() > 0) {
+            auto *timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, head, repeated, sent = qsizetype(0)]() mutable {
+                const qsizetype at = sent++;
+                socket->write(at < head.size() ? head.mid(at, 1)
+                                               : repeated.mid((at - head.size()) % repeated.size(), 1));
+            });
+            timer->start(m_byteInterval);
+            return;
+        }
+        const QByteArray block = repeated.repeated(qMax(qsizetype(1), EndlessBlockSize / repeated.size()));
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, block] {
+            if (socket->bytesToWrite() == 0)
+                socket->write(block);
+        });
+        socket->write(head + block);
     }
 
     void ServeHeld()
@@ -120,8 +158,12 @@ private:
         }
     }
 
+    static constexpr qsizetype EndlessBlockSize = 64 * 1024;
+
     QTcpServer m_server;
     Mode m_mode = Mode::Answer;
+    QByteArray m_repeated;
+    std::chrono::milliseconds m_byteInterval{0};
     QByteArray m_response = Ok("{}");
     QList<QByteArray> m_requests;
     // Held connections that the client gives up on go away by themselves.

@@ -6,47 +6,86 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <memory>
+#include <new>
 
 namespace {
 
-// Errors that the server answered with, as opposed to those of the
-// connection, a proxy or a broken transfer.
-bool IsHttpError(QNetworkReply::NetworkError error)
-{
-    return error == QNetworkReply::NoError
-           || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
+constexpr int HttpOk = 200;
+// The reply stops reading from the connection while this much waits in it,
+// so the body in memory never runs far ahead of the size check.
+constexpr qint64 ReadBufferSize = 1024 * 1024;
 
 } // namespace
 
-THttpResponse HttpGet(const QUrl &url, std::chrono::milliseconds timeOut)
+THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
 {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(static_cast<int>(timeOut.count()));
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
-
     QEventLoop loop;
+    QTimer::singleShot(limits.Deadline, &loop, &QEventLoop::quit);
+    const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    reply->setReadBufferSize(ReadBufferSize);
+
+    THttpResponse response;
+    bool overLimit = false;
+    bool outOfMemory = false;
+    const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
+    // Nothing may unwind through the event loop: memory running out is noted
+    // here and raised once the loop is left.
+    const auto step = [&](const auto &work) {
+        try {
+            work();
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+        if (outOfMemory || overLimit)
+            loop.quit();
+    };
+    const auto readBody = [&] {
+        step([&] {
+            response.Body += reply->readAll();
+            overLimit = overLimit || response.Body.size() > limits.MaxBodySize;
+        });
+    };
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, readBody);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (status().isValid() && status().toInt() != HttpOk) {
+            loop.quit();
+            return;
+        }
+        // A body of a told length takes its memory at once, while there is
+        // some: it does not grow by steps that need room for two copies.
+        step([&] {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            overLimit = overLimit || length > limits.MaxBodySize;
+            if (!overLimit)
+                response.Body.reserve(length);
+        });
+    });
     if (!reply->isFinished())
         loop.exec();
-    if (!reply->isFinished()) {
-        reply->abort();
-        return {};
-    }
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !IsHttpError(reply->error()))
+    const QVariant statusCode = status();
+    const bool otherStatus = statusCode.isValid() && statusCode.toInt() != HttpOk;
+    const QByteArray reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    const bool complete = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    if (!reply->isFinished())
+        reply->abort();
+    else if (!otherStatus && !outOfMemory)
+        readBody();
+    if (outOfMemory)
+        throw std::bad_alloc();
+    if (!otherStatus && (!complete || overLimit || !statusCode.isValid()))
         return {};
-    THttpResponse response;
     response.Responded = true;
-    response.Status = status.toInt();
-    response.Reason = QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    response.Body = reply->readAll();
+    response.Status = statusCode.toInt();
+    response.Reason = QString::fromLatin1(reason);
+    if (otherStatus)
+        response.Body.clear();
     return response;
 }

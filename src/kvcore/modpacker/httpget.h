@@ -7,17 +7,27 @@
 
 #include <chrono>
 
+// How much and how long a download may take; a server can send forever,
+// byte by byte or in bulk.
+struct TDownloadLimits
+{
+    std::chrono::milliseconds Deadline{std::chrono::seconds(90)};
+    qint64 MaxBodySize = qint64(64) * 1024 * 1024;
+};
+
 struct THttpResponse
 {
-    // False when no answer could be had: no connection, the time-out, or a
-    // transfer that broke off.
+    // False when no answer could be had: no connection, the deadline, a body
+    // over the size limit, or a transfer that broke off.
     bool Responded = false;
     int Status = 0;
     QString Reason;
+    // Read for the status 200 only: any other status is the whole answer.
     QByteArray Body;
 };
 
 // One GET without a proxy and without following redirects. Waits in a local
-// event loop of the calling thread; the time-out counts while no byte moves.
+// event loop of the calling thread, at most until the deadline from now.
 // Asking the thread to quit (QThread::quit) ends the wait without an answer.
-THttpResponse HttpGet(const QUrl &url, std::chrono::milliseconds timeOut);
+// Throws std::bad_alloc when the body does not fit in memory.
+THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits);

@@ -3,6 +3,7 @@
 
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/modpacker/fileblocks.h"
+#include "kvcore/modpacker/packtempname.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -143,6 +144,8 @@ public:
             throw WriteError();
         uLong crc = crc32(0, nullptr, 0);
         const bool complete = feed([&](const char *data, std::size_t size) {
+            // A large file takes a while: a stop request is not left waiting.
+            ThrowIfInterrupted();
             crc = crc32(crc, reinterpret_cast<const Bytef *>(data), static_cast<uInt>(size));
             content.Size += size;
             content.CompressedSize += Deflate(data, size, Z_NO_FLUSH);
@@ -367,15 +370,13 @@ void ReplaceFile(QTemporaryFile &written, const QString &fileName)
 
 void WriteModArchive(const QString &zipFileName, const std::vector<TModArchiveEntry> &entries, std::string_view modInfo)
 {
-    const QFileInfo target(zipFileName);
-    const QString hiddenName = target.absolutePath() + QStringLiteral("/.") + target.fileName();
     // libzip writes to a temporary file of its own and renames it over this
     // one; this one becomes the archive only once it is on the disk.
-    QTemporaryFile archive(hiddenName + QStringLiteral(".XXXXXX"));
+    QTemporaryFile archive(PackTempTemplate(zipFileName));
     if (!archive.open())
         throw EFileError("Unable to create file " + Quoted(zipFileName) + ": " + archive.errorString().toStdString());
     archive.close();
-    TDeflateSpool spool(hiddenName + QStringLiteral(".XXXXXX.part"));
+    TDeflateSpool spool(PackTempTemplate(zipFileName, QStringLiteral("part")));
     TZipWriter zip(archive.fileName(), zipFileName);
 
     for (const TModArchiveEntry &entry : entries) {

@@ -2,6 +2,7 @@
 #include "kvcore/modpacker/modfilename.h"
 
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/modpacker/windowsnames.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ QString FileNamePart(const std::string &text)
 {
     QString part = QString::fromUtf8(text);
     for (QChar &c : part) {
-        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+        if (IsWindowsForbidden(c.unicode()))
             c = QLatin1Char('_');
     }
     return part;

@@ -4,14 +4,18 @@
 #include "kvcore/json/jsonnameindex.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
+#include "kvcore/json/messagecut.h"
+#include "kvcore/modpacker/casecollision.h"
 #include "kvcore/modpacker/filedigest.h"
-#include "kvcore/modpacker/httpget.h"
 #include "kvcore/modpacker/modinfo.h"
+#include "kvcore/modpacker/packtempname.h"
+#include "kvcore/modpacker/windowsnames.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -37,6 +41,8 @@ const QString HttpError = QStringLiteral("HTTP Hiba %1 (%2)");
 const QString BadList = QStringLiteral("Hibás fájllista: ");
 const QString NothingToPack = QStringLiteral("Nincs mit becsomagolni.");
 const QString CannotPack = QStringLiteral("Hiba történt. Nem lehet becsomagolni.");
+const QString CaseCollision =
+    QStringLiteral("Két fájl neve csak kis- és nagybetűben különbözik: „%1”, „%2”. Nem lehet becsomagolni.");
 
 template<std::size_t N>
 bool Contains(const std::string_view (&names)[N], std::string_view name)
@@ -55,15 +61,25 @@ bool Interrupted()
     return QThread::currentThread()->isInterruptionRequested();
 }
 
+bool IsInside(const std::filesystem::path &path, const std::filesystem::path &folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
 } // namespace
 
+QString ModPackerFailureMessage()
+{
+    return CannotPack;
+}
+
 TModPacker::TModPacker(TModPackerHandOvers &handOvers, QString zipFileName, QUrl listUrl, const QString &gameFolder,
-                       std::chrono::milliseconds timeOut)
+                       TDownloadLimits listLimits)
     : m_handOvers(handOvers)
     , m_zipFileName(std::move(zipFileName))
     , m_listUrl(std::move(listUrl))
     , m_gameFolder(gameFolder.toStdU16String())
-    , m_timeOut(timeOut)
+    , m_listLimits(listLimits)
 {}
 
 bool TModPacker::Run()
@@ -84,40 +100,60 @@ bool TModPacker::Run()
 bool TModPacker::Pack()
 {
     SetStatus(DownloadingList);
-    const THttpResponse response = HttpGet(m_listUrl, m_timeOut);
+    TJSONObject list(nullptr);
+    bool written = false;
+    try {
+        if (!FetchList(list))
+            return false;
+        written = PackChanges(list);
+    } catch (const std::exception &) {
+        // A folder that cannot be listed fails the run too: packing without
+        // it would leave its files out of the mod unnoticed. Memory running
+        // out anywhere ends here as well, with this one message.
+        ShowError(CannotPack);
+    }
+    SetStatus(Finishing);
+    return written;
+}
+
+bool TModPacker::FetchList(TJSONObject &list)
+{
+    const THttpResponse response = HttpGet(m_listUrl, m_listLimits);
     if (!response.Responded) {
         ShowError(CannotConnect);
         return false;
     }
     if (response.Status != HttpOk) {
-        ShowError(HttpError.arg(QString::number(response.Status), response.Reason));
+        ShowError(HttpError.arg(QString::number(response.Status), CutForMessage(response.Reason)));
         return false;
     }
-    TJSONObject list(nullptr);
     try {
         ReadJSON(list, std::string_view(response.Body.constData(), static_cast<std::size_t>(response.Body.size())));
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (const std::exception &error) {
         ShowError(BadList + QString::fromUtf8(error.what()));
         return false;
     }
+    return true;
+}
 
-    bool written = false;
-    try {
-        ScanFolder({}, &list, m_gameFolder);
-        SetStatus(Compressing);
-        if (m_entries.empty()) {
-            ShowError(NothingToPack);
-        } else {
-            WriteModArchive(m_zipFileName, m_entries, ModInfoText(m_newCount, m_modifiedCount));
-            written = true;
-        }
-    } catch (const std::exception &) {
-        // A folder that cannot be listed fails the run too: packing without
-        // it would leave its files out of the mod unnoticed.
-        ShowError(CannotPack);
+bool TModPacker::PackChanges(const TJSONObject &list)
+{
+    m_gameRoot = std::filesystem::canonical(m_gameFolder);
+    ScanFolder({}, &list, m_gameFolder);
+    if (const auto collision = FindCaseCollision(m_entries)) {
+        ShowError(CaseCollision.arg(CutForMessage(QString::fromStdString(collision->first)),
+                                    CutForMessage(QString::fromStdString(collision->second))));
+        return false;
     }
-    SetStatus(Finishing);
-    return written;
+    SetStatus(Compressing);
+    if (m_entries.empty()) {
+        ShowError(NothingToPack);
+        return false;
+    }
+    WriteModArchive(m_zipFileName, m_entries, ModInfoText(m_newCount, m_modifiedCount));
+    return true;
 }
 
 void TModPacker::ScanFolder(const std::string &path, const TJSONObject *listNode, const std::filesystem::path &folder)
@@ -127,27 +163,52 @@ void TModPacker::ScanFolder(const std::string &path, const TJSONObject *listNode
         const std::string name = FileName(entry.path());
         const std::string relative = path + name;
         SetStatus(Scanning + QString::fromUtf8(relative));
+        // The packer's own temporary files may lie here when the archive goes
+        // into the game folder.
+        if (!IsWindowsFileName(name) || IsPackTempName(name))
+            continue;
         const std::string lowered = AsciiLowered(relative);
-        // A link to a folder is not followed: a link to a folder above it
-        // would never end.
-        if (entry.is_directory() && !entry.is_symlink()) {
+        const std::filesystem::file_status status = entry.symlink_status();
+        if (std::filesystem::is_directory(status)) {
             if (!Contains(SkippedFolders, lowered))
                 ScanFolder(relative + '/', dynamic_cast<const TJSONObject *>(list.Find(name)), entry.path());
-        } else if (entry.is_regular_file()) {
-            if (Contains(SkippedFileNames, AsciiLowered(name)) || Contains(SkippedFiles, lowered))
-                continue;
-            const auto *digest = dynamic_cast<const TJSONString *>(list.Find(name));
-            if (!digest) {
-                m_entries.push_back({relative, entry.path()});
-                ++m_newCount;
-            } else if (FileSha1(entry.path()) != digest->Value) {
-                // A file that cannot be read never matches: packing it then
-                // fails with a message instead of leaving it out.
-                m_entries.push_back({relative, entry.path()});
-                ++m_modifiedCount;
-            }
+        } else if (Contains(SkippedFileNames, AsciiLowered(name)) || Contains(SkippedFiles, lowered)) {
+            continue;
+        } else if (std::filesystem::is_regular_file(status)) {
+            AddIfChanged(relative, list.Find(name), entry.path());
+        } else if (std::filesystem::is_symlink(status)) {
+            // A link to a folder is not followed: a link to a folder above it
+            // would never end.
+            if (const auto target = FileInsideGame(entry.path()))
+                AddIfChanged(relative, list.Find(name), *target);
         }
     }
+}
+
+void TModPacker::AddIfChanged(const std::string &relative, const TJSONStreamClass *listed,
+                              const std::filesystem::path &diskPath)
+{
+    const auto *digest = dynamic_cast<const TJSONString *>(listed);
+    if (!digest) {
+        m_entries.push_back({relative, diskPath});
+        ++m_newCount;
+    } else if (FileSha1(diskPath) != digest->Value) {
+        // A file that cannot be read never matches: packing it then fails
+        // with a message instead of leaving it out.
+        m_entries.push_back({relative, diskPath});
+        ++m_modifiedCount;
+    }
+}
+
+std::optional<std::filesystem::path> TModPacker::FileInsideGame(const std::filesystem::path &link) const
+{
+    // A mod is published: a link must not carry a file from elsewhere on
+    // this machine into it. One that loops or dangles is skipped alike.
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::canonical(link, error);
+    if (error || !IsInside(target, m_gameRoot) || !std::filesystem::is_regular_file(target, error))
+        return std::nullopt;
+    return target;
 }
 
 void TModPacker::SetStatus(const QString &text)

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/modpacker/httpget.h"
 #include "kvcore/modpacker/modarchive.h"
 
 #include <QString>
 #include <QUrl>
 
-#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TJSONObject;
+class TJSONStreamClass;
 
 // What a packing run hands over to whoever shows it. Each call returns only
 // when it has been carried out: ShowError when the user has read the message.
@@ -24,17 +26,20 @@ public:
     virtual void Close() = 0;
 };
 
+// The message of a run that fails on the way, as when memory runs out; also
+// what is said when no run can even start.
+QString ModPackerFailureMessage();
+
 // One packing run: downloads the reference list, compares the game folder
 // with it and packs the new and modified files with "mod.nfo" into a ZIP
 // archive. A run on a thread that is asked to stop (requestInterruption and
-// quit) ends at its next step without any further hand-over.
+// quit) ends at its next step without any further hand-over and leaves no
+// archive and no temporary file.
 class TModPacker
 {
 public:
-    static constexpr std::chrono::seconds DefaultTimeOut{90};
-
     TModPacker(TModPackerHandOvers &handOvers, QString zipFileName, QUrl listUrl,
-               const QString &gameFolder = QStringLiteral("."), std::chrono::milliseconds timeOut = DefaultTimeOut);
+               const QString &gameFolder = QStringLiteral("."), TDownloadLimits listLimits = {});
 
     // Runs once and closes; true when the archive was written.
     bool Run();
@@ -44,7 +49,12 @@ public:
 
 private:
     bool Pack();
+    bool FetchList(TJSONObject &list);
+    bool PackChanges(const TJSONObject &list);
     void ScanFolder(const std::string &path, const TJSONObject *listNode, const std::filesystem::path &folder);
+    void AddIfChanged(const std::string &relative, const TJSONStreamClass *listed,
+                      const std::filesystem::path &diskPath);
+    std::optional<std::filesystem::path> FileInsideGame(const std::filesystem::path &link) const;
     void SetStatus(const QString &text);
     void ShowError(const QString &text);
 
@@ -52,7 +62,9 @@ private:
     const QString m_zipFileName;
     const QUrl m_listUrl;
     const std::filesystem::path m_gameFolder;
-    const std::chrono::milliseconds m_timeOut;
+    const TDownloadLimits m_listLimits;
+    // The game folder with every link resolved, set when the scan starts.
+    std::filesystem::path m_gameRoot;
     std::vector<TModArchiveEntry> m_entries;
     int m_newCount = 0;
     int m_modifiedCount = 0;

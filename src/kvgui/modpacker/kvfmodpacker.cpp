@@ -7,12 +7,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHBoxLayout>
 #include <QProgressBar>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
-constexpr QSize ClientSize(350, 25);
+constexpr QSize ProgressBarSize(350, 25);
 // How often a window that goes before its worker looks whether it has ended.
 constexpr int LeavingPollMilliseconds = 10;
 
@@ -23,15 +25,23 @@ TKVFModPacker::TKVFModPacker(QWidget *owner)
 {
     setObjectName(QStringLiteral("KVFModPacker"));
     setWindowTitle(objectName());
-    setFixedSize(ClientSize);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     // No range: the bar moves endlessly, showing activity, not a proportion.
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setTextVisible(false);
-    auto *layout = new QVBoxLayout(this);
+    ProgressBar1->setFixedSize(ProgressBarSize);
+    // A server may keep the run waiting for as long as it likes.
+    CancelButton = new QPushButton(QStringLiteral("Mégse"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    // Space stops the run; Enter, pressed out of habit, does not.
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, &TKVFModPacker::Cancel);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ProgressBar1);
+    layout->addWidget(CancelButton);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TKVFModPacker::~TKVFModPacker()
@@ -57,7 +67,16 @@ void TKVFModPacker::StartPacking(const QString &fileName)
             Qt::BlockingQueuedConnection);
     connect(Thread, &TKVModPackerThread::CloseHandOver, this, &TKVFModPacker::CloseForWorker,
             Qt::BlockingQueuedConnection);
+    connect(Thread, &QThread::finished, this, &TKVFModPacker::WorkerEnded);
     Thread->start();
+    if (!Thread->isRunning() && !Thread->isFinished()) {
+        // No thread to be had, for want of memory: the window says so and
+        // goes, once its modal loop runs.
+        QTimer::singleShot(0, this, [this] {
+            ShowWorkerError(ModPackerFailureMessage());
+            CloseForWorker();
+        });
+    }
 }
 
 void TKVFModPacker::reject()
@@ -86,4 +105,20 @@ void TKVFModPacker::CloseForWorker()
         return;
     m_closeAllowed = true;
     done(Accepted);
+}
+
+void TKVFModPacker::Cancel()
+{
+    CancelButton->setEnabled(false);
+    Thread->requestInterruption();
+    Thread->quit();
+}
+
+void TKVFModPacker::WorkerEnded()
+{
+    // A stopped run ends without asking the window to close.
+    if (isVisible()) {
+        m_closeAllowed = true;
+        done(Rejected);
+    }
 }

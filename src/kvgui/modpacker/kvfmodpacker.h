@@ -4,10 +4,12 @@
 #include <QDialog>
 
 class QProgressBar;
+class QPushButton;
 class TKVModPackerThread;
 
 // The progress window of a packing run: its caption is the worker's status,
-// it shows the worker's messages, and it closes only when the worker asks.
+// it shows the worker's messages, and it closes only when the worker asks or
+// when the worker has stopped at the user's "Mégse".
 class TKVFModPacker : public QDialog
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
     void reject() override;
 
     QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *CancelButton = nullptr;
     TKVModPackerThread *Thread = nullptr;
 
 protected:
@@ -33,6 +36,8 @@ private:
     void SetCaption(const QString &text);
     void ShowWorkerError(const QString &text);
     void CloseForWorker();
+    void Cancel();
+    void WorkerEnded();
 
     bool m_closeAllowed = false;
     // Hand-overs that arrive while the window goes away are not carried out.

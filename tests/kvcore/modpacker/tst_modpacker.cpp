@@ -151,7 +151,15 @@ private Q_SLOTS:
     void writeFailures_data();
     void writeFailures();
     void unreadableFolderFailsTheRun();
-    void linksToFoldersAreNotFollowed();
+    void symbolicLinks_data();
+    void symbolicLinks();
+    void namesThatAreSkipped_data();
+    void namesThatAreSkipped();
+    void namesDifferingOnlyInCaseFailTheRun_data();
+    void namesDifferingOnlyInCaseFailTheRun();
+    void listSizeLimit_data();
+    void listSizeLimit();
+    void outOfMemoryIsOneFailure();
     void entriesAreStoredWhenDeflateDoesNotShrinkThem_data();
     void entriesAreStoredWhenDeflateDoesNotShrinkThem();
     void earlierArchiveIsPackedAndReplaced();
@@ -160,8 +168,7 @@ private:
     QString Game(const QString &path = {}) const { return m_dir->filePath(QStringLiteral("game/") + path); }
     QString Archive() const { return m_dir->filePath(QStringLiteral("out/mod.zip")); }
     QByteArray WithDigests(const QByteArray &list) const;
-    bool Run(TRecordedHandOvers &handOvers, const QByteArray &list,
-             std::chrono::milliseconds timeOut = TModPacker::DefaultTimeOut);
+    bool Run(TRecordedHandOvers &handOvers, const QByteArray &list, TDownloadLimits limits = {});
     void CheckArchive(const QStringList &packed, const TRecordedHandOvers &handOvers, int newCount, int modifiedCount);
     QStringList OutFolder() const;
 
@@ -199,10 +206,10 @@ QByteArray TestModPacker::WithDigests(const QByteArray &list) const
     return text.toUtf8();
 }
 
-bool TestModPacker::Run(TRecordedHandOvers &handOvers, const QByteArray &list, std::chrono::milliseconds timeOut)
+bool TestModPacker::Run(TRecordedHandOvers &handOvers, const QByteArray &list, TDownloadLimits limits)
 {
     m_server->Answer(TTestHttpServer::Ok(WithDigests(list)));
-    return TModPacker(handOvers, Archive(), m_server->Url(), Game(), timeOut).Run();
+    return TModPacker(handOvers, Archive(), m_server->Url(), Game(), limits).Run();
 }
 
 QStringList TestModPacker::OutFolder() const
@@ -359,11 +366,12 @@ void TestModPacker::fileDigest()
 
 void TestModPacker::fetchFailures_data()
 {
-    QTest::addColumn<QByteArray>("response"); // empty: see below
-    QTest::addColumn<QString>("server");      // "answer", "close", "hold" or "none"
+    QTest::addColumn<QByteArray>("response"); // empty: see below; the head of an endless answer
+    QTest::addColumn<QString>("server");      // "answer", "close", "hold", "none", "endless" or "drip"
     QTest::addColumn<QString>("message");
 
     const QString answer = QStringLiteral("answer");
+    const QString endless = QStringLiteral("endless");
     QTest::newRow("404") << TTestHttpServer::Response(404, "Not Found", "<html>nope</html>") << answer
                          << QStringLiteral("HTTP Hiba 404 (Not Found)");
     QTest::newRow("500") << TTestHttpServer::Response(500, "Internal Server Error", "") << answer
@@ -373,6 +381,25 @@ void TestModPacker::fetchFailures_data()
         << QStringLiteral("HTTP Hiba 302 (Found)");
     QTest::newRow("204 is not 200") << TTestHttpServer::Response(204, "No Content", "") << answer
                                     << QStringLiteral("HTTP Hiba 204 (No Content)");
+    QTest::newRow("400") << TTestHttpServer::Response(400, "Bad Request", "") << answer
+                         << QStringLiteral("HTTP Hiba 400 (Bad Request)");
+    QTest::newRow("407") << TTestHttpServer::Response(407, "Proxy Authentication Required", "") << answer
+                         << QStringLiteral("HTTP Hiba 407 (Proxy Authentication Required)");
+    QTest::newRow("418") << TTestHttpServer::Response(418, "I'm a teapot", "") << answer
+                         << QStringLiteral("HTTP Hiba 418 (I'm a teapot)");
+    // An interim status announces the answer; it is not one.
+    QTest::newRow("100, then the answer")
+        << "HTTP/1.1 100 Continue\r\n\r\n" + TTestHttpServer::Response(418, "I'm a teapot", "") << answer
+        << QStringLiteral("HTTP Hiba 418 (I'm a teapot)");
+    QTest::newRow("100 alone") << TTestHttpServer::Response(100, "Continue", "") << answer
+                               << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("a very long reason is cut")
+        << TTestHttpServer::Response(503, "Busy " + QByteArray(20000, 'y'), "") << answer
+        << QStringLiteral("HTTP Hiba 503 (Busy ") + QString(95, QLatin1Char('y')) + QStringLiteral("…)");
+    QTest::newRow("an error page without end") << QByteArray("HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n")
+                                               << endless << QStringLiteral("HTTP Hiba 404 (Not Found)");
+    QTest::newRow("a head without end") << QByteArray("HTTP/1.1 200 OK\r\nX-Padding: ") << endless
+                                        << QStringLiteral("Nem lehet kapcsolódni.");
     QTest::newRow("not JSON") << TTestHttpServer::Ok("<html></html>") << answer
                               << QStringLiteral("Hibás fájllista: '{' excepted but '<' found");
     QTest::newRow("an array") << TTestHttpServer::Ok("[]") << answer
@@ -392,6 +419,14 @@ void TestModPacker::fetchFailures_data()
                                        << QStringLiteral("Nem lehet kapcsolódni.");
     QTest::newRow("nobody listens") << QByteArray() << QStringLiteral("none")
                                     << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("a body without end") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{") << endless
+                                        << QStringLiteral("Nem lehet kapcsolódni.");
+    QTest::newRow("a body without end that gives its length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n{") << endless
+        << QStringLiteral("Nem lehet kapcsolódni.");
+    // Never silent, so only the deadline ends it.
+    QTest::newRow("a byte at a time") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{")
+                                      << QStringLiteral("drip") << QStringLiteral("Nem lehet kapcsolódni.");
 }
 
 void TestModPacker::fetchFailures()
@@ -401,20 +436,28 @@ void TestModPacker::fetchFailures()
     QFETCH(QString, message);
     WriteFile(Archive(), "old");
     QUrl url = m_server->Url();
+    const QByteArray listMembers = R"("data":{"stuff.json":"0",)";
     if (server == QStringLiteral("answer"))
         m_server->Answer(response);
     else if (server == QStringLiteral("close"))
         m_server->CloseWithoutAnswer();
     else if (server == QStringLiteral("hold"))
         m_server->Hold();
+    else if (server == QStringLiteral("endless"))
+        m_server->AnswerEndlessly(response, listMembers);
+    else if (server == QStringLiteral("drip"))
+        m_server->AnswerEndlessly(response, listMembers, std::chrono::milliseconds(10));
     else
         url = TTestHttpServer::UnusedUrl();
 
     TRecordedHandOvers handOvers;
     // Short only where the wait is the point: a slow machine must not fail the others.
-    const std::chrono::milliseconds timeOut =
-        server == QStringLiteral("hold") ? std::chrono::milliseconds(300) : TModPacker::DefaultTimeOut;
-    QVERIFY(!TModPacker(handOvers, Archive(), url, Game(), timeOut).Run());
+    TDownloadLimits limits;
+    const bool headWithoutEnd = server == QStringLiteral("endless") && !response.contains("\r\n\r\n");
+    if (server == QStringLiteral("hold") || server == QStringLiteral("drip") || headWithoutEnd)
+        limits.Deadline = std::chrono::milliseconds(300);
+    limits.MaxBodySize = 1024 * 1024;
+    QVERIFY(!TModPacker(handOvers, Archive(), url, Game(), limits).Run());
     QCOMPARE(handOvers.Events, (QStringList{Downloading, QStringLiteral("error: ") + message, Closing}));
     QCOMPARE(FileBytes(Archive()), QByteArray("old"));
     QCOMPARE(OutFolder(), QStringList{QStringLiteral("mod.zip")});
@@ -538,19 +581,193 @@ void TestModPacker::unreadableFolderFailsTheRun()
     QVERIFY(OutFolder().isEmpty());
 }
 
-void TestModPacker::linksToFoldersAreNotFollowed()
+void TestModPacker::symbolicLinks_data()
 {
-    QVERIFY(QFile::link(QStringLiteral(".."), Game(QStringLiteral("data/loop"))));
-    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("out")), Game(QStringLiteral("outside"))));
+    // "name -> target"; a target in "{}" is a folder in the test's folder
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("packedAs");  // the link's entry, if any
+    QTest::addColumn<QString>("contentOf"); // the file whose content it has
+
+    QTest::newRow("to a file inside") << QStringList{QStringLiteral("linked.txt -> {game}/data/Changed.DAT")}
+                                      << QStringLiteral("linked.txt") << QStringLiteral("data/Changed.DAT");
+    QTest::newRow("relative, to a file inside") << QStringList{QStringLiteral("sub/linked.txt -> ../Brondal.exe")}
+                                                << QStringLiteral("sub/linked.txt") << QStringLiteral("Brondal.exe");
+    QTest::newRow("out of the folder and back in") << QStringList{QStringLiteral("linked.txt -> ../game/ház.txt")}
+                                                   << QStringLiteral("linked.txt") << QStringLiteral("ház.txt");
+    QTest::newRow("to a file outside") << QStringList{QStringLiteral("linked.txt -> {top}/elsewhere.txt")} << QString()
+                                       << QString();
+    QTest::newRow("to the system's accounts")
+        << QStringList{QStringLiteral("data/x -> /etc/passwd")} << QString() << QString();
+    QTest::newRow("to the process's environment")
+        << QStringList{QStringLiteral("data/x -> /proc/self/environ")} << QString() << QString();
+    QTest::newRow("dangling") << QStringList{QStringLiteral("linked.txt -> missing.txt")} << QString() << QString();
+    QTest::newRow("to itself") << QStringList{QStringLiteral("data/loop -> loop")} << QString() << QString();
+    QTest::newRow("a loop of two") << QStringList{QStringLiteral("a.txt -> sub/b.txt"),
+                                                  QStringLiteral("sub/b.txt -> ../a.txt")}
+                                   << QString() << QString();
+    QTest::newRow("to a folder above") << QStringList{QStringLiteral("data/loop -> ..")} << QString() << QString();
+    QTest::newRow("to a folder outside") << QStringList{QStringLiteral("outside -> {top}/out")} << QString()
+                                         << QString();
+}
+
+void TestModPacker::symbolicLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, packedAs);
+    QFETCH(QString, contentOf);
     WriteFile(m_dir->filePath(QStringLiteral("elsewhere.txt")), FileContent(QStringLiteral("linked.txt")));
-    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere.txt")), Game(QStringLiteral("linked.txt"))));
+    QStringList names;
+    for (const QString &link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
+        QString target = parts.at(1);
+        target.replace(QStringLiteral("{game}"), Game().chopped(1)).replace(QStringLiteral("{top}"), m_dir->path());
+        QVERIFY(QFile::link(target, Game(parts.at(0))));
+        names.append(parts.at(0));
+    }
     TRecordedHandOvers handOvers;
     QVERIFY(Run(handOvers, "{}"));
-    QVERIFY(handOvers.Scanned().contains(QStringLiteral("data/loop")));
-    QVERIFY(handOvers.Scanned().contains(QStringLiteral("outside")));
-    QStringList packed = PackedWithEmptyList + QStringList{QStringLiteral("linked.txt")};
+    QCOMPARE(handOvers.WithoutScanning(), (QStringList{Downloading, Compressing, Finishing, Closing}));
+    for (const QString &name : names) {
+        QVERIFY2(handOvers.Scanned().contains(name), qPrintable(name));
+        for (const QString &scanned : handOvers.Scanned())
+            QVERIFY2(!scanned.startsWith(name + QLatin1Char('/')), qPrintable(scanned));
+    }
+    QStringList packed = PackedWithEmptyList;
+    if (!packedAs.isEmpty())
+        packed.append(packedAs);
     packed.sort();
-    CheckArchive(packed, handOvers, 10, 0);
+    QStringList archived;
+    for (const TZipEntry &entry : ReadZipArchive(Archive())) {
+        archived.append(QString::fromUtf8(entry.Name));
+        if (archived.constLast() == packedAs)
+            QCOMPARE(entry.Content, FileBytes(Game(contentOf)));
+    }
+    QCOMPARE(archived.takeLast(), QStringLiteral("mod.nfo"));
+    archived.sort();
+    QCOMPARE(archived, packed);
+}
+
+void TestModPacker::namesThatAreSkipped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("packed");
+
+    // Names that Windows, where the mod is unpacked, cannot hold.
+    QTest::newRow("backslash") << QStringLiteral("back\\..\\..\\x") << false;
+    QTest::newRow("a control character") << QStringLiteral("a\u0001b") << false;
+    QTest::newRow("a line break") << QStringLiteral("a\nb") << false;
+    QTest::newRow("unit separator") << QStringLiteral("a\u001Fb") << false;
+    for (const char *forbidden : {"<", ">", ":", "\"", "|", "?", "*"})
+        QTest::addRow("%s", forbidden) << QStringLiteral("a%1b").arg(QLatin1String(forbidden)) << false;
+    QTest::newRow("a folder of such a name") << QStringLiteral("what?/inside.txt") << false;
+    QTest::newRow("DEL is allowed") << QStringLiteral("a\u007Fb") << true;
+    QTest::newRow("letters beyond ASCII are allowed") << QStringLiteral("őrület.txt") << true;
+    // What the packer's own temporary files are called, left by a killed run.
+    QTest::newRow("archive being written") << QStringLiteral(".mod.zip.kvpack-Ab12Cd") << false;
+    QTest::newRow("deflate spool") << QStringLiteral("sub/.Other Mod.zip.kvpack-Ab12Cd.part") << false;
+    QTest::newRow("libzip's own") << QStringLiteral(".mod.zip.kvpack-Ab12Cd.Xy34Zw") << false;
+    QTest::newRow("not hidden") << QStringLiteral("mod.zip.kvpack-Ab12Cd") << true;
+    QTest::newRow("too short a mark") << QStringLiteral(".mod.zip.kvpack-Ab12") << true;
+    QTest::newRow("more after the mark") << QStringLiteral(".mod.zip.kvpack-Ab12Cd.part.txt") << true;
+}
+
+void TestModPacker::namesThatAreSkipped()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, packed);
+    WriteFile(Game(name), FileContent(name));
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, "{}"));
+    QVERIFY2(handOvers.Scanned().contains(name.section(QLatin1Char('/'), 0, 0)), qPrintable(name));
+    QStringList expected = PackedWithEmptyList;
+    if (packed)
+        expected.append(name);
+    expected.sort();
+    CheckArchive(expected, handOvers, static_cast<int>(expected.size()), 0);
+}
+
+void TestModPacker::namesDifferingOnlyInCaseFailTheRun_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("collision"); // none: the run packs
+
+    const QString longName = QString(150, QLatin1Char('n'));
+    QTest::newRow("two files") << QStringList{QStringLiteral("Notes.txt"), QStringLiteral("notes.TXT")}
+                               << QByteArray("{}")
+                               << QStringList{QStringLiteral("Notes.txt"), QStringLiteral("notes.TXT")};
+    QTest::newRow("in folders of two spellings")
+        << QStringList{QStringLiteral("Maps/a.txt"), QStringLiteral("maps/a.txt")} << QByteArray("{}")
+        << QStringList{QStringLiteral("Maps/a.txt"), QStringLiteral("maps/a.txt")};
+    QTest::newRow("letters beyond ASCII") << QStringList{QStringLiteral("HÁZ.txt")} << QByteArray("{}")
+                                          << QStringList{QStringLiteral("ház.txt"), QStringLiteral("HÁZ.txt")};
+    QTest::newRow("long names are cut") << QStringList{longName, longName.toUpper()} << QByteArray("{}")
+                                        << QStringList{longName.left(100) + QStringLiteral("…"),
+                                                       longName.toUpper().left(100) + QStringLiteral("…")};
+    QTest::newRow("the other one is unchanged")
+        << QStringList{QStringLiteral("BRONDAL.EXE")} << CompleteList << QStringList();
+}
+
+void TestModPacker::namesDifferingOnlyInCaseFailTheRun()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, collision);
+    for (const QString &file : files)
+        WriteFile(Game(file), FileContent(file));
+    TRecordedHandOvers handOvers;
+    const bool written = Run(handOvers, list);
+    QCOMPARE(written, collision.isEmpty());
+    if (written)
+        return;
+    // The listing decides which of the two comes first.
+    const QString message =
+        QStringLiteral("error: Két fájl neve csak kis- és nagybetűben különbözik: „%1”, „%2”. Nem lehet becsomagolni.");
+    const QStringList events = handOvers.WithoutScanning();
+    QCOMPARE(events.size(), 4);
+    QVERIFY2(events.at(1) == message.arg(collision.at(0), collision.at(1))
+                 || events.at(1) == message.arg(collision.at(1), collision.at(0)),
+             qPrintable(events.at(1)));
+    QCOMPARE(events, (QStringList{Downloading, events.at(1), Finishing, Closing}));
+    QVERIFY(OutFolder().isEmpty());
+}
+
+void TestModPacker::listSizeLimit_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("at the limit") << qsizetype(4096) << true;
+    QTest::newRow("one byte over") << qsizetype(4097) << false;
+}
+
+void TestModPacker::listSizeLimit()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, written);
+    TRecordedHandOvers handOvers;
+    TDownloadLimits limits;
+    limits.MaxBodySize = 4096;
+    QCOMPARE(Run(handOvers, '{' + QByteArray(size - 2, ' ') + '}', limits), written);
+    if (!written)
+        QCOMPARE(handOvers.Events,
+                 (QStringList{Downloading, QStringLiteral("error: Nem lehet kapcsolódni."), Closing}));
+}
+
+void TestModPacker::outOfMemoryIsOneFailure()
+{
+    TRecordedHandOvers handOvers;
+    bool thrown = false;
+    handOvers.OnStatus = [&thrown](const QString &text) {
+        if (!thrown && text.startsWith(QStringLiteral("Vizsgálat: "))) {
+            thrown = true;
+            throw std::bad_alloc();
+        }
+    };
+    QVERIFY(!Run(handOvers, "{}"));
+    QCOMPARE(
+        handOvers.WithoutScanning(),
+        (QStringList{Downloading, QStringLiteral("error: Hiba történt. Nem lehet becsomagolni."), Finishing, Closing}));
+    QVERIFY(OutFolder().isEmpty());
 }
 
 void TestModPacker::entriesAreStoredWhenDeflateDoesNotShrinkThem_data()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void cleanup();
     void windowShowsTheRunAndClosesOnlyWhenAsked();
     void windowGoingFirstStopsTheWorker();
+    void cancelStopsTheRunAndLeavesNoArchive_data();
+    void cancelStopsTheRunAndLeavesNoArchive();
     void commandSavesThenPacks();
     void cancellingChangesNothing();
     void documentIsSavedWhenNothingIsPacked();
@@ -136,7 +139,8 @@ void TestKVFModPacker::windowShowsTheRunAndClosesOnlyWhenAsked()
     TKVFModPacker form(&owner);
     QCOMPARE(form.objectName(), QStringLiteral("KVFModPacker"));
     QCOMPARE(form.windowTitle(), QStringLiteral("KVFModPacker"));
-    QCOMPARE(form.size(), QSize(350, 25));
+    QCOMPARE(form.ProgressBar1->size(), QSize(350, 25));
+    QCOMPARE(form.CancelButton->text(), QStringLiteral("Mégse"));
     QVERIFY(!(form.windowFlags()
               & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                  | Qt::WindowContextHelpButtonHint)));
@@ -192,6 +196,59 @@ void TestKVFModPacker::windowGoingFirstStopsTheWorker()
     QVERIFY(thread.isNull());
     QVERIFY(answerer.Boxes().isEmpty());
     QVERIFY(!QFile::exists(archive));
+}
+
+void TestKVFModPacker::cancelStopsTheRunAndLeavesNoArchive_data()
+{
+    QTest::addColumn<QString>("caption"); // the status at which the user stops the run, or its start
+    QTest::addColumn<bool>("dripping");   // the list arrives a byte at a time, never silent
+    QTest::addColumn<Qt::Key>("key");     // pressed on the button; none: a click
+
+    QTest::newRow("while the list drips in") << QStringLiteral("Fájllista letöltése...") << true << Qt::Key_unknown;
+    QTest::newRow("while scanning, by keyboard") << QStringLiteral("Vizsgálat: ") << false << Qt::Key_Space;
+    QTest::newRow("while compressing") << QStringLiteral("Tömörítés...") << false << Qt::Key_unknown;
+}
+
+void TestKVFModPacker::cancelStopsTheRunAndLeavesNoArchive()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, dripping);
+    QFETCH(Qt::Key, key);
+    WriteFile(QStringLiteral("data/stuff.json"), "{}");
+    WriteFile(QStringLiteral("textures/boat.png"), "boat");
+    const QString archive = m_out->filePath(QStringLiteral("mod.zip"));
+    WriteFile(archive, "old");
+    if (dripping)
+        m_server->AnswerEndlessly("HTTP/1.1 200 OK\r\n\r\n{", R"("data":{"stuff.json":"0",)",
+                                  std::chrono::milliseconds(10));
+    else
+        m_server->Answer(TTestHttpServer::Ok("{}"));
+
+    TKVFModPacker form(nullptr);
+    const auto stop = [&] {
+        if (key == Qt::Key_unknown)
+            QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+        else
+            QTest::keyClick(form.CancelButton, key);
+    };
+    QObject::connect(&form, &QWidget::windowTitleChanged, &form, [&](const QString &title) {
+        if (!title.startsWith(caption) || !form.CancelButton->isEnabled())
+            return;
+        // While the worker waits for this caption, so that it meets the stop
+        // at its next step; the download is stopped when well under way.
+        if (dripping)
+            QTimer::singleShot(300, &form, stop);
+        else
+            stop();
+    });
+    DialogAnswerer answerer({});
+    form.StartPacking(archive);
+    form.exec();
+
+    QVERIFY(form.Thread->wait(10000));
+    QVERIFY(answerer.Boxes().isEmpty());
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mod.zip")});
+    QCOMPARE(FileBytes(archive), QByteArray("old"));
 }
 
 void TestKVFModPacker::commandSavesThenPacks()
