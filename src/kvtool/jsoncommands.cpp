@@ -55,6 +55,15 @@ public:
     CodePageSwitch &operator=(const CodePageSwitch &) = delete;
 };
 
+// Reads the file as the editor reads the data file. Text after the root
+// object, which the reader passes over, fails too: a script would take the
+// file for sound, and the editor's next save would drop that text.
+void LoadWhole(TJSONObject &document, const QString &fileName)
+{
+    if (const std::optional<int> line = document.LoadFromFile(fileName))
+        throw EJSONException(JSONMessages::TextAfterEnd(*line));
+}
+
 // Reads the one FILE as the editor reads the data file and hands it to use;
 // when it does not read, prints the reader's message on stdout instead.
 int WithDocument(const QString &command, const QStringList &arguments,
@@ -66,7 +75,7 @@ int WithDocument(const QString &command, const QStringList &arguments,
     TJSONObject document(nullptr);
     try {
         const CodePageSwitch conversion(options->utf8);
-        document.LoadFromFile(options->file);
+        LoadWhole(document, options->file);
     } catch (const std::exception &error) {
         std::printf("%s\n", error.what());
         return ExitFailure;
@@ -92,7 +101,7 @@ int RunFormat(const QStringList &arguments)
     TJSONObject document(nullptr);
     try {
         const CodePageSwitch conversion(options->utf8);
-        document.LoadFromFile(options->file);
+        LoadWhole(document, options->file);
         document.SaveToFile(options->output);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coords/coordstore.h"
 
+#include "io/readfile.h"
 #include "io/savefile.h"
 #include "json/jsoncodepage.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 std::optional<std::string> TCoordStore::Load()
 {
-    if (!QFile::exists(FileName))
+    // A FIFO or a device in its place holds no store either.
+    if (!QFileInfo(FileName).isFile())
         return std::nullopt;
     try {
         SetJSONConvertCodePage(false);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coords/gamelog.h"
 
+#include "common/quotedinput.h"
 #include "coords/gamelogfollower.h"
 
 #include "json/jsoncodepage.h"
@@ -35,7 +36,9 @@ public:
     {
         if (TJSONStreamClass *found = m_index.Find(name))
             return JSONCast<TJSONObject>(found);
-        TJSONObject *entry = GetObj(&m_coords, name, true);
+        // Not in the index is not in the store: appended without GetObj's
+        // search through every member, which made a log of many names slow.
+        TJSONObject *entry = m_coords.Append(name, std::make_unique<TJSONObject>(&m_coords));
         m_index.Add(name, entry);
         return entry;
     }
@@ -62,7 +65,7 @@ void ReadCoordsLine(TEntryIndex &entries, std::string_view rest)
         const std::string token = NextToken(rest);
         const auto value = ParseJSONNumber(token);
         if (!value)
-            throw EConvertError("\"" + token + "\" is an invalid float");
+            throw EConvertError("\"" + QuotedInput(token) + "\" is an invalid float");
         SetNum(entry, key, *value);
     }
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "io/readfile.h"
 #include "io/savefile.h"
 #include "json/jsonstream.h"
 #include "json/jsonvalues.h"
 
-void TJSONStreamClass::LoadFromFile(const QString &fileName)
+std::optional<int> TJSONStreamClass::LoadFromFile(const QString &fileName)
 {
-    ReadJSON(*this, ReadWholeFile(fileName));
+    return ReadJSON(*this, ReadWholeFile(fileName));
 }
 
 void TJSONStreamClass::SaveToFile(const QString &fileName) const

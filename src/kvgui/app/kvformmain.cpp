@@ -14,6 +14,7 @@
 #include "common/weblinks.h"
 #include "coords/kvformcoords.h"
 #include "document/panelrows.h"
+#include "io/readfile.h"
 #include "lint/findingnode.h"
 #include "lint/kvformcheck.h"
 #include "map/kvmapcontrol.h"
@@ -400,6 +401,8 @@ void TKVFormMain::LoadDocument(const QString &fileName)
 {
     if (const std::optional<std::string> error = m_document->Load(fileName))
         ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(*error));
+    else if (m_document->HasTextAfterEnd())
+        ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
 }
 
 void TKVFormMain::LoadMapImage()
@@ -407,7 +410,8 @@ void TKVFormMain::LoadMapImage()
     // The ready-made picture of the classic map. Without a readable one the
     // preview is generated, so the load always goes on with a map.
     m_terrainPreview->Cancel();
-    if (m_mapImage.load(ClassicMapFileName))
+    QFile picture(ClassicMapFileName);
+    if (OpenRegularFile(picture) && m_mapImage.load(&picture, nullptr))
         m_mapImageGenerated = false;
     else
         GenerateTerrain();

@@ -318,18 +318,16 @@ std::unique_ptr<TJSONObject> TKVFormSynEdit::ReadDocument()
     SynEdit1->markerDeleteAll(ErrorMark);
     const QByteArray bytes = SynEdit1->text().toUtf8();
     auto document = std::make_unique<TJSONObject>(nullptr);
-    TJSONReadStream stream(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    TJSONReadStream stream(text);
     try {
         ReadJSONValue(*document, stream);
         // The reader stops at the object's closing brace. In a file the rest
         // is ignored; here it is the user's text, e.g. all that follows a
         // stray '}', and applying would drop it unseen.
-        while (!stream.AtEnd() && TJSONReadStream::IsWhitespace(*stream.Current()))
-            stream.Advance(1);
-        if (!stream.AtEnd()) {
-            const auto line = bytes.first(static_cast<qsizetype>(stream.Position())).count('\n') + 1;
-            EJSONException trailing("Text after the end of the object in line " + std::to_string(line));
-            trailing.Offset = stream.Position();
+        if (const std::optional<std::size_t> after = TextAfterValue(stream)) {
+            EJSONException trailing(JSONMessages::TextAfterEnd(LineAt(text, *after)));
+            trailing.Offset = *after;
             throw trailing;
         }
     } catch (const EJSONException &error) {

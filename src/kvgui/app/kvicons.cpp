@@ -2,17 +2,30 @@
 #include "app/kvicons.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace {
 
-QIcon Bundled(const QString &list, int index)
+QIcon Load(const QString &base)
 {
-    const QString base = QStringLiteral(":/icons/%1/%2").arg(list).arg(index, 2, 10, QLatin1Char('0'));
     for (const QLatin1StringView suffix : {QLatin1StringView(".svg"), QLatin1StringView(".png")}) {
         if (QFile::exists(base + suffix))
             return QIcon(base + suffix);
     }
     return {};
+}
+
+// One icon object a picture, shared by every node and button that shows it:
+// an icon of its own for each of a hundred thousand tree nodes would read
+// and render the same picture again for each.
+QIcon Bundled(const QString &list, int index)
+{
+    static QHash<QString, QIcon> loaded;
+    const QString base = QStringLiteral(":/icons/%1/%2").arg(list).arg(index, 2, 10, QLatin1Char('0'));
+    auto icon = loaded.constFind(base);
+    if (icon == loaded.cend())
+        icon = loaded.insert(base, Load(base));
+    return *icon;
 }
 
 } // namespace

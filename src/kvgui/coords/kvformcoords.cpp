@@ -131,6 +131,9 @@ void TKVFormCoords::SyncTree()
     QSet<const TJSONStreamClass *> shown;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         shown.insert(static_cast<TCoordNode *>(*it)->JSON);
+    const QIcon icon = KVIcons::Menu(CoordinateIcon);
+    // Added at once: one by one, the tree would lay itself out for each.
+    QList<QTreeWidgetItem *> added;
     const int count = m_store.Coords.Count();
     for (int i = 0; i < count; ++i) {
         TJSONStreamClass *value = m_store.Coords.ValueAt(i);
@@ -139,10 +142,11 @@ void TKVFormCoords::SyncTree()
         auto *node = new TCoordNode(QTreeWidgetItem::UserType);
         node->setText(0, QString::fromStdString(m_store.Coords.NameAt(i)->Value));
         node->setToolTip(0, node->text(0));
-        node->setIcon(0, KVIcons::Menu(CoordinateIcon));
+        node->setIcon(0, icon);
         node->JSON = value;
-        TreeView1->addTopLevelItem(node);
+        added.append(node);
     }
+    TreeView1->addTopLevelItems(added);
 }
 
 void TKVFormCoords::KVARemoveExecute()
