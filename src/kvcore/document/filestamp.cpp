@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/filestamp.h"
 
+#include "io/readfile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -10,7 +12,7 @@ TFileStamp TFileStamp::Of(const QString &fileName)
 {
     TFileStamp stamp;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return stamp;
     stamp.Size = file.size();
     stamp.ModifiedMs = QFileInfo(file).lastModified().toMSecsSinceEpoch();
