@@ -27,7 +27,7 @@ std::optional<std::string> TCoordStore::Load()
 void TCoordStore::Save()
 {
     if (m_fileUnreadable) {
-        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(FileName));
+        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(FileName).toStdString());
         m_fileUnreadable = false;
     }
     SetJSONConvertCodePage(false);

@@ -3,10 +3,10 @@
 
 #include "io/readfile.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 TFileStamp TFileStamp::Of(const QString &fileName)
 {
@@ -16,8 +16,11 @@ TFileStamp TFileStamp::Of(const QString &fileName)
         return stamp;
     stamp.Size = file.size();
     stamp.ModifiedMs = QFileInfo(file).lastModified().toMSecsSinceEpoch();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    stamp.Digest = hash.result();
+    // Stamps are compared only within one run, and a large data file is
+    // stamped at every load and check: a fast hash of the content does, where
+    // a cryptographic digest took longer than reading the file.
+    constexpr qint64 ChunkSize = 1 << 20;
+    for (QByteArray chunk; !(chunk = file.read(ChunkSize)).isEmpty();)
+        stamp.Digest = qHashBits(chunk.constData(), static_cast<std::size_t>(chunk.size()), stamp.Digest);
     return stamp;
 }

@@ -108,7 +108,7 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
 void TKVDocument::Save(const QString &fileName)
 {
     if (m_backupBeforeSave) {
-        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(fileName));
+        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(fileName).toStdString());
         m_backupBeforeSave = false;
     }
     const TJSONCodePageScope conversion;

@@ -26,7 +26,7 @@ bool OpenRegularFile(QFile &file)
     return true;
 }
 
-std::string ReadWholeFile(const QString &fileName)
+QByteArray ReadWholeFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!OpenRegularFile(file))
@@ -34,5 +34,5 @@ std::string ReadWholeFile(const QString &fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFileError("Unable to read file \"" + fileName.toStdString() + "\": " + file.errorString().toStdString());
-    return bytes.toStdString();
+    return bytes;
 }

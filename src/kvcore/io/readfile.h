@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-
-#include <string>
 
 class QFile;
 
@@ -14,4 +13,4 @@ bool OpenRegularFile(QFile &file);
 
 // Reads a whole regular file; EFileError "Unable to open file "name"" when
 // it cannot.
-std::string ReadWholeFile(const QString &fileName);
+QByteArray ReadWholeFile(const QString &fileName);

@@ -6,7 +6,8 @@
 
 std::optional<int> TJSONStreamClass::LoadFromFile(const QString &fileName)
 {
-    return ReadJSON(*this, ReadWholeFile(fileName));
+    const QByteArray bytes = ReadWholeFile(fileName);
+    return ReadJSON(*this, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void TJSONStreamClass::SaveToFile(const QString &fileName) const

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kvitemtree.h"
 
-#include "app/kvicons.h"
 #include "app/kvtreeview.h"
 #include "document/sections.h"
 
@@ -90,7 +89,6 @@ TTreeNodeJSON *TKVItemTree::MakeNode(TItemKind kind, const std::string &caption,
 {
     std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
     node->setText(0, QString::fromStdString(caption));
-    node->setIcon(0, KVIcons::Tree(ItemKindInfo(kind).Icon));
     node->JSON = value;
     node->JSONKey = key;
     if (value)
