@@ -8,9 +8,10 @@
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
+#include "offscreenmain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,20 +53,44 @@ void CopyDemoFile(const TBenchFolder &folder, const QString &name)
         std::abort();
 }
 
-// The sample game, its data file as it is or with this many buildings more.
-const TBenchFolder &GameFolder(int extraBuildings)
+// The folder that fill made for the key, made at its first use only: the
+// benchmark's repetitions and sizes come in any order.
+const TBenchFolder &MadeOnce(int key, void (*fill)(const TBenchFolder &, int))
 {
-    static std::map<int, std::unique_ptr<TBenchFolder>> folders;
-    std::unique_ptr<TBenchFolder> &folder = folders[extraBuildings];
-    if (folder)
-        return *folder;
-    folder = std::make_unique<TBenchFolder>();
-    CopyDemoFile(*folder, QStringLiteral("kvdata/map1024_classic.png"));
-    CopyDemoFile(*folder, TKVFormMain::DocumentFileName);
+    static std::map<std::pair<void (*)(const TBenchFolder &, int), int>, std::unique_ptr<TBenchFolder>> folders;
+    std::unique_ptr<TBenchFolder> &folder = folders[{fill, key}];
+    if (!folder) {
+        folder = std::make_unique<TBenchFolder>();
+        fill(*folder, key);
+    }
+    return *folder;
+}
+
+// Times building the window in the folder, not its tearing down.
+template<class Window>
+void TimeBuilding(benchmark::State &state, const TBenchFolder &folder)
+{
+    folder.Enter();
+    for (auto _ : state) {
+        // Each opening starts from an empty coordinate store, as the first one does.
+        QFile::remove(TCoordStore::FileName);
+        QElapsedTimer timer;
+        timer.start();
+        auto window = std::make_unique<Window>(nullptr);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        window.reset();
+    }
+}
+
+// The sample game, its data file as it is or with this many buildings more.
+void FillGameFolder(const TBenchFolder &folder, int extraBuildings)
+{
+    CopyDemoFile(folder, QStringLiteral("kvdata/map1024_classic.png"));
+    CopyDemoFile(folder, TKVFormMain::DocumentFileName);
     if (extraBuildings > 0) {
         const TJSONCodePageScope conversion;
         TJSONObject document(nullptr);
-        document.LoadFromFile(folder->File(TKVFormMain::DocumentFileName));
+        document.LoadFromFile(folder.File(TKVFormMain::DocumentFileName));
         TJSONObject *buildings = GetObj(&document, "buildings", true);
         for (int i = 0; i < extraBuildings; ++i) {
             auto *building = buildings->Append("Ház " + std::to_string(i), std::make_unique<TJSONObject>(buildings));
@@ -75,57 +101,32 @@ const TBenchFolder &GameFolder(int extraBuildings)
             SetNum(point, "y", 0);
             SetNum(point, "z", i / 100 - 500);
         }
-        document.SaveToFile(folder->File(TKVFormMain::DocumentFileName));
+        document.SaveToFile(folder.File(TKVFormMain::DocumentFileName));
     }
-    return *folder;
 }
 
 void BM_MainWindow(benchmark::State &state)
 {
-    const TBenchFolder &folder = GameFolder(static_cast<int>(state.range(0)));
-    folder.Enter();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto window = std::make_unique<TKVFormMain>();
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        window.reset();
-    }
+    TimeBuilding<TKVFormMain>(state, MadeOnce(static_cast<int>(state.range(0)), FillGameFolder));
 }
 
 // A log in which every "Coords:" line names a coordinate of its own.
-const TBenchFolder &LogFolder(int names)
+void FillLogFolder(const TBenchFolder &folder, int names)
 {
-    static std::map<int, std::unique_ptr<TBenchFolder>> folders;
-    std::unique_ptr<TBenchFolder> &folder = folders[names];
-    if (folder)
-        return *folder;
-    folder = std::make_unique<TBenchFolder>();
     std::string log;
     for (int i = 0; i < names; ++i) {
         log += "Frame " + std::to_string(i) + ": nothing to report\r\n";
         log += "Coords: player (hely " + std::to_string(i) + ") x: " + std::to_string(i % 1000) + ".25 y: 12.5 z: -"
                + std::to_string(i % 777) + ".5 h: 1.25 v: -0.5\r\n";
     }
-    QFile file(folder->File(TKVFormCoords::LogFileName));
+    QFile file(folder.File(TKVFormCoords::LogFileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(log.data(), qint64(log.size())) != qint64(log.size()))
         std::abort();
-    return *folder;
 }
 
 void BM_CoordsTool(benchmark::State &state)
 {
-    const TBenchFolder &folder = LogFolder(static_cast<int>(state.range(0)));
-    folder.Enter();
-    for (auto _ : state) {
-        // Each opening starts from an empty store, as the first one does.
-        QFile::remove(TCoordStore::FileName);
-        QElapsedTimer timer;
-        timer.start();
-        auto tool = std::make_unique<TKVFormCoords>(nullptr);
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        tool.reset();
-    }
+    TimeBuilding<TKVFormCoords>(state, MadeOnce(static_cast<int>(state.range(0)), FillLogFolder));
 }
 
 } // namespace
@@ -137,11 +138,5 @@ BENCHMARK(BM_CoordsTool)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    // The windows are built on the offscreen platform: no display needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

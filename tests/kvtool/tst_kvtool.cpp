@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crlflines.h"
 #include "documentcheckcases.h"
-#include "fifofile.h"
 #include "gamefolder.h"
+#include "specialfiles.h"
 #include "testhttpserver.h"
 #include "ziparchive.h"
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void formatOverwritesInPlace();
     void formatLeavesBrokenFileAlone_data();
     void formatLeavesBrokenFileAlone();
-    void checkRefusesSpecialFiles_data();
+    void checkRefusesSpecialFiles_data() { SpecialFileCases(); }
     void checkRefusesSpecialFiles();
     void lintListsFindings_data() { DocumentCheckCases(); }
     void lintListsFindings();
@@ -201,27 +201,12 @@ void TestKvtool::formatLeavesBrokenFileAlone()
     QCOMPARE(FileBytes(path), content);
 }
 
-void TestKvtool::checkRefusesSpecialFiles_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << QStringLiteral("fifo");
-    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
-    QTest::newRow("folder") << QStringLiteral("folder");
-}
-
 void TestKvtool::checkRefusesSpecialFiles()
 {
     QFETCH(QString, kind);
     const QString path = m_dir->filePath(QStringLiteral("stuff.json"));
     std::optional<TFifoFile> fifo;
-    if (kind == QStringLiteral("fifo")) {
-        fifo.emplace(path);
-        QVERIFY(fifo->Created());
-    } else if (kind == QStringLiteral("folder")) {
-        QVERIFY(QDir().mkpath(path));
-    } else {
-        QVERIFY(QFile::link(kind, path));
-    }
+    QVERIFY(PlaceSpecialFile(kind, path, fifo));
     const Run run = RunKvtool({QStringLiteral("check"), path});
     QCOMPARE(run.out, QStringLiteral("Unable to open file \"%1\"\n").arg(path).toUtf8());
     QCOMPARE(run.exitCode, 1);

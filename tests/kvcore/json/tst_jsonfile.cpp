@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fifofile.h"
 #include "gamefolder.h"
 #include "jsontestutil.h"
+#include "specialfiles.h"
 #include "unprivilegedfs.h"
 #include "json/jsonmembers.h"
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void saveRefusesAFileWithoutWritePermission();
     void saveKeepsTheMode();
     void saveAsRootKeepsTheUsersOwnership();
-    void specialFilesDoNotRead_data();
+    void specialFilesDoNotRead_data() { SpecialFileCases(); }
     void specialFilesDoNotRead();
 
 private:
@@ -256,27 +256,12 @@ void TestJsonFile::saveAsRootKeepsTheUsersOwnership()
     ::close(handle);
 }
 
-void TestJsonFile::specialFilesDoNotRead_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << QStringLiteral("fifo");
-    QTest::newRow("link to an endless device") << QStringLiteral("/dev/zero");
-    QTest::newRow("folder") << QStringLiteral("folder");
-}
-
 void TestJsonFile::specialFilesDoNotRead()
 {
     QFETCH(QString, kind);
     const QString path = Path(QStringLiteral("stuff.json"));
     std::optional<TFifoFile> fifo;
-    if (kind == QStringLiteral("fifo")) {
-        fifo.emplace(path);
-        QVERIFY(fifo->Created());
-    } else if (kind == QStringLiteral("folder")) {
-        QVERIFY(QDir().mkpath(path));
-    } else {
-        QVERIFY(QFile::link(kind, path));
-    }
+    QVERIFY(PlaceSpecialFile(kind, path, fifo));
     TJSONObject object(nullptr);
     try {
         object.LoadFromFile(path);

@@ -5,7 +5,7 @@
 #include "coords/kvformcoords.h"
 #include "crlflines.h"
 #include "dialoganswerer.h"
-#include "fifofile.h"
+#include "specialfiles.h"
 #include "gamefolder.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"

@@ -3,7 +3,7 @@
 #include "app/kvformmain.h"
 #include "app/kvtreeview.h"
 #include "coords/kvformcoords.h"
-#include "fifofile.h"
+#include "specialfiles.h"
 #include "jsontestutil.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"

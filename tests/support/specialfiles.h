@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -66,3 +69,24 @@ private:
     bool m_stopped = false;
     std::thread m_watchdog;
 };
+
+// The things that can stand where a file is expected without being one: a
+// FIFO that nobody writes, a link to a device that never ends, a folder.
+inline void SpecialFileCases()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to an endless device") << QStringLiteral("/dev/zero");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+// Puts the special file of the row's kind at path; a FIFO goes to fifo,
+// which tells afterwards whether a reader got stuck on it.
+inline bool PlaceSpecialFile(const QString &kind, const QString &path, std::optional<TFifoFile> &fifo)
+{
+    if (kind == QStringLiteral("fifo"))
+        return fifo.emplace(path).Created();
+    if (kind == QStringLiteral("folder"))
+        return QDir().mkpath(path);
+    return QFile::link(kind, path);
+}
