@@ -15,7 +15,7 @@ TFileStamp TFileStamp::Of(const QString &fileName)
     if (!OpenRegularFile(file))
         return stamp;
     stamp.Size = file.size();
-    stamp.ModifiedMs = QFileInfo(file).lastModified().toMSecsSinceEpoch();
+    stamp.ModifiedMs = QFileInfo(fileName).lastModified().toMSecsSinceEpoch();
     // Stamps are compared only within one run, and a large data file is
     // stamped at every load and check: a fast hash of the content does, where
     // a cryptographic digest took longer than reading the file.
