@@ -5,10 +5,10 @@
 #include "coords/kvformcoords.h"
 #include "crlflines.h"
 #include "dialoganswerer.h"
-#include "specialfiles.h"
 #include "gamefolder.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
+#include "specialfiles.h"
 #include "json/jsonmembers.h"
 
 #include <QAbstractButton>

@@ -3,10 +3,10 @@
 #include "app/kvformmain.h"
 #include "app/kvtreeview.h"
 #include "coords/kvformcoords.h"
-#include "specialfiles.h"
 #include "jsontestutil.h"
 #include "mainwindowfixture.h"
 #include "map/kvmapcontrol.h"
+#include "specialfiles.h"
 #include "json/jsoncodepage.h"
 #include "json/jsonmembers.h"
 
