@@ -10,9 +10,10 @@
 #include "kvcore/map/terrain.h"
 #include "kvgui/map/kvmapcontrol.h"
 
+#include "offscreenmain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -269,11 +270,5 @@ BENCHMARK(BM_SelectFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // The control is drawn on the offscreen platform: no display needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

@@ -44,6 +44,15 @@ std::optional<JsonFileOptions> ParseJsonFileOptions(const QString &command, cons
     return options;
 }
 
+// Reads the file as the editor reads the data file. Text after the root
+// object, which the reader passes over, fails too: a script would take the
+// file for sound, and the editor's next save would drop that text.
+void LoadWhole(TJSONObject &document, const QString &fileName)
+{
+    if (const std::optional<int> line = document.LoadFromFile(fileName))
+        throw EJSONException(JSONMessages::TextAfterEnd(*line));
+}
+
 // Reads the one FILE as the editor reads the data file and hands it to use;
 // when it does not read, prints the reader's message on stdout instead.
 int WithDocument(const QString &command, const QStringList &arguments,
@@ -56,7 +65,7 @@ int WithDocument(const QString &command, const QStringList &arguments,
     try {
         // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
         const TJSONCodePageScope conversion(!options->utf8);
-        document.LoadFromFile(options->file);
+        LoadWhole(document, options->file);
     } catch (const std::exception &error) {
         std::printf("%s\n", error.what());
         return ExitFailure;
@@ -82,7 +91,7 @@ int RunFormat(const QStringList &arguments)
     TJSONObject document(nullptr);
     try {
         const TJSONCodePageScope conversion(!options->utf8);
-        document.LoadFromFile(options->file);
+        LoadWhole(document, options->file);
         document.SaveToFile(options->output);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

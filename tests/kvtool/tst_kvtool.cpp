@@ -2,6 +2,7 @@
 #include "crlflines.h"
 #include "documentcheckcases.h"
 #include "gamefolder.h"
+#include "specialfiles.h"
 #include "testhttpserver.h"
 #include "ziparchive.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -68,7 +70,10 @@ private Q_SLOTS:
     void formatWritesTheLayout_data();
     void formatWritesTheLayout();
     void formatOverwritesInPlace();
+    void formatLeavesBrokenFileAlone_data();
     void formatLeavesBrokenFileAlone();
+    void checkRefusesSpecialFiles_data() { SpecialFileCases(); }
+    void checkRefusesSpecialFiles();
     void lintListsFindings_data() { DocumentCheckCases(); }
     void lintListsFindings();
     void lintDemoHasOnlyWarnings();
@@ -119,6 +124,12 @@ void TestKvtool::check_data()
                                 << QByteArray("Number excepted but '12abc' found\n");
     QTest::newRow("null misspelt") << QByteArray("{\"a\" : Nul}") << 1
                                    << QByteArray("'null' excepted but 'nul' found\n");
+    QTest::newRow("stray brace") << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 1
+                                 << QByteArray("Text after the end of the object in line 5\n");
+    QTest::newRow("whitespace after the end") << QByteArray("{}\r\n\t \r\n") << 0 << QByteArray("OK\n");
+    QTest::newRow("long token") << "{\"a\" : 1" + QByteArray(4 << 20, '2') + "x}" << 1
+                                << "Number excepted but '" + QByteArray(100, '2').replace(0, 1, "1")
+                                       + "\u2026' found\n";
 }
 
 void TestKvtool::check()
@@ -173,13 +184,37 @@ void TestKvtool::formatOverwritesInPlace()
     QCOMPARE(FileBytes(path), CrLfLines({"{", "\t\"a\" : 1", "}"}));
 }
 
+void TestKvtool::formatLeavesBrokenFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("'}' excepted but ',' found\n");
+    QTest::newRow("stray brace") << QByteArray("{\"a\":{}}}\n\"b\":1}")
+                                 << QByteArray("Text after the end of the object in line 1\n");
+}
+
 void TestKvtool::formatLeavesBrokenFileAlone()
 {
-    const QString path = Write(QStringLiteral("stuff.json"), "{\"a\":1,}");
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, message);
+    const QString path = Write(QStringLiteral("stuff.json"), content);
     const Run run = RunKvtool({QStringLiteral("format"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("'}' excepted but ',' found\n"));
-    QCOMPARE(FileBytes(path), QByteArray("{\"a\":1,}"));
+    QCOMPARE(run.err, message);
+    QCOMPARE(FileBytes(path), content);
+}
+
+void TestKvtool::checkRefusesSpecialFiles()
+{
+    QFETCH(QString, kind);
+    const QString path = m_dir->filePath(QStringLiteral("stuff.json"));
+    std::optional<TFifoFile> fifo;
+    QVERIFY(PlaceSpecialFile(kind, path, fifo));
+    const Run run = RunKvtool({QStringLiteral("check"), path});
+    QCOMPARE(run.out, QStringLiteral("Unable to open file \"%1\"\n").arg(path).toUtf8());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!fifo || !fifo->ReaderWasStuck());
 }
 
 void TestKvtool::lintListsFindings()

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/coords/coordstore.h"
 
+#include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 std::optional<std::string> TCoordStore::Load()
 {
-    if (!QFile::exists(FileName))
+    // A FIFO or a device in its place holds no store either.
+    if (!QFileInfo(FileName).isFile())
         return std::nullopt;
     try {
         SetJSONConvertCodePage(false);
@@ -25,7 +27,7 @@ std::optional<std::string> TCoordStore::Load()
 void TCoordStore::Save()
 {
     if (m_fileUnreadable) {
-        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(FileName));
+        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(FileName).toStdString());
         m_fileUnreadable = false;
     }
     SetJSONConvertCodePage(false);

@@ -2,6 +2,7 @@
 #include "kvcore/coords/gamelog.h"
 
 #include "kvcore/coords/gamelogfollower.h"
+#include "kvcore/json/quotedinput.h"
 
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
@@ -36,7 +37,9 @@ public:
     {
         if (TJSONStreamClass *found = m_index.Find(name))
             return JSONCast<TJSONObject>(found);
-        TJSONObject *entry = GetObj(&m_coords, name, true);
+        // Not in the index is not in the store: appended without GetObj's
+        // search through every member, which made a log of many names slow.
+        TJSONObject *entry = m_coords.Append(name, std::make_unique<TJSONObject>(&m_coords));
         m_index.Add(name, entry);
         return entry;
     }
@@ -63,7 +66,7 @@ void ReadCoordsLine(TEntryIndex &entries, std::string_view rest)
         const std::string token = NextToken(rest);
         const auto value = ParseJSONNumber(token);
         if (!value)
-            throw EConvertError("\"" + token + "\" is an invalid float");
+            throw EConvertError("\"" + QuotedInput(token) + "\" is an invalid float");
         SetNum(entry, key, *value);
     }
 }

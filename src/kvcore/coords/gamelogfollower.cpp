@@ -2,6 +2,7 @@
 #include "kvcore/coords/gamelogfollower.h"
 
 #include "kvcore/coords/gamelog.h"
+#include "kvcore/io/readfile.h"
 
 #include <QFile>
 
@@ -36,7 +37,7 @@ bool TGameLogFollower::ReadAppended(TJSONObject &coords)
 bool TGameLogFollower::Read(TJSONObject &coords, TTail tail)
 {
     QFile file(m_logFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return false;
     const qint64 size = file.size();
     if (size < m_offset || !file.seek(m_offset - m_edge.size()) || file.read(m_edge.size()) != m_edge) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include <cstddef>
 
 // What a file held when it was looked at: enough to tell that another program
 // changed it since. A missing file has size -1.
@@ -10,7 +11,7 @@ struct TFileStamp
 {
     qint64 Size = -1;
     qint64 ModifiedMs = 0;
-    QByteArray Digest;
+    std::size_t Digest = 0; // of the content
 
     static TFileStamp Of(const QString &fileName);
 

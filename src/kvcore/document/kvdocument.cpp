@@ -5,10 +5,11 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -82,14 +83,17 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
     std::optional<std::string> error;
-    m_fileUnreadable = false;
+    m_backupBeforeSave = false;
+    m_textAfterEnd = false;
     try {
         const TJSONCodePageScope conversion;
-        root->LoadFromFile(fileName);
+        m_textAfterEnd = root->LoadFromFile(fileName).has_value();
+        m_backupBeforeSave = m_textAfterEnd;
     } catch (const std::exception &failure) {
         error = failure.what();
         root = std::make_unique<TJSONObject>(nullptr);
-        m_fileUnreadable = QFile::exists(fileName);
+        // A FIFO or a device holds nothing to keep.
+        m_backupBeforeSave = QFileInfo(fileName).isFile();
     }
     m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
@@ -103,9 +107,9 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
 
 void TKVDocument::Save(const QString &fileName)
 {
-    if (m_fileUnreadable) {
-        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(fileName));
-        m_fileUnreadable = false;
+    if (m_backupBeforeSave) {
+        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(fileName).toStdString());
+        m_backupBeforeSave = false;
     }
     const TJSONCodePageScope conversion;
     m_root->SaveToFile(fileName);

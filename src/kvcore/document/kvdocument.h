@@ -44,7 +44,8 @@ class TKVDocument : public QObject
 
 public:
     static inline const QString FileName = QStringLiteral("data/stuff.json");
-    // Where an unreadable file goes before a save would replace it.
+    // Where a file that a save would not write back whole (unreadable, or with
+    // text after its end) goes before the first save replaces it.
     static inline const QString UnreadableBackupFileName = QStringLiteral("data/stuff.json.bak");
 
     explicit TKVDocument(QObject *parent = nullptr);
@@ -57,7 +58,12 @@ public:
     // Reads the file in the ANSI code page and starts a new history. On a
     // failure the document is empty and the reader's message comes back; a
     // file that exists but does not read is kept as a backup at the next save.
+    // Anything else than a regular file reads as a missing one.
     std::optional<std::string> Load(const QString &fileName = FileName);
+    // The last file read held text after its root object: it reads, as the
+    // game reads it, but a save would drop that text, so the file is kept as
+    // the backup at the next save.
+    bool HasTextAfterEnd() const { return m_textAfterEnd; }
     // Writes the file in the ANSI code page, atomically; afterwards the
     // document counts as saved.
     void Save(const QString &fileName = FileName);
@@ -150,7 +156,8 @@ private:
     TSelection m_selection;
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
-    bool m_fileUnreadable = false;
+    bool m_backupBeforeSave = false;
+    bool m_textAfterEnd = false;
     std::exception_ptr m_viewFailure;
     TFileStamp m_diskStamp;
 };

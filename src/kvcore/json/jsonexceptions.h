@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/quotedinput.h"
+
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Messages are byte strings: a placeholder that shows a byte read from a file
 // holds that raw byte, exactly as it was found.
@@ -80,14 +83,25 @@ namespace JSONMessages {
 inline constexpr const char *ReadBeyondEnd = "Read beyond end of stream";
 inline constexpr const char *NameCountMismatch = "Name count!=Value count";
 
-inline std::string Expected(const std::string &expected, const std::string &found)
+// What was found is input, quoted short.
+inline std::string Expected(const std::string &expected, std::string_view found)
 {
-    return "'" + expected + "' excepted but '" + found + "' found";
+    return "'" + expected + "' excepted but '" + QuotedInput(found) + "' found";
 }
 
-inline std::string ExpectedEither(const std::string &first, const std::string &second, const std::string &found)
+inline std::string ExpectedEither(const std::string &first, const std::string &second, std::string_view found)
 {
-    return "'" + first + "' or '" + second + "' excepted but '" + found + "' found";
+    return "'" + first + "' or '" + second + "' excepted but '" + QuotedInput(found) + "' found";
+}
+
+inline std::string NumberExpected(std::string_view found)
+{
+    return "Number excepted but '" + QuotedInput(found) + "' found";
+}
+
+inline std::string TextAfterEnd(int line)
+{
+    return "Text after the end of the object in line " + std::to_string(line);
 }
 
 inline std::string IndexOutOfBounds(long long index)

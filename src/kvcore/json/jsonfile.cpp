@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
-void TJSONStreamClass::LoadFromFile(const QString &fileName)
+std::optional<int> TJSONStreamClass::LoadFromFile(const QString &fileName)
 {
-    ReadJSON(*this, ReadWholeFile(fileName));
+    const QByteArray bytes = ReadWholeFile(fileName);
+    return ReadJSON(*this, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void TJSONStreamClass::SaveToFile(const QString &fileName) const

@@ -7,6 +7,7 @@
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -171,7 +172,7 @@ void TJSONNumber::ReadFromStream(TJSONReadStream &stream)
     const std::string_view text(token, length);
     const auto number = ParseJSONNumber(text);
     if (!number)
-        throw EJSONNumberException("Number excepted but '" + std::string(text) + "' found");
+        throw EJSONNumberException(JSONMessages::NumberExpected(text));
     Value = *number;
 }
 
@@ -287,11 +288,30 @@ std::size_t &JSONTextSizeHint()
     return size;
 }
 
-void ReadJSON(TJSONStreamClass &value, std::string_view bytes)
+std::optional<int> ReadJSON(TJSONStreamClass &value, std::string_view bytes)
 {
     JSONTextSizeHint() = bytes.size();
     TJSONReadStream stream(bytes);
     ReadJSONValue(value, stream);
+    if (const std::optional<std::size_t> after = TextAfterValue(stream))
+        return LineAt(bytes, *after);
+    return std::nullopt;
+}
+
+std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream)
+{
+    const char *c = stream.Current();
+    for (std::size_t left = stream.Remaining(); left > 0; --left, ++c) {
+        if (!TJSONReadStream::IsWhitespace(*c))
+            return stream.Position() + (stream.Remaining() - left);
+    }
+    return std::nullopt;
+}
+
+int LineAt(std::string_view bytes, std::size_t offset)
+{
+    const std::string_view before = bytes.substr(0, offset);
+    return static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
 void ReadJSONValue(TJSONStreamClass &value, TJSONReadStream &stream)

@@ -4,6 +4,7 @@
 #include "kvcore/json/jsonexceptions.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -112,8 +113,15 @@ public:
     };
 };
 
-// Parses a whole document root from bytes, e.g. a file's content.
-void ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+// Parses a whole document root from bytes, e.g. a file's content. Nothing
+// after the root's end is read, as the game reads it; the line (from 1) where
+// text stands after it comes back, for callers that would drop that text.
+std::optional<int> ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+// Where the first byte other than whitespace after the stream's position
+// stands, in bytes from the start of the text; none at the end of the text.
+std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream);
+// The line (from 1) of the byte at offset.
+int LineAt(std::string_view bytes, std::size_t offset);
 // Reads the value at the stream's position; its error carries the offset
 // where the reader stopped.
 void ReadJSONValue(class TJSONStreamClass &value, TJSONReadStream &stream);

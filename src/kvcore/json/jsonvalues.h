@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,7 +124,9 @@ public:
     virtual void ReadFromStream(TJSONReadStream &stream) = 0;
     virtual void WriteToStream(TJSONWriteStream &stream) const = 0;
 
-    void LoadFromFile(const QString &fileName);
+    // Reads the file as ReadJSON reads text: the line where text follows the
+    // root comes back.
+    std::optional<int> LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
 
     // The containing object or array; nullptr for a root. Never owning.

@@ -3,6 +3,7 @@
 
 #include "kvcore/app/weblinks.h"
 #include "kvcore/document/panelrows.h"
+#include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
@@ -427,6 +428,8 @@ void TKVFormMain::LoadDocument(const QString &fileName)
 {
     if (const std::optional<std::string> error = m_document->Load(fileName))
         ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(*error));
+    else if (m_document->HasTextAfterEnd())
+        ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
 }
 
 void TKVFormMain::LoadMapImage()
@@ -434,7 +437,8 @@ void TKVFormMain::LoadMapImage()
     // The ready-made picture of the classic map. Without a readable one the
     // preview is generated, so the load always goes on with a map.
     m_terrainPreview->Cancel();
-    if (m_mapImage.load(ClassicMapFileName))
+    QFile picture(ClassicMapFileName);
+    if (OpenRegularFile(picture) && m_mapImage.load(&picture, nullptr))
         m_mapImageGenerated = false;
     else
         GenerateTerrain();

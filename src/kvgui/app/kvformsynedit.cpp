@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,26 @@ QPixmap BookmarkPicture(int number)
     painter.setPen(QColor(Qt::white));
     painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(number));
     return picture;
+}
+
+// The editor's text and its setting, NUL characters included: the editor's
+// own text() and setText() stop at the first of them, and the writer writes
+// a NUL in a string as it is.
+QByteArray EditorBytes(const QsciScintilla &editor)
+{
+    const auto length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray bytes(length + 1, '\0');
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(bytes.size()),
+                         static_cast<void *>(bytes.data()));
+    bytes.chop(1);
+    return bytes;
+}
+
+void SetEditorBytes(QsciScintilla &editor, const QByteArray &bytes)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<std::uintptr_t>(bytes.size()),
+                         bytes.constData());
 }
 
 QStringList Lines(const QString &text)
@@ -283,7 +304,7 @@ void TKVFormSynEdit::EditorModified(int position, int type, int linesAdded)
 
 void TKVFormSynEdit::UpdateChangeMarks()
 {
-    const std::vector<bool> kept = KeptLines(m_openedLines, Lines(SynEdit1->text()));
+    const std::vector<bool> kept = KeptLines(m_openedLines, Lines(QString::fromUtf8(EditorBytes(*SynEdit1))));
     SynEdit1->markerDeleteAll(ModifiedMark);
     SynEdit1->markerDeleteAll(SavedMark);
     for (int line = 0; line < static_cast<int>(kept.size()); ++line) {
@@ -303,9 +324,9 @@ void TKVFormSynEdit::UpdateLineNumberWidth()
 
 void TKVFormSynEdit::ShowDocument(const TJSONObject &document)
 {
-    const QString text = QString::fromStdString(WriteJSON(document));
-    m_openedLines = Lines(text);
-    SynEdit1->setText(text);
+    const QByteArray text = QByteArray::fromStdString(WriteJSON(document));
+    m_openedLines = Lines(QString::fromUtf8(text));
+    SetEditorBytes(*SynEdit1, text);
     // Opening is no edit: nothing to undo, nothing marked.
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     SynEdit1->setModified(false);
@@ -316,20 +337,18 @@ void TKVFormSynEdit::ShowDocument(const TJSONObject &document)
 std::unique_ptr<TJSONObject> TKVFormSynEdit::ReadDocument()
 {
     SynEdit1->markerDeleteAll(ErrorMark);
-    const QByteArray bytes = SynEdit1->text().toUtf8();
+    const QByteArray bytes = EditorBytes(*SynEdit1);
     auto document = std::make_unique<TJSONObject>(nullptr);
-    TJSONReadStream stream(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    TJSONReadStream stream(text);
     try {
         ReadJSONValue(*document, stream);
         // The reader stops at the object's closing brace. In a file the rest
         // is ignored; here it is the user's text, e.g. all that follows a
         // stray '}', and applying would drop it unseen.
-        while (!stream.AtEnd() && TJSONReadStream::IsWhitespace(*stream.Current()))
-            stream.Advance(1);
-        if (!stream.AtEnd()) {
-            const auto line = bytes.first(static_cast<qsizetype>(stream.Position())).count('\n') + 1;
-            EJSONException trailing("Text after the end of the object in line " + std::to_string(line));
-            trailing.Offset = stream.Position();
+        if (const std::optional<std::size_t> after = TextAfterValue(stream)) {
+            EJSONException trailing(JSONMessages::TextAfterEnd(LineAt(text, *after)));
+            trailing.Offset = *after;
             throw trailing;
         }
     } catch (const EJSONException &error) {

@@ -78,19 +78,24 @@ TTreeNodeJSON *TKVItemTree::SelectedNode() const
 TTreeNodeJSON *TKVItemTree::AddNode(QTreeWidgetItem *parent, int index, TItemKind kind, const std::string &caption,
                                     TJSONString *key, TJSONStreamClass *value)
 {
-    std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
-    node->setText(0, QString::fromStdString(caption));
-    node->setIcon(0, KVIcons::Tree(ItemKindInfo(kind).Icon));
-    node->JSON = value;
-    node->JSONKey = key;
-    TTreeNodeJSON *added = node.release();
+    TTreeNodeJSON *added = MakeNode(kind, caption, key, value);
     if (index < 0)
         parent->addChild(added);
     else
         parent->insertChild(index, added);
-    if (value)
-        m_nodes.insert(value, added);
     return added;
+}
+
+TTreeNodeJSON *TKVItemTree::MakeNode(TItemKind kind, const std::string &caption, TJSONString *key,
+                                     TJSONStreamClass *value)
+{
+    std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
+    node->setText(0, QString::fromStdString(caption));
+    node->JSON = value;
+    node->JSONKey = key;
+    if (value)
+        m_nodes.insert(value, node.get());
+    return node.release();
 }
 
 void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
@@ -116,12 +121,16 @@ void TKVItemTree::BuildTree()
         node->setExpanded(false);
     }
     for (const TItemKind section : ItemSections) {
-        TTreeNodeJSON *sectionNode = FixedNode(section);
+        // A section's nodes join the tree at once: one by one, the view
+        // would lay itself out again for each of many thousand items.
+        QList<QTreeWidgetItem *> nodes;
         for (const TItemEntry &entry : SectionItems(m_document.Root(), section)) {
-            TTreeNodeJSON *node = AddNode(sectionNode, -1, entry.Kind, entry.Caption, entry.Key, entry.Value);
+            TTreeNodeJSON *node = MakeNode(entry.Kind, entry.Caption, entry.Key, entry.Value);
             for (const TItemEntry &child : entry.Children)
-                AddNode(node, -1, child.Kind, child.Caption, child.Key, child.Value);
+                node->addChild(MakeNode(child.Kind, child.Caption, child.Key, child.Value));
+            nodes.append(node);
         }
+        FixedNode(section)->addChildren(nodes);
     }
     ShowSelection();
 }

@@ -40,6 +40,8 @@ private:
     void CreateFixedNodes();
     TTreeNodeJSON *AddNode(QTreeWidgetItem *parent, int index, TItemKind kind, const std::string &caption,
                            TJSONString *key, TJSONStreamClass *value);
+    // A node not yet in the tree, known by its value.
+    TTreeNodeJSON *MakeNode(TItemKind kind, const std::string &caption, TJSONString *key, TJSONStreamClass *value);
     void ForgetNode(QTreeWidgetItem *node);
     void ShowSelection();
     void InsertItem(TJSONStreamClass *item);

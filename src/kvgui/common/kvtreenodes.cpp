@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/common/kvtreenodes.h"
 
+#include "kvgui/common/kvicons.h"
+
 #include <array>
 #include <utility>
 
@@ -15,6 +17,14 @@ constexpr auto NodeFactories(std::index_sequence<I...>)
 }
 
 } // namespace
+
+QVariant TTreeNodeJSON::data(int column, int role) const
+{
+    QVariant value = QTreeWidgetItem::data(column, role);
+    if (role == Qt::DecorationRole && column == 0 && !value.isValid())
+        value = KVIcons::Tree(ItemKindInfo(Kind()).Icon);
+    return value;
+}
 
 std::unique_ptr<TTreeNodeJSON> CreateNode(TItemKind kind)
 {

@@ -20,6 +20,10 @@ public:
 
     TItemKind Kind() const { return static_cast<TItemKind>(type() - UserType); }
 
+    // Without a picture of its own, a node shows its kind's: one icon object
+    // a kind, however many nodes there are.
+    QVariant data(int column, int role) const override;
+
     TJSONStreamClass *JSON = nullptr;
     TJSONString *JSONKey = nullptr; // members of "buildings" and "vehicle"
 };

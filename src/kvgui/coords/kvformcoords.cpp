@@ -22,6 +22,15 @@ constexpr int CoordinateIcon = 4; // the menu's coordinates picture
 
 } // namespace
 
+QVariant TCoordNode::data(int column, int role) const
+{
+    if (role == Qt::ToolTipRole)
+        return QTreeWidgetItem::data(column, Qt::DisplayRole);
+    if (role == Qt::DecorationRole)
+        return KVIcons::Menu(CoordinateIcon);
+    return TTreeNodeJSON::data(column, role);
+}
+
 TKVFormCoords::TKVFormCoords(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
@@ -131,18 +140,19 @@ void TKVFormCoords::SyncTree()
     QSet<const TJSONStreamClass *> shown;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         shown.insert(static_cast<TCoordNode *>(*it)->JSON);
+    // Added at once: one by one, the tree would lay itself out for each.
+    QList<QTreeWidgetItem *> added;
     const int count = m_store.Coords.Count();
     for (int i = 0; i < count; ++i) {
         TJSONStreamClass *value = m_store.Coords.ValueAt(i);
         if (shown.contains(value))
             continue;
-        auto *node = new TCoordNode(QTreeWidgetItem::UserType);
+        auto *node = new TCoordNode;
         node->setText(0, QString::fromStdString(m_store.Coords.NameAt(i)->Value));
-        node->setToolTip(0, node->text(0));
-        node->setIcon(0, KVIcons::Menu(CoordinateIcon));
         node->JSON = value;
-        TreeView1->addTopLevelItem(node);
+        added.append(node);
     }
+    TreeView1->addTopLevelItems(added);
 }
 
 void TKVFormCoords::KVARemoveExecute()

@@ -14,7 +14,16 @@ class QToolButton;
 class QTreeWidget;
 
 // A node of the coordinates list: a coordinate's name, tied to its values.
-using TCoordNode = TTreeNodeJSON;
+// Its tool tip is its name and its picture the tool's, kept once for all
+// nodes rather than in each of a long list.
+class TCoordNode : public TTreeNodeJSON
+{
+public:
+    TCoordNode()
+        : TTreeNodeJSON(UserType)
+    {}
+    QVariant data(int column, int role) const override;
+};
 
 // The coordinates tool: a small stay-on-top window listing the coordinates
 // that the running game wrote to its log, one of which is shown on the map

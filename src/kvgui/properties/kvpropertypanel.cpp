@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <limits>
+
 namespace {
 
 constexpr int PanelMargin = 8;
@@ -144,6 +146,9 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
     case TRowEditor::Text:
     case TRowEditor::Words: {
         auto *edit = new QLineEdit(m_panel);
+        // The data file sets no limit; Qt's default of 32,767 would cut a
+        // longer text on its next edit.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         connect(edit, &QLineEdit::textChanged, this, changed(edit));
         editor = edit;
         break;

@@ -2,12 +2,21 @@
 #include "gamefolder.h"
 #include "jsontestutil.h"
 #include "kvcore/json/jsonmembers.h"
+#include "specialfiles.h"
 #include "unprivilegedfs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +45,13 @@ private Q_SLOTS:
     void writeFailingHalfWayKeepsOldFile();
     void failingTextKeepsOldFile();
     void folderInPlaceOfFileFails();
+    void saveWritesThroughALink();
+    void saveRefusesAFileWithoutWritePermission_data();
+    void saveRefusesAFileWithoutWritePermission();
+    void saveKeepsTheMode();
+    void saveAsRootKeepsTheUsersOwnership();
+    void specialFilesDoNotRead_data() { SpecialFileCases(); }
+    void specialFilesDoNotRead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -122,6 +138,8 @@ void TestJsonFile::writeFailingHalfWayKeepsOldFile()
     } catch (const EFileError &error) {
         QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Unable to write file \"%1\"").arg(path)),
                  error.what());
+        // The system's reason, not "Unknown error".
+        QVERIFY2(QByteArray(error.what()).endsWith(": " + QByteArray(std::strerror(EFBIG))), error.what());
     }
     QCOMPARE(FileBytes(path), QByteArray("old"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stuff.json")});
@@ -145,6 +163,113 @@ void TestJsonFile::folderInPlaceOfFileFails()
     QVERIFY_THROWS_EXCEPTION(EFileError, object->SaveToFile(path));
     QVERIFY_THROWS_EXCEPTION(EFileError, object->LoadFromFile(path));
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestJsonFile::saveWritesThroughALink()
+{
+    const QString real = Path(QStringLiteral("real/stuff.json"));
+    const QString link = Path(QStringLiteral("data/stuff.json"));
+    WriteFile(real, "old");
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("data"))));
+    QVERIFY(QFile::link(QStringLiteral("../real/stuff.json"), link));
+    ParsedObject("{\"x\" : 1}")->SaveToFile(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+    QCOMPARE(FileBytes(real), CrLfLines({"{", "\t\"x\" : 1", "}"}));
+    // The temporary file was renamed in the target's folder, and is gone.
+    QCOMPARE(QDir(Path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("stuff.json")});
+    QCOMPARE(QDir(Path(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("stuff.json")});
+}
+
+void TestJsonFile::saveRefusesAFileWithoutWritePermission_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ordinaryUser");
+
+    // Root may write any file: a read-only one is still kept.
+    QTest::newRow("read-only") << 0444 << false;
+    QTest::newRow("read-only, ordinary user") << 0444 << true;
+    QTest::newRow("another user's file") << 0644 << true;
+}
+
+void TestJsonFile::saveRefusesAFileWithoutWritePermission()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, ordinaryUser);
+    if (ordinaryUser && (mode & S_IWUSR) && ::geteuid() != 0)
+        QSKIP("the file is the user's own unless the test runs as root");
+    const QString path = Path(QStringLiteral("stuff.json"));
+    WriteFile(path, "old");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)), 0);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    try {
+        std::optional<UnprivilegedFs> asOrdinaryUser;
+        if (ordinaryUser)
+            asOrdinaryUser.emplace();
+        ParsedObject("{}")->SaveToFile(path);
+        QFAIL("replaced a file without write permission");
+    } catch (const EFileError &error) {
+        QCOMPARE(
+            QString::fromUtf8(error.what()),
+            QStringLiteral("Unable to create file \"%1\": %2").arg(path, QString::fromUtf8(std::strerror(EACCES))));
+    }
+    QCOMPARE(FileBytes(path), QByteArray("old"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stuff.json")});
+}
+
+void TestJsonFile::saveKeepsTheMode()
+{
+    const QString path = Path(QStringLiteral("stuff.json"));
+    WriteFile(path, "old");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0620), 0);
+    ParsedObject("{}")->SaveToFile(path);
+    struct stat saved
+    {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &saved), 0);
+    QCOMPARE(saved.st_mode & 07777, mode_t(0620));
+    QCOMPARE(FileBytes(path), CrLfLines({"{", "}"}));
+}
+
+void TestJsonFile::saveAsRootKeepsTheUsersOwnership()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can save a file that another user owns");
+    const QString path = Path(QStringLiteral("stuff.json"));
+    WriteFile(path, "old");
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chown(name.constData(), UnprivilegedFs::Nobody, UnprivilegedFs::Nobody), 0);
+    ParsedObject("{}")->SaveToFile(path);
+    struct stat saved
+    {};
+    QCOMPARE(::stat(name.constData(), &saved), 0);
+    QCOMPARE(saved.st_uid, UnprivilegedFs::Nobody);
+    QCOMPARE(saved.st_gid, gid_t(UnprivilegedFs::Nobody));
+    // The user can still write it.
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const UnprivilegedFs asTheUser;
+    const int handle = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(handle >= 0);
+    ::close(handle);
+}
+
+void TestJsonFile::specialFilesDoNotRead()
+{
+    QFETCH(QString, kind);
+    const QString path = Path(QStringLiteral("stuff.json"));
+    std::optional<TFifoFile> fifo;
+    QVERIFY(PlaceSpecialFile(kind, path, fifo));
+    TJSONObject object(nullptr);
+    try {
+        object.LoadFromFile(path);
+        QFAIL("a special file was read");
+    } catch (const EFileError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to open file \"%1\"").arg(path));
+    }
+    QVERIFY(!fifo || !fifo->ReaderWasStuck());
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

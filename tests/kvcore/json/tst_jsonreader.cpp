@@ -22,6 +22,8 @@ private Q_SLOTS:
     void parentsPointToContainers();
     void convertsAnsiStringsAndKeysWhenSwitchedOn();
     void failedReadKeepsWhatWasAppended();
+    void textAfterTheRootIsFound_data();
+    void textAfterTheRootIsFound();
 };
 
 void TestJsonReader::rejectsWithMessage_data()
@@ -89,6 +91,19 @@ void TestJsonReader::rejectsWithMessage_data()
                                              << QByteArray("Read beyond end of stream");
     QTest::newRow("value missing at the end")
         << QByteArray("{\"a\" :") << QByteArray("EJSONException") << QByteArray("Read beyond end of stream");
+
+    // A token of megabytes is quoted by its first hundred characters.
+    const QByteArray huge(3 << 20, 'x');
+    QTest::newRow("long number") << "{\"a\" : 12" + huge + "}" << QByteArray("EJSONNumberException")
+                                 << "Number excepted but '12" + huge.left(98) + "\u2026' found";
+    QTest::newRow("long boolean") << "{\"a\" : tR" + QByteArray(3 << 20, 'U') + "}"
+                                  << QByteArray("EJSONBooleanException")
+                                  << "'true' or 'false' excepted but 'tR" + QByteArray(98, 'U') + "\u2026' found";
+    QTest::newRow("long null") << "{\"a\" : nU" + QByteArray(3 << 20, 'L') + "}" << QByteArray("EJSONNullException")
+                               << "'null' excepted but 'nu" + QByteArray(98, 'l') + "\u2026' found";
+    QTest::newRow("hundred characters stand whole")
+        << "{\"a\" : 1" + huge.left(99) + "}" << QByteArray("EJSONNumberException")
+        << "Number excepted but '1" + huge.left(99) + "' found";
 }
 
 void TestJsonReader::rejectsWithMessage()
@@ -239,6 +254,28 @@ void TestJsonReader::failedReadKeepsWhatWasAppended()
     QCOMPARE(object.Names.At(0)->Value, std::string("a"));
     QCOMPARE(object.Names.Count(), 2);
     QCOMPARE(object.Values.Count(), 1);
+}
+
+void TestJsonReader::textAfterTheRootIsFound_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("line"); // 0: nothing after the root
+
+    QTest::newRow("nothing") << QByteArray("{}") << 0;
+    QTest::newRow("whitespace") << QByteArray("{\r\n}\r\n \t\r\n") << 0;
+    QTest::newRow("stray brace on the closing line") << QByteArray("{\"a\" : {}}}") << 1;
+    QTest::newRow("stray brace after a section")
+        << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 5;
+    QTest::newRow("text after blank lines") << QByteArray("{}\n\n  x") << 3;
+}
+
+void TestJsonReader::textAfterTheRootIsFound()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, line);
+    TJSONObject object(nullptr);
+    const std::optional<int> found = ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size())));
+    QCOMPARE(found.value_or(0), line);
 }
 
 QTEST_GUILESS_MAIN(TestJsonReader)

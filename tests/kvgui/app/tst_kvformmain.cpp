@@ -11,6 +11,7 @@
 #include "kvgui/coords/kvformcoords.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
+#include "specialfiles.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -62,6 +63,9 @@ private Q_SLOTS:
     void qtTextsAreHungarian();
     void missingFileStartsEmpty();
     void brokenFileIsKeptBeforeTheFirstSave();
+    void textAfterTheEndIsToldAndKeptBeforeTheFirstSave();
+    void specialFilesDoNotBlock_data();
+    void specialFilesDoNotBlock();
     void demoFileSavesBackByteForByte();
     void reloadDiscardsEdits();
     void quitAsks_data();
@@ -278,6 +282,66 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     SetStr(window->Document(), "modname", "x");
     window->KVASave->trigger();
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
+}
+
+void TestKVFormMain::textAfterTheEndIsToldAndKeptBeforeTheFirstSave()
+{
+    // A stray brace after a section: the game reads up to it, so does the editor.
+    const QByteArray stray = CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
+                                        "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"});
+    WriteFile(TKVFormMain::DocumentFileName, stray);
+    const QString told = QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.");
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
+    const auto window = std::make_unique<TKVFormMain>();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, told);
+    QCOMPARE(QString::fromStdString(GetStr(window->Document(), "modname", {})), QStringLiteral("M"));
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), stray);
+    QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
+    QCOMPARE(answerer.Boxes().size(), 1);
+
+    // Each load of such a file says so once.
+    WriteFile(TKVFormMain::DocumentFileName, stray);
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().last().Text, told);
+}
+
+void TestKVFormMain::specialFilesDoNotBlock_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("data file") << TKVFormMain::DocumentFileName
+                               << QStringList{QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"%1\"")
+                                                  .arg(TKVFormMain::DocumentFileName)};
+    QTest::newRow("ready-made picture") << ClassicMapFileName << QStringList();
+}
+
+void TestKVFormMain::specialFilesDoNotBlock()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, messages);
+    // Without the ready-made picture, or with a FIFO in its place, the terrain is generated.
+    QFile::remove(ClassicMapFileName);
+    if (fileName != TKVFormMain::DocumentFileName)
+        WriteFile(TKVFormMain::DocumentFileName, "{}");
+    QVERIFY(QDir().mkpath(QFileInfo(fileName).path()));
+    const TFifoFile fifo(fileName);
+    QVERIFY(fifo.Created());
+    DialogAnswerer answerer(QStringList(messages.size(), QStringLiteral("OK")));
+    const auto window = std::make_unique<TKVFormMain>();
+    QStringList shown;
+    for (const DialogAnswerer::Seen &box : answerer.Boxes())
+        shown.append(box.Text);
+    QCOMPARE(shown, messages);
+    QVERIFY(!fifo.ReaderWasStuck());
+    QCOMPARE(window->MapImage().size(), QSize(410, 410));
 }
 
 void TestKVFormMain::demoFileSavesBackByteForByte()

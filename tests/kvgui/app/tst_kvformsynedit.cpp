@@ -97,6 +97,7 @@ private Q_SLOTS:
     void closingAppliesNothing();
     void changeMarksFollowEdits();
     void bookmarks();
+    void textWithNulCharactersIsShownAndApplied();
 
 private:
     // Opens the editor with Ctrl+U and runs the steps while it is open; an
@@ -227,6 +228,24 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
              GetObj(m_window->Document(), "buildings", false)->ValueAt(0));
     // Nothing is written until the user saves.
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
+}
+
+void TestKVFormSynEdit::textWithNulCharactersIsShownAndApplied()
+{
+    m_window.reset();
+    static const char raw[] = "{\"modname\" : \"a\0b\", \"modauthor\" : \"c\"}";
+    const QByteArray withNul(raw, sizeof raw - 1);
+    WriteFile(TKVFormMain::DocumentFileName, withNul);
+    m_window = OpenMainWindow();
+    const QByteArray text = Written(*m_window->Document());
+    QVERIFY(text.contains(QByteArray("a\0b", 3)));
+    WithEditor([&text](TKVFormSynEdit &editor) {
+        QCOMPARE(editor.SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH), long(text.size()));
+        Click(editor.BitBtn2);
+        QVERIFY(!editor.isVisible());
+    });
+    QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("a\0b", 3));
+    QCOMPARE(Written(*m_window->Document()), text);
 }
 
 void TestKVFormSynEdit::editedNameIsAppliedAndSaved()

@@ -8,6 +8,7 @@
 #include "kvgui/coords/kvformcoords.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
+#include "specialfiles.h"
 
 #include <QSlider>
 #include <QTest>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void markerFollowsTheSelection();
     void badNumberLeavesTheTreeAsItWas();
     void brokenStoreIsKept();
+    void longTokenGivesAShortMessage();
+    void specialFilesReadAsMissing_data();
+    void specialFilesReadAsMissing();
 
 private:
     TKVFormCoords *Open();
@@ -266,6 +270,45 @@ void TestKVFormCoords::brokenStoreIsKept()
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
     QCOMPARE(FileBytes(TCoordStore::UnreadableBackupFileName), QByteArray("{\"A\" :"));
+}
+
+void TestKVFormCoords::longTokenGivesAShortMessage()
+{
+    const QByteArray huge(4 << 20, 'a');
+    WriteFile(TKVFormCoords::LogFileName, Log + "Coords: player (Rossz) x: 1 y: 2" + huge + " z: 3 h: 4 v: 5\r\n");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    Open();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text,
+             QStringLiteral("\"2%1\u2026\" is an invalid float").arg(QString::fromLatin1(huge.left(99))));
+}
+
+void TestKVFormCoords::specialFilesReadAsMissing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("log") << TKVFormCoords::LogFileName << QStringList();
+    QTest::newRow("store") << TCoordStore::FileName
+                           << QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")};
+}
+
+void TestKVFormCoords::specialFilesReadAsMissing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, names);
+    QFile::remove(fileName);
+    QVERIFY(QDir().mkpath(QFileInfo(fileName).path()));
+    const TFifoFile fifo(fileName);
+    QVERIFY(fifo.Created());
+    DialogAnswerer answerer({});
+    TKVFormCoords *coords = Open();
+    QCOMPARE(Names(coords->TreeView1), names);
+    QVERIFY(answerer.Boxes().isEmpty());
+    QVERIFY(!fifo.ReaderWasStuck());
+    coords->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    QVERIFY(!fifo.ReaderWasStuck());
 }
 
 QTEST_MAIN(TestKVFormCoords)

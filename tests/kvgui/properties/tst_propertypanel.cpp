@@ -17,6 +17,7 @@
 #include "mainwindowfixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,8 @@ private Q_SLOTS:
     void wheelChangesOnlyAFocusedEditor();
     void lowWindowScrollsThePanel();
     void textBoxesShowTheStartOfTheirText();
+    void textBoxesTakeTextsOfAnyLength_data();
+    void textBoxesTakeTextsOfAnyLength();
     void tabReachesTheColourSwatches();
     void iconOnlyButtonsHaveHintsAndNames();
     void seedReseedsWithoutRegenerating();
@@ -774,6 +777,36 @@ void TestPropertyPanel::textBoxesShowTheStartOfTheirText()
     auto *website = static_cast<QLineEdit *>(Editor(3));
     QCOMPARE(website->text(), QStringLiteral("http://www.example.org/brondal/eszaki-szel"));
     QCOMPARE(website->cursorPosition(), 0);
+}
+
+void TestPropertyPanel::textBoxesTakeTextsOfAnyLength_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+
+    QTest::newRow("mod name") << QStringLiteral("Játék") << 1;
+    QTest::newRow("zone") << QStringLiteral("Épületek/0") << 2;
+}
+
+void TestPropertyPanel::textBoxesTakeTextsOfAnyLength()
+{
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    // Longer than a line edit takes unless told otherwise.
+    const QString pasted(40000, QLatin1Char('a'));
+    Select(node);
+    auto *edit = static_cast<QLineEdit *>(Editor(tag));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_End);
+    Type(edit, QStringLiteral("b"));
+    // Shown again from the document, whole.
+    Select(QStringLiteral("Térkép"));
+    Select(node);
+    QCOMPARE(static_cast<QLineEdit *>(Editor(tag))->text(), pasted + QLatin1Char('b'));
 }
 
 void TestPropertyPanel::tabReachesTheColourSwatches()

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/io/readfile.h"
+
+#include "kvcore/json/jsonexceptions.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool OpenRegularFile(QFile &file)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; on a regular
+    // file the flag changes nothing.
+    const int handle = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat status
+    {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return false;
+    }
+    return true;
+}
+
+QByteArray ReadWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!OpenRegularFile(file))
+        throw EFileError("Unable to open file \"" + fileName.toStdString() + "\"");
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError("Unable to read file \"" + fileName.toStdString() + "\": " + file.errorString().toStdString());
+    return bytes;
+}
