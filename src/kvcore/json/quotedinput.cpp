@@ -30,3 +30,11 @@ std::string QuotedInput(std::string_view text)
         return std::string(text);
     return std::string(text.substr(0, end)).append(Ellipsis);
 }
+
+QString QuotedInput(const QString &text)
+{
+    // Short texts, nearly all of them, skip the round trip.
+    if (text.size() <= static_cast<qsizetype>(QuotedInputCharacters))
+        return text;
+    return QString::fromStdString(QuotedInput(text.toStdString()));
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,3 +15,5 @@ inline constexpr std::size_t QuotedInputCharacters = 100;
 // followed by "…". Characters are counted as UTF-8 has them; bytes of another
 // code page count at least one character each per four bytes.
 std::string QuotedInput(std::string_view text);
+// The same for text already in Unicode (a server's words, a file name).
+QString QuotedInput(const QString &text);

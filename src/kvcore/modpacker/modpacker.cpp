@@ -4,7 +4,7 @@
 #include "kvcore/json/jsonnameindex.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
-#include "kvcore/json/messagecut.h"
+#include "kvcore/json/quotedinput.h"
 #include "kvcore/modpacker/casecollision.h"
 #include "kvcore/modpacker/filedigest.h"
 #include "kvcore/modpacker/modinfo.h"
@@ -124,7 +124,7 @@ bool TModPacker::FetchList(TJSONObject &list)
         return false;
     }
     if (response.Status != HttpOk) {
-        ShowError(HttpError.arg(QString::number(response.Status), CutForMessage(response.Reason)));
+        ShowError(HttpError.arg(QString::number(response.Status), QuotedInput(response.Reason)));
         return false;
     }
     try {
@@ -143,8 +143,8 @@ bool TModPacker::PackChanges(const TJSONObject &list)
     m_gameRoot = std::filesystem::canonical(m_gameFolder);
     ScanFolder({}, &list, m_gameFolder);
     if (const auto collision = FindCaseCollision(m_entries)) {
-        ShowError(CaseCollision.arg(CutForMessage(QString::fromStdString(collision->first)),
-                                    CutForMessage(QString::fromStdString(collision->second))));
+        ShowError(CaseCollision.arg(QuotedInput(QString::fromStdString(collision->first)),
+                                    QuotedInput(QString::fromStdString(collision->second))));
         return false;
     }
     SetStatus(Compressing);

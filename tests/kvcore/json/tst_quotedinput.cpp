@@ -10,6 +10,8 @@ class TestQuotedInput : public QObject
 private Q_SLOTS:
     void cutsAfterAHundredCharacters_data();
     void cutsAfterAHundredCharacters();
+    void unicodeTextIsCutTheSameWay_data();
+    void unicodeTextIsCutTheSameWay();
 };
 
 void TestQuotedInput::cutsAfterAHundredCharacters_data()
@@ -34,6 +36,33 @@ void TestQuotedInput::cutsAfterAHundredCharacters()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, quoted);
     QCOMPARE(QByteArray::fromStdString(QuotedInput(input.toStdString())), quoted);
+}
+
+void TestQuotedInput::unicodeTextIsCutTheSameWay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+
+    const QString hundred = QString(100, QLatin1Char('a'));
+    // U+1F600: one character, two QChars.
+    const QString wide = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("exactly one hundred") << hundred << hundred;
+    QTest::newRow("one more") << hundred + QLatin1Char('b') << hundred + QStringLiteral("…");
+    QTest::newRow("megabytes") << QString(4 * 1024 * 1024, QLatin1Char('c'))
+                               << QString(100, QLatin1Char('c')) + QStringLiteral("…");
+    QTest::newRow("a character of two halves is the hundredth")
+        << QString(99, QLatin1Char('a')) + wide + QLatin1Char('b')
+        << QString(99, QLatin1Char('a')) + wide + QStringLiteral("…");
+    QTest::newRow("a character of two halves counts once") << QString(98, QLatin1Char('a')) + wide + QLatin1Char('b')
+                                                           << QString(98, QLatin1Char('a')) + wide + QLatin1Char('b');
+}
+
+void TestQuotedInput::unicodeTextIsCutTheSameWay()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(QuotedInput(text), quoted);
 }
 
 QTEST_GUILESS_MAIN(TestQuotedInput)
