@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/coords/coordstore.h"
 
-#include "kvcore/io/readfile.h"
-#include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
 
 #include <QFileInfo>
@@ -13,23 +11,20 @@ std::optional<std::string> TCoordStore::Load()
     if (!QFileInfo(FileName).isFile())
         return std::nullopt;
     try {
-        SetJSONConvertCodePage(false);
+        const TJSONCodePageScope utf8(false);
         Coords.LoadFromFile(FileName);
         return std::nullopt;
     } catch (const std::exception &error) {
         Coords.Names.Clear();
         Coords.Values.Clear();
-        m_fileUnreadable = true;
+        m_backup.SetNeeded(true);
         return std::string(error.what());
     }
 }
 
 void TCoordStore::Save()
 {
-    if (m_fileUnreadable) {
-        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(FileName).toStdString());
-        m_fileUnreadable = false;
-    }
-    SetJSONConvertCodePage(false);
+    m_backup.BeforeSave(FileName);
+    const TJSONCodePageScope utf8(false);
     Coords.SaveToFile(FileName);
 }

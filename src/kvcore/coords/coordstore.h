@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
 
 #include <QString>
@@ -26,5 +27,5 @@ public:
     void Save();
 
 private:
-    bool m_fileUnreadable = false;
+    TBackupBeforeSave m_backup{UnreadableBackupFileName};
 };

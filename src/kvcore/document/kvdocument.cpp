@@ -5,8 +5,6 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
-#include "kvcore/io/readfile.h"
-#include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
 
 #include <QFileInfo>
@@ -83,17 +81,16 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
     std::optional<std::string> error;
-    m_backupBeforeSave = false;
     m_textAfterEnd = false;
     try {
         const TJSONCodePageScope conversion;
         m_textAfterEnd = root->LoadFromFile(fileName).has_value();
-        m_backupBeforeSave = m_textAfterEnd;
+        m_backup.SetNeeded(m_textAfterEnd);
     } catch (const std::exception &failure) {
         error = failure.what();
         root = std::make_unique<TJSONObject>(nullptr);
         // A FIFO or a device holds nothing to keep.
-        m_backupBeforeSave = QFileInfo(fileName).isFile();
+        m_backup.SetNeeded(QFileInfo(fileName).isFile());
     }
     m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
@@ -107,10 +104,7 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
 
 void TKVDocument::Save(const QString &fileName)
 {
-    if (m_backupBeforeSave) {
-        SaveFileAtomically(UnreadableBackupFileName, ReadWholeFile(fileName).toStdString());
-        m_backupBeforeSave = false;
-    }
+    m_backup.BeforeSave(fileName);
     const TJSONCodePageScope conversion;
     m_root->SaveToFile(fileName);
     m_diskStamp = TFileStamp::Of(fileName);

@@ -4,6 +4,7 @@
 #include "kvcore/document/filestamp.h"
 #include "kvcore/document/itemfields.h"
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
 
 #include <QObject>
@@ -156,7 +157,7 @@ private:
     TSelection m_selection;
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
-    bool m_backupBeforeSave = false;
+    TBackupBeforeSave m_backup{UnreadableBackupFileName};
     bool m_textAfterEnd = false;
     std::exception_ptr m_viewFailure;
     TFileStamp m_diskStamp;

@@ -25,8 +25,6 @@ public:
     void LoadValue(double value);
     void SetDecimals(int decimals);
     void SetRange(double minimum, double maximum);
-    double Minimum() const { return m_minimum; }
-    double Maximum() const { return m_maximum; }
     void SetSingleStep(double step) { m_step = step; }
 
     void stepBy(int steps) override;
