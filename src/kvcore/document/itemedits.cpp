@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/document/itemedits.h"
 
+#include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonmembers.h"
 
 #include <stdexcept>
@@ -40,28 +41,28 @@ TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z)
 {
     switch (kind) {
     case TItemKind::Hat: {
-        TJSONArray *hats = GetArr(document, "hats", true);
+        TJSONArray *hats = GetArr(document, SectionKey(TItemKind::HatsRoot), true);
         return {kind, NewHat, nullptr, AppendTo(hats, std::make_unique<TJSONString>(hats, NewHat)), {}};
     }
     case TItemKind::MenuCamera: {
-        TJSONArray *cameras = GetArr(document, "menubackgrounds", true);
+        TJSONArray *cameras = GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), true);
         return NamedEntry(kind, AppendTo(cameras, Point(cameras, x, z)));
     }
     case TItemKind::Building: {
-        TJSONObject *buildings = GetObj(document, "buildings", true);
+        TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
         auto *key = buildings->Names.Add(std::make_unique<TJSONString>(buildings, NewBuildingKey));
         auto *building = buildings->Values.Add(std::make_unique<TJSONObject>(buildings));
         AppendPosition(GetArr(building, "position", true), x, z);
         return {kind, NewBuildingKey, key, building, {}};
     }
     case TItemKind::TerrainM: {
-        TJSONArray *modifiers = GetArr(document, "terrain_modifiers", true);
+        TJSONArray *modifiers = GetArr(document, SectionKey(TItemKind::TerrainMRoot), true);
         auto *modifier = AppendTo(modifiers, Point(modifiers, x, z));
         SetNum(modifier, "radius", NewTerrainModifierRadius);
         return NamedEntry(kind, modifier);
     }
     case TItemKind::Teleport: {
-        TJSONArray *teleports = GetArr(document, "teleports", true);
+        TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), true);
         auto teleport = std::make_unique<TJSONObject>(teleports);
         SetNum(teleport.get(), "radius", NewTeleportRadius);
         SetNum(teleport.get(), "visible_range", NewTeleportVisibleRange);

@@ -28,6 +28,13 @@ enum class TItemKind {
 
 inline constexpr int ItemKindCount = static_cast<int>(TItemKind::TerrainM) + 1;
 
+// How a section holds its items.
+enum class TSectionShape {
+    Keyed,   // an object: each member is an item object, captioned by its key
+    Named,   // an array of item objects, captioned by their "name"
+    Strings, // an array of strings, each its own caption
+};
+
 struct TItemKindInfo
 {
     TItemKind Kind;
@@ -41,6 +48,20 @@ struct TItemKindInfo
     bool Removable;
     // The section node that holds items of this kind.
     std::optional<TItemKind> Section;
+    // A node of the tree's frame, there whatever the document holds, under
+    // Parent (empty for the two top nodes).
+    bool Fixed;
+    std::optional<TItemKind> Parent;
+    // For a section node: its key in the document root and how it holds its
+    // items; nullptr for every other kind.
+    const char *SectionKey;
+    TSectionShape Shape;
 };
 
 const TItemKindInfo &ItemKindInfo(TItemKind kind);
+
+// The document key of a section node's items, such as "buildings".
+inline const char *SectionKey(TItemKind section)
+{
+    return ItemKindInfo(section).SectionKey;
+}

@@ -54,32 +54,16 @@ std::vector<TItemEntry> Vehicles(TJSONObject *section)
 
 } // namespace
 
-const TSectionInfo &SectionInfo(TItemKind section)
+TSectionInfo SectionInfo(TItemKind section)
 {
-    using K = TItemKind;
-    using S = TSectionShape;
-    static constexpr TSectionInfo Buildings{K::Building, "buildings", S::Keyed};
-    static constexpr TSectionInfo TerrainModifiers{K::TerrainM, "terrain_modifiers", S::Named};
-    static constexpr TSectionInfo Teleports{K::Teleport, "teleports", S::Named};
-    static constexpr TSectionInfo Vehicles{K::Vehicle, "vehicle", S::Keyed};
-    static constexpr TSectionInfo Cameras{K::MenuCamera, "menubackgrounds", S::Named};
-    static constexpr TSectionInfo Hats{K::Hat, "hats", S::Strings};
-    switch (section) {
-    case K::BuildingsRoot:
-        return Buildings;
-    case K::TerrainMRoot:
-        return TerrainModifiers;
-    case K::TeleportsRoot:
-        return Teleports;
-    case K::VehiclesRoot:
-        return Vehicles;
-    case K::MenuCamerasRoot:
-        return Cameras;
-    case K::HatsRoot:
-        return Hats;
-    default:
+    const TItemKindInfo &info = ItemKindInfo(section);
+    if (!info.SectionKey)
         throw std::logic_error("not a section of items");
+    for (int kind = 0; kind < ItemKindCount; ++kind) {
+        if (ItemKindInfo(static_cast<TItemKind>(kind)).Section == section)
+            return {static_cast<TItemKind>(kind), info.SectionKey, info.Shape};
     }
+    throw std::logic_error("a section without its kind of items");
 }
 
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)

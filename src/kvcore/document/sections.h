@@ -24,13 +24,6 @@ inline constexpr TItemKind ItemSections[] = {TItemKind::BuildingsRoot,   TItemKi
                                              TItemKind::TeleportsRoot,   TItemKind::VehiclesRoot,
                                              TItemKind::MenuCamerasRoot, TItemKind::HatsRoot};
 
-// How a section holds its items.
-enum class TSectionShape {
-    Keyed,   // an object: each member is an item object, captioned by its key
-    Named,   // an array of item objects, captioned by their "name"
-    Strings, // an array of strings, each its own caption
-};
-
 struct TSectionInfo
 {
     TItemKind Item;
@@ -38,8 +31,8 @@ struct TSectionInfo
     TSectionShape Shape;
 };
 
-// Where the items of a section node come from.
-const TSectionInfo &SectionInfo(TItemKind section);
+// Where the items of a section node come from, as the item-kind table says.
+TSectionInfo SectionInfo(TItemKind section);
 
 // The sub-items that every vehicle shows, in the tree's order: the kind and
 // the vehicle's key of the object behind it.

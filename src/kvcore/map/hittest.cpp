@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/map/hittest.h"
 
+#include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonmembers.h"
 
 #include <cmath>
@@ -40,9 +41,9 @@ private:
 std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point)
 {
     TNearest nearest(point);
-    nearest.ConsiderAll(GetArr(document, "terrain_modifiers", false));
-    nearest.ConsiderAll(GetArr(document, "menubackgrounds", false));
-    if (TJSONArray *teleports = GetArr(document, "teleports", false)) {
+    nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::TerrainMRoot), false));
+    nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), false));
+    if (TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), false)) {
         for (int i = 0; i < teleports->Count(); ++i) {
             TJSONStreamClass *teleport = teleports->ItemAt(i);
             if (TJSONObject *from = GetObj(teleport, "from", false))
@@ -51,7 +52,7 @@ std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point)
                 nearest.Consider(teleport, to, 1);
         }
     }
-    if (TJSONObject *buildings = GetObj(document, "buildings", false)) {
+    if (TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), false)) {
         for (int b = 0; b < buildings->Count(); ++b) {
             TJSONStreamClass *building = buildings->ValueAt(b);
             TJSONArray *positions = GetArr(building, "position", false);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/map/mapscene.h"
 
+#include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonmembers.h"
 
 namespace {
@@ -17,7 +18,7 @@ public:
 
     void TerrainModifiers(TJSONObject *document)
     {
-        TJSONArray *modifiers = GetArr(document, "terrain_modifiers", true);
+        TJSONArray *modifiers = GetArr(document, SectionKey(TItemKind::TerrainMRoot), true);
         for (int i = 0; i < modifiers->Count(); ++i) {
             TJSONStreamClass *modifier = modifiers->ItemAt(i);
             const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
@@ -30,7 +31,7 @@ public:
 
     void Cameras(TJSONObject *document)
     {
-        TJSONArray *cameras = GetArr(document, "menubackgrounds", true);
+        TJSONArray *cameras = GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), true);
         for (int i = 0; i < cameras->Count(); ++i) {
             TJSONStreamClass *camera = cameras->ItemAt(i);
             const auto &style =
@@ -45,7 +46,7 @@ public:
 
     void Buildings(TJSONObject *document)
     {
-        TJSONObject *buildings = GetObj(document, "buildings", true);
+        TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
         // The current point belongs to the selected building only.
         const int current = m_selection.Kind == TItemKind::Building ? m_selection.Current.value_or(NoPoint) : NoPoint;
         for (int i = 0; i < buildings->Count(); ++i) {
@@ -65,7 +66,7 @@ public:
 
     void Teleports(TJSONObject *document)
     {
-        TJSONArray *teleports = GetArr(document, "teleports", true);
+        TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), true);
         for (int i = 0; i < teleports->Count(); ++i) {
             TJSONStreamClass *teleport = teleports->ItemAt(i);
             const bool selected = IsSelected(TItemKind::Teleport, teleport);

@@ -10,25 +10,6 @@
 
 namespace {
 
-struct TFixedNode
-{
-    TItemKind Kind;
-    std::optional<TItemKind> Parent; // empty: top level
-};
-
-constexpr TFixedNode FixedNodes[] = {
-    {TItemKind::GameRoot, std::nullopt},
-    {TItemKind::MenuCamerasRoot, TItemKind::GameRoot},
-    {TItemKind::VehiclesRoot, TItemKind::GameRoot},
-    {TItemKind::HatsRoot, TItemKind::GameRoot},
-    {TItemKind::Light, TItemKind::GameRoot},
-    {TItemKind::Fog, TItemKind::GameRoot},
-    {TItemKind::MapRoot, std::nullopt},
-    {TItemKind::BuildingsRoot, TItemKind::MapRoot},
-    {TItemKind::TeleportsRoot, TItemKind::MapRoot},
-    {TItemKind::TerrainMRoot, TItemKind::MapRoot},
-};
-
 int IndexInContainer(const TJSONStreamClass *item)
 {
     if (const auto *object = dynamic_cast<const TJSONObject *>(item->Parent))
@@ -58,10 +39,13 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
 
 void TKVItemTree::CreateFixedNodes()
 {
-    for (const TFixedNode &fixed : FixedNodes) {
-        QTreeWidgetItem *parent = fixed.Parent ? FixedNode(*fixed.Parent) : m_view.invisibleRootItem();
-        m_fixedNodes[static_cast<int>(fixed.Kind)] =
-            AddNode(parent, -1, fixed.Kind, ItemKindInfo(fixed.Kind).Caption, nullptr, nullptr);
+    // In the table's order, which puts every node after the one above it.
+    for (int index = 0; index < ItemKindCount; ++index) {
+        const TItemKindInfo &info = ItemKindInfo(static_cast<TItemKind>(index));
+        if (!info.Fixed)
+            continue;
+        QTreeWidgetItem *parent = info.Parent ? FixedNode(*info.Parent) : m_view.invisibleRootItem();
+        m_fixedNodes[index] = AddNode(parent, -1, info.Kind, info.Caption, nullptr, nullptr);
     }
 }
 
