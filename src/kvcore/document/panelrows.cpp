@@ -16,9 +16,9 @@ constexpr TPanelRow Row(E editor, const char *caption, int icon, int tag, TField
     return {editor, caption, icon, tag, field, 0, ""};
 }
 
-constexpr TPanelRow Button(const char *caption, int icon, int tag, const char *hint = "")
+constexpr TPanelRow Button(const char *caption, int icon, int tag, TPanelAction action, const char *hint = "")
 {
-    return {E::Button, caption, icon, tag, {}, 0, hint};
+    return {E::Button, caption, icon, tag, {}, 0, hint, action};
 }
 
 // x, y and z of a position, below the caption rows "X", "Y", "Z".
@@ -28,44 +28,44 @@ constexpr TPanelRow Coordinate(const char *axis, int tag, O owner)
 }
 
 constexpr TPanelRow BuildingRows[] = {
-    Row(E::Text, "Név", 0, 200, {O::BuildingKey}),
+    Row(E::Text, "Név", 0, PanelTags::Name, {O::BuildingKey}),
     Row(E::Text, "Zóna", 1, 2, {O::Item, "zone"}),
     Row(E::Words, "Tulajdonságok", 0, 201, {O::Item, "special"}),
     Row(E::Number, "X méret", 2, 3, {O::Item, "scalex", 1}),
     Row(E::Number, "Y méret", 3, 4, {O::Item, "scaley", 1}),
     Gap(24),
-    Row(E::Slider, "Pozíciók", 4, 106, {O::PositionList}),
-    Coordinate("X", 100, O::PositionEntry),
-    Coordinate("Y", 101, O::PositionEntry),
-    Coordinate("Z", 102, O::PositionEntry),
+    Row(E::Slider, "Pozíciók", 4, PanelTags::PositionSlider, {O::PositionList}),
+    Coordinate("X", PanelTags::X, O::PositionEntry),
+    Coordinate("Y", PanelTags::Y, O::PositionEntry),
+    Coordinate("Z", PanelTags::Z, O::PositionEntry),
     Gap(8),
-    Button("", 10, 108, "Pozíció hozzáadása"),
-    Button("", 11, 109, "Pozíció törlése"),
+    Button("", 10, PanelTags::AddPosition, TPanelAction::AddPosition, "Pozíció hozzáadása"),
+    Button("", 11, PanelTags::RemovePosition, TPanelAction::RemovePosition, "Pozíció törlése"),
 };
 
 constexpr TPanelRow TerrainModifierRows[] = {
-    Row(E::Text, "Név", 0, 200, {O::Item, "name"}),
-    Row(E::Number, "Sugár", 6, 105, {O::Item, "radius"}),
+    Row(E::Text, "Név", 0, PanelTags::Name, {O::Item, "name"}),
+    Row(E::Number, "Sugár", 6, PanelTags::Radius, {O::Item, "radius"}),
     Gap(24),
-    Coordinate("X", 100, O::Item),
-    Coordinate("Y", 101, O::Item),
-    Coordinate("Z", 102, O::Item),
+    Coordinate("X", PanelTags::X, O::Item),
+    Coordinate("Y", PanelTags::Y, O::Item),
+    Coordinate("Z", PanelTags::Z, O::Item),
 };
 
 constexpr TPanelRow BuildingsListRows[] = {
     Row(E::Number, "Spawn magasság", 7, 1, {O::Root, "spawn_height"}),
-    Row(E::Number, "Spawn sugár", 6, 105, {O::Root, "spawn_radius"}),
+    Row(E::Number, "Spawn sugár", 6, PanelTags::Radius, {O::Root, "spawn_radius"}),
 };
 
 constexpr TPanelRow TeleportRows[] = {
-    Row(E::Text, "Név", 0, 200, {O::Item, "name"}),
-    Row(E::Number, "Sugár", 6, 105, {O::Item, "radius"}),
-    Row(E::Number, "Láthatóság sugara", 9, 107, {O::Item, "visible_range"}),
+    Row(E::Text, "Név", 0, PanelTags::Name, {O::Item, "name"}),
+    Row(E::Number, "Sugár", 6, PanelTags::Radius, {O::Item, "radius"}),
+    Row(E::Number, "Láthatóság sugara", 9, PanelTags::VisibleRange, {O::Item, "visible_range"}),
     Gap(24),
-    Row(E::Slider, "Pozíciók (be/ki)", 4, 106, {O::TeleportEnd}),
-    Coordinate("X", 100, O::TeleportEnd),
-    Coordinate("Y", 101, O::TeleportEnd),
-    Coordinate("Z", 102, O::TeleportEnd),
+    Row(E::Slider, "Pozíciók (be/ki)", 4, PanelTags::PositionSlider, {O::TeleportEnd}),
+    Coordinate("X", PanelTags::X, O::TeleportEnd),
+    Coordinate("Y", PanelTags::Y, O::TeleportEnd),
+    Coordinate("Z", PanelTags::Z, O::TeleportEnd),
 };
 
 constexpr TPanelRow VehicleRows[] = {
@@ -91,25 +91,25 @@ constexpr TPanelRow WheelRows[] = {
     Row(E::Number, "Szélesség", 2, 2, {O::Item, "width"}),
     Row(E::Number, "Súrlódás", 5, 3, {O::Item, "friction"}),
     Gap(24),
-    Row(E::Slider, "Pozíciók", 21, 106, {O::PositionList}),
-    Coordinate("X", 100, O::PositionEntry),
-    Coordinate("Y", 101, O::PositionEntry),
-    Coordinate("Z", 102, O::PositionEntry),
+    Row(E::Slider, "Pozíciók", 21, PanelTags::PositionSlider, {O::PositionList}),
+    Coordinate("X", PanelTags::X, O::PositionEntry),
+    Coordinate("Y", PanelTags::Y, O::PositionEntry),
+    Coordinate("Z", PanelTags::Z, O::PositionEntry),
 };
 
 constexpr TPanelRow CameraRows[] = {
-    Row(E::Text, "Név", 0, 200, {O::Item, "name"}),
+    Row(E::Text, "Név", 0, PanelTags::Name, {O::Item, "name"}),
     Gap(16),
-    Coordinate("X", 100, O::Item),
-    Coordinate("Y", 101, O::Item),
-    Coordinate("Z", 102, O::Item),
+    Coordinate("X", PanelTags::X, O::Item),
+    Coordinate("Y", PanelTags::Y, O::Item),
+    Coordinate("Z", PanelTags::Z, O::Item),
     Gap(16),
-    Row(E::Angle, "Vízszintes pásztázás", 5, 103, {O::Item, "angleH"}),
-    Row(E::Angle, "Függőleges pásztázás", 5, 104, {O::Item, "angleV"}),
+    Row(E::Angle, "Vízszintes pásztázás", 5, PanelTags::AngleH, {O::Item, "angleH"}),
+    Row(E::Angle, "Függőleges pásztázás", 5, PanelTags::AngleV, {O::Item, "angleV"}),
 };
 
 constexpr TPanelRow HatRows[] = {
-    Row(E::Text, "Név", 0, 200, {O::HatString}),
+    Row(E::Text, "Név", 0, PanelTags::Name, {O::HatString}),
 };
 
 constexpr TPanelRow MapRows[] = {
@@ -120,7 +120,7 @@ constexpr TPanelRow MapRows[] = {
     Row(E::Color, "Kő színe", 14, 4, {O::Root, "color_rock"}),
     Row(E::Color, "Víz színe", 14, 5, {O::Root, "color_water"}),
     Gap(16),
-    Button("Térkép generálása", 1, 6),
+    Button("Térkép generálása", 1, 6, TPanelAction::GenerateTerrain),
 };
 
 constexpr TPanelRow GameRows[] = {
@@ -128,7 +128,7 @@ constexpr TPanelRow GameRows[] = {
     Row(E::Text, "Mod készítője", 16, 2, {O::Root, "modauthor"}),
     Gap(16),
     Row(E::Text, "Mod weboldala", 17, 3, {O::Root, "modwebsite"}),
-    Button("Megnéz", 18, 4),
+    Button("Megnéz", 18, 4, TPanelAction::OpenWebsite),
     Gap(48),
     Row(E::Color, "Gunok színe", 14, 5, {O::Root, "color_gun"}),
     Row(E::Color, "Techek színe", 14, 6, {O::Root, "color_tech"}),

@@ -45,6 +45,15 @@ constexpr std::optional<TEditorRange> EditorRange(TRowEditor editor)
     }
 }
 
+// What a button of the panel does when clicked.
+enum class TPanelAction {
+    None,
+    AddPosition,     // a position at the map's centre, after the current one
+    RemovePosition,  // the current position
+    GenerateTerrain, // a new terrain picture for the seed and colours
+    OpenWebsite,     // the mod's web page in the browser
+};
+
 // One row: a caption with its icon, then the editor with its tag and the
 // document field behind it. Filling and writing back both read this.
 struct TPanelRow
@@ -57,6 +66,7 @@ struct TPanelRow
     int Gap = 0;
     // The tooltip of a button without text.
     const char *Hint = "";
+    TPanelAction Action = TPanelAction::None;
 };
 
 // The rows of a kind, top to bottom; empty for kinds without fields.

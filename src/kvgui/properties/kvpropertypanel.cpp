@@ -348,17 +348,24 @@ void TKVPropertyPanel::PanelControlClick(QWidget *control)
 {
     if (!m_panelKind)
         return;
-    const int tag = control->property("tag").toInt();
-    const TItemKind kind = *m_panelKind;
-    if (kind == TItemKind::Building && tag == PanelTags::AddPosition) {
+    const TPanelRow *row = PanelRow(*m_panelKind, control->property("tag").toInt());
+    switch (row ? row->Action : TPanelAction::None) {
+    case TPanelAction::AddPosition: {
         const TWorldPoint center = m_host.ViewCenter();
         m_document.AddPosition(center.x, center.z);
-    } else if (kind == TItemKind::Building && tag == PanelTags::RemovePosition) {
+        break;
+    }
+    case TPanelAction::RemovePosition:
         m_document.RemovePosition();
-    } else if (kind == TItemKind::MapRoot && control == FindPanelControl(6)) {
+        break;
+    case TPanelAction::GenerateTerrain:
         m_host.GenerateTerrain();
-    } else if (kind == TItemKind::GameRoot && control == FindPanelControl(4)) {
+        break;
+    case TPanelAction::OpenWebsite:
         OpenModWebsite();
+        break;
+    case TPanelAction::None:
+        break;
     }
 }
 
