@@ -76,6 +76,11 @@ public:
     TKVItemTree *ItemTree() const { return m_itemTree; }
     TKVTreeFilter *TreeFilter() const { return m_treeFilter; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Found by object name from outside, as the menus and keys show them.
     QAction *KVASave = nullptr;
     QAction *KVAReload = nullptr;
     QAction *KVAClose = nullptr;
@@ -97,10 +102,6 @@ public:
     QAction *KVAFind = nullptr;
     QAction *KVAShowOnMap = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     struct ActionRow;
     static const ActionRow ActionRows[];
 

@@ -48,9 +48,6 @@ public:
     TJSONObject &Coords() { return m_store.Coords; }
 
     QTreeWidget *TreeView1 = nullptr;
-    QAction *KVARefresh = nullptr;
-    QAction *KVAApply = nullptr;
-    QAction *KVARemove = nullptr;
 
     void KVARefreshExecute();
     void KVARemoveExecute();
@@ -67,6 +64,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QAction *KVARefresh = nullptr;
+    QAction *KVAApply = nullptr;
+    QAction *KVARemove = nullptr;
+
     void ReadLogAndSync();
     void FollowLog();
     void SyncTree();

@@ -3,6 +3,7 @@
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvdiskchangebar.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -91,7 +92,7 @@ void TestDiskChange::closedBarComesBackOnTheNextChange()
 void TestDiskChange::ownSaveDoesNotShowTheBar()
 {
     DialogAnswerer answerer({});
-    m_window->ExecuteAction(m_window->KVASave);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVASave"));
     QVERIFY(answerer.Boxes().isEmpty());
     // Long enough for the watcher and a poll to have looked.
     QTest::qWait(TKVDiskChangeBar::PollMs + 200);

@@ -5,6 +5,7 @@
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 #include "standinlauncher.h"
 
 #include <QAction>
@@ -117,13 +118,14 @@ void TestGameLaunch::startSavesThenStarts()
     QFETCH(QByteArray, arguments);
     WriteGame(StandInGame, Executable);
     EditDocument();
-    QToolButton *button = StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame);
+    QToolButton *button =
+        StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame"));
     QVERIFY(button);
     QVERIFY(!m_window->GameProcess().Running());
 
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(m_window->GameProcess().Running());
-    for (QAction *action : {m_window->KVAStartGame, m_window->KVAStartGameWindowed})
+    for (QAction *action : {NamedAction(*m_window, "KVAStartGame"), NamedAction(*m_window, "KVAStartGameWindowed")})
         QVERIFY(!action->isEnabled());
     QVERIFY(!button->isEnabled());
 
@@ -135,11 +137,11 @@ void TestGameLaunch::startSavesThenStarts()
     QCOMPARE(FileBytes(QStringLiteral("seen.json")), saved);
     // Still running: the entries stay disabled.
     m_window->UpdateActions();
-    QVERIFY(!m_window->KVAStartGame->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVAStartGame")->isEnabled());
 
     Release();
-    QTRY_VERIFY(m_window->KVAStartGame->isEnabled());
-    QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
+    QTRY_VERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
     QVERIFY(button->isEnabled());
     QVERIFY(QFile::exists(QStringLiteral("ended")));
     QVERIFY(!m_window->GameProcess().Running());
@@ -148,7 +150,7 @@ void TestGameLaunch::startSavesThenStarts()
 void TestGameLaunch::gameOutlivesTheTool()
 {
     WriteGame(StandInGame, Executable);
-    QTest::mouseClick(StartButton(m_window->KVAStartGame), Qt::LeftButton);
+    QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QTRY_VERIFY(QFile::exists(QStringLiteral("started")));
     m_window.reset();
     QVERIFY(!QFile::exists(QStringLiteral("ended")));
@@ -191,7 +193,9 @@ void TestGameLaunch::failedStartShowsTheError()
     const TNoLauncher noLauncher;
     EditDocument();
     DialogAnswerer answerer({QStringLiteral("OK")});
-    QTest::mouseClick(StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame), Qt::LeftButton);
+    QTest::mouseClick(
+        StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame")),
+        Qt::LeftButton);
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
     QCOMPARE(answerer.Boxes().first().Text, message);
@@ -200,8 +204,8 @@ void TestGameLaunch::failedStartShowsTheError()
                 .contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
     QVERIFY(!m_window->GameProcess().Running());
     m_window->UpdateActions();
-    QVERIFY(m_window->KVAStartGame->isEnabled());
-    QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
     QVERIFY(m_window->isVisible());
 }
 
@@ -211,7 +215,7 @@ void TestGameLaunch::keptChangeOnDiskStopsTheStart()
     const QByteArray changed = FileBytes(TKVFormMain::DocumentFileName) + "\r\n";
     WriteFile(TKVFormMain::DocumentFileName, changed);
     DialogAnswerer answerer({QStringLiteral("Nem")});
-    QTest::mouseClick(StartButton(m_window->KVAStartGame), Qt::LeftButton);
+    QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
     QVERIFY(!m_window->GameProcess().Running());
@@ -225,13 +229,13 @@ void TestGameLaunch::saveFailureStopsTheStart()
     QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
     QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
     DialogAnswerer answerer({QStringLiteral("OK")});
-    QTest::mouseClick(StartButton(m_window->KVAStartGame), Qt::LeftButton);
+    QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
              qPrintable(answerer.Boxes().first().Text));
     QVERIFY(!m_window->GameProcess().Running());
     m_window->UpdateActions();
-    QVERIFY(m_window->KVAStartGame->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
 }
 
 void TestGameLaunch::windowsGameStartsThroughTheLauncher_data()
@@ -250,9 +254,11 @@ void TestGameLaunch::windowsGameStartsThroughTheLauncher()
     WriteGame(WindowsProgram(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const TStandInLauncher launcher;
     EditDocument();
-    QTest::mouseClick(StartButton(windowed ? m_window->KVAStartGameWindowed : m_window->KVAStartGame), Qt::LeftButton);
+    QTest::mouseClick(
+        StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame")),
+        Qt::LeftButton);
     QVERIFY(m_window->GameProcess().Running());
-    QVERIFY(!m_window->KVAStartGame->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVAStartGame")->isEnabled());
 
     QTRY_VERIFY(launcher.Called());
     QCOMPARE(launcher.Arguments(), arguments);
@@ -260,11 +266,11 @@ void TestGameLaunch::windowsGameStartsThroughTheLauncher()
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName)
                 .contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
     m_window->UpdateActions();
-    QVERIFY(!m_window->KVAStartGameWindowed->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
 
     launcher.Release();
-    QTRY_VERIFY(m_window->KVAStartGame->isEnabled());
-    QVERIFY(m_window->KVAStartGameWindowed->isEnabled());
+    QTRY_VERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
 }
 
 QTEST_MAIN(TestGameLaunch)

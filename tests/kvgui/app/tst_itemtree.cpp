@@ -8,6 +8,7 @@
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -153,7 +154,7 @@ void TestItemTree::newTeleportSitsAtTheViewCentre()
     m_window->MapControl()->SetViewCenter(0, 10);
     m_window->MapControl()->SetViewCenter(1, -5);
     m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
-    m_window->ExecuteAction(m_window->KVAAddItem);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAAddItem"));
     TTreeNodeJSON *node = m_window->SelectedNode();
     QCOMPARE(node->type(), TNodeTeleport::Type);
     QCOMPARE(node->text(0), QStringLiteral("Teleport"));
@@ -247,8 +248,10 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
         if (!entry->isSeparator())
             entries.append(entry);
     }
-    QCOMPARE(entries, (QList<QAction *>{m_window->KVAAddItem, m_window->KVARemoveItem, m_window->KVAShowOnMap}));
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(m_window->KVARemoveItem).center());
+    QCOMPARE(entries, (QList<QAction *>{NamedAction(*m_window, "KVAAddItem"), NamedAction(*m_window, "KVARemoveItem"),
+                                        NamedAction(*m_window, "KVAShowOnMap")}));
+    QTest::mouseClick(popup, Qt::LeftButton, {},
+                      popup->actionGeometry(NamedAction(*m_window, "KVARemoveItem")).center());
     QTRY_VERIFY(!popup->isVisible());
     QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)), hats);
     QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
@@ -347,7 +350,7 @@ void TestItemTree::demoRoundTrip()
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
     QCOMPARE(m_window->SelectedNode()->type(), TNodeTeleport::Type);
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
-    m_window->KVASave->trigger();
+    NamedAction(*m_window, "KVASave")->trigger();
 
     QByteArray expected;
     {
@@ -367,7 +370,7 @@ void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
     WriteFile(TKVFormMain::DocumentFileName, "{\"hats\" : [\"a\"], \"buildings\" : {\"H\" : {}}, \"teleports\" : [7]}");
     // The tree meets the wrong-typed section first; the map's next paint may report it too.
     DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
-    m_window->KVAReload->trigger();
+    NamedAction(*m_window, "KVAReload")->trigger();
     QVERIFY(!answerer.Boxes().isEmpty());
     for (const auto &box : answerer.Boxes())
         QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));

@@ -5,6 +5,7 @@
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
+#include "namedaction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,7 +74,7 @@ int TestKVFormAbout::WithAbout(const std::function<void(TKVFormAbout &)> &steps)
             about->reject();
     });
     whileOpen.start(10);
-    if (!ClickMenuEntry(*m_window, QStringLiteral("Súgó"), m_window->KVAShowAbout))
+    if (!ClickMenuEntry(*m_window, QStringLiteral("Súgó"), NamedAction(*m_window, "KVAShowAbout")))
         QTest::qFail("no about entry in the menu", __FILE__, __LINE__);
     else if (result == -1)
         QTest::qFail("the about box did not open", __FILE__, __LINE__);

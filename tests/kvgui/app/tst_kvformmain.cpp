@@ -11,6 +11,7 @@
 #include "kvgui/coords/kvformcoords.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 #include "specialfiles.h"
 
 #include <QAbstractButton>
@@ -149,33 +150,33 @@ void TestKVFormMain::menusAndActions()
                                   QStringLiteral("Súgó")}));
     QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
 
-    QCOMPARE(window->KVASave->text(), QStringLiteral("Menté&s"));
-    QCOMPARE(window->KVASave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    QCOMPARE(window->KVAReload->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
-    QCOMPARE(window->KVAClose->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-    QCOMPARE(window->KVASynEdit->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
-    QCOMPARE(window->KVAShowAbout->property("category").toString(), QStringLiteral("Help"));
-    QVERIFY(!window->KVAShowAbout->icon().isNull());
+    QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
+    QCOMPARE(NamedAction(*window, "KVASave")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(NamedAction(*window, "KVAReload")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    QCOMPARE(NamedAction(*window, "KVAClose")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(NamedAction(*window, "KVASynEdit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+    QCOMPARE(NamedAction(*window, "KVAShowAbout")->property("category").toString(), QStringLiteral("Help"));
+    QVERIFY(!NamedAction(*window, "KVAShowAbout")->icon().isNull());
 
     window->UpdateActions();
-    QVERIFY(!window->KVAShowModHelp->isEnabled());
-    QVERIFY(!window->KVAShowMods->isEnabled());
-    QVERIFY(!window->KVAShowKarvelinPage->isEnabled());
-    QVERIFY(window->KVAShowKarvelinForum->isEnabled());
+    QVERIFY(!NamedAction(*window, "KVAShowModHelp")->isEnabled());
+    QVERIFY(!NamedAction(*window, "KVAShowMods")->isEnabled());
+    QVERIFY(!NamedAction(*window, "KVAShowKarvelinPage")->isEnabled());
+    QVERIFY(NamedAction(*window, "KVAShowKarvelinForum")->isEnabled());
 
     auto *corner = window->menuBar()->cornerWidget(Qt::TopRightCorner);
     QVERIFY(corner);
     const auto buttons = corner->findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 2);
-    QCOMPARE(buttons.at(0)->defaultAction(), window->KVAStartGameWindowed);
-    QCOMPARE(buttons.at(1)->defaultAction(), window->KVAStartGame);
-    QVERIFY(window->KVAStartGame->text().isEmpty());
+    QCOMPARE(buttons.at(0)->defaultAction(), NamedAction(*window, "KVAStartGameWindowed"));
+    QCOMPARE(buttons.at(1)->defaultAction(), NamedAction(*window, "KVAStartGame"));
+    QVERIFY(NamedAction(*window, "KVAStartGame")->text().isEmpty());
 }
 
 void TestKVFormMain::iconOnlyControlsAreNamed()
 {
     const auto window = OpenMainWindow({QStringLiteral("OK")});
-    window->ExecuteAction(window->KVACoords);
+    window->ExecuteAction(NamedAction(*window, "KVACoords"));
     QTRY_VERIFY(window->CoordsForm());
     // The filter box shows its clear button while it holds text.
     window->TreeFilter()->setText(QStringLiteral("x"));
@@ -193,8 +194,8 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
     }
     QVERIFY(iconOnly >= 5);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
-    QCOMPARE(window->KVAStartGame->toolTip(), QStringLiteral("Játék indítása"));
-    QCOMPARE(window->KVAStartGameWindowed->toolTip(), QStringLiteral("Játék indítása ablakban"));
+    QCOMPARE(NamedAction(*window, "KVAStartGame")->toolTip(), QStringLiteral("Játék indítása"));
+    QCOMPARE(NamedAction(*window, "KVAStartGameWindowed")->toolTip(), QStringLiteral("Játék indítása ablakban"));
 }
 
 void TestKVFormMain::messagesStandOverTheMainWindow_data()
@@ -221,9 +222,9 @@ void TestKVFormMain::messagesStandOverTheMainWindow()
     else if (message.startsWith(QStringLiteral("Invalid")))
         WriteFile(TKVFormMain::DocumentFileName, "{\"buildings\" : [1]}");
     if (message.startsWith(QStringLiteral("Tényleg")))
-        window->KVAClose->trigger();
+        NamedAction(*window, "KVAClose")->trigger();
     else
-        window->KVAReload->trigger();
+        NamedAction(*window, "KVAReload")->trigger();
     QTRY_VERIFY(!answerer.Boxes().isEmpty());
     QCOMPARE(answerer.Boxes().first().Text, message);
     const QPoint offCentre = answerer.Boxes().first().Geometry.center() - window->frameGeometry().center();
@@ -274,13 +275,13 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream"));
     QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
 
-    window->KVASave->trigger();
+    NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
 
     // Once replaced, the file is the user's new document: the backup stays as it was.
     SetStr(window->Document(), "modname", "x");
-    window->KVASave->trigger();
+    NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
 }
 
@@ -354,7 +355,7 @@ void TestKVFormMain::demoFileSavesBackByteForByte()
     QVERIFY(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount() >= 2);
     QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0)),
              (QStringList{QStringLiteral("Kerekek"), QStringLiteral("Felfüggesztés")}));
-    window->KVASave->trigger();
+    NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), demo);
 }
 
@@ -373,7 +374,7 @@ void TestKVFormMain::reloadDiscardsEdits()
     QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::Light));
 
     window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
-    window->KVAReload->trigger();
+    NamedAction(*window, "KVAReload")->trigger();
     QCOMPARE(window->SelectedNode(), nullptr);
 }
 
@@ -399,7 +400,7 @@ void TestKVFormMain::quitAsks()
     if (way == QStringLiteral("Ctrl+Q"))
         QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
     else if (way == QStringLiteral("menu"))
-        window->KVAClose->trigger();
+        NamedAction(*window, "KVAClose")->trigger();
     else
         window->close();
     QCOMPARE(answerer.Boxes().size(), 1);
@@ -442,8 +443,8 @@ void TestKVFormMain::enabledRulesFollowTheSelection()
     QVERIFY(node.isEmpty() || item);
     window->KVTreeView()->setCurrentItem(item);
     // The enabled states follow once the application is idle.
-    QTRY_COMPARE(window->KVAAddItem->isEnabled(), canAdd);
-    QTRY_COMPARE(window->KVARemoveItem->isEnabled(), canRemove);
+    QTRY_COMPARE(NamedAction(*window, "KVAAddItem")->isEnabled(), canAdd);
+    QTRY_COMPARE(NamedAction(*window, "KVARemoveItem")->isEnabled(), canRemove);
 }
 
 void TestKVFormMain::seedChoosesTheClassicPicture_data()
@@ -501,7 +502,7 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
     QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
     DialogAnswerer answerer({QStringLiteral("OK")});
-    window->KVASave->trigger();
+    NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
              qPrintable(answerer.Boxes().first().Text));

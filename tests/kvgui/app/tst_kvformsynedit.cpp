@@ -8,6 +8,7 @@
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/common/kvtreeview.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -192,10 +193,10 @@ void TestKVFormSynEdit::editorWindow()
         QCOMPARE(editor.SynEdit1->tabWidth(), 4);
 
         m_window->UpdateActions();
-        QVERIFY(!m_window->KVASynEdit->isEnabled());
+        QVERIFY(!NamedAction(*m_window, "KVASynEdit")->isEnabled());
     });
     m_window->UpdateActions();
-    QVERIFY(m_window->KVASynEdit->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVASynEdit")->isEnabled());
 }
 
 void TestKVFormSynEdit::unchangedOkReplacesTheDocument_data()

@@ -9,6 +9,7 @@
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
+#include "namedaction.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -241,7 +242,7 @@ void TestTreeFilter::findReachesTheBoxFromAnywhere()
         QTRY_VERIFY(Filter()->hasFocus());
     }
     m_window->MapControl()->setFocus();
-    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Szerkesztés"), m_window->KVAFind));
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Szerkesztés"), NamedAction(*m_window, "KVAFind")));
     QTRY_VERIFY(Filter()->hasFocus());
     // In the box Escape first empties it; on an empty box it does nothing.
     QTest::keyClicks(Filter(), QStringLiteral("malom"));
@@ -342,11 +343,11 @@ void TestTreeFilter::changesWhileFilteringKeepTheFilter()
         QByteArray more = FilterDocument;
         more.replace("\"Malom\"", "\"Ortobázis\" : {\"position\" : [{}]}, \"Malom\"");
         WriteDataFile(more);
-        m_window->ExecuteAction(m_window->KVAReload);
+        m_window->ExecuteAction(NamedAction(*m_window, "KVAReload"));
         towerItem = Building("Őrtorony");
     }
     if (change.endsWith(QStringLiteral("undo")))
-        m_window->ExecuteAction(m_window->KVAUndo);
+        m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
 
     QCOMPARE(Visible(), visible);
     QCOMPARE(m_window->MapControl()->Found().contains(towerItem), towerFound);
@@ -403,8 +404,8 @@ void TestTreeFilter::showOnMapCentresWithoutZooming()
     map->SetZoom(2);
     const double startX = map->ViewCenter(0), startZ = map->ViewCenter(1);
 
-    OpenPopupAndClick(item, m_window->KVAShowOnMap);
-    QCOMPARE(m_window->KVAShowOnMap->isEnabled(), onMap);
+    OpenPopupAndClick(item, NamedAction(*m_window, "KVAShowOnMap"));
+    QCOMPARE(NamedAction(*m_window, "KVAShowOnMap")->isEnabled(), onMap);
     QCOMPARE(map->ViewCenter(0), onMap ? x : startX);
     QCOMPARE(map->ViewCenter(1), onMap ? z : startZ);
     QCOMPARE(map->Zoom(), 2.0);

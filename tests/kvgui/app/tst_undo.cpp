@@ -6,6 +6,7 @@
 #include "kvgui/properties/kvcolorbutton.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -76,7 +77,7 @@ void ApplySourceText(TKVFormMain &window, const std::function<QString(QString)> 
         editor->SynEdit1->setText(change(editor->SynEdit1->text()));
         editor->BitBtn2->click();
     });
-    window.ExecuteAction(window.KVASynEdit);
+    window.ExecuteAction(NamedAction(window, "KVASynEdit"));
 }
 
 // Every kind of edit a user can make, each from the demo document.
@@ -186,10 +187,10 @@ const std::map<QString, TEdit> &Edits()
          [](TKVFormMain &w) {
              WriteFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 10 y: 20 z: 30 h: 0.5 v: -0.25\r\n");
              Select(w, QStringLiteral("Kamerák/1"));
-             w.ExecuteAction(w.KVACoords);
+             w.ExecuteAction(NamedAction(w, "KVACoords"));
              TKVFormCoords *coords = w.CoordsForm();
              coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
-             coords->KVAApply->trigger();
+             NamedAction(*coords, "KVAApply")->trigger();
          }},
         {QStringLiteral("source applied"),
          [](TKVFormMain &w) {
@@ -222,7 +223,7 @@ private Q_SLOTS:
     void undoRestoresARemovedItemWithItsKey();
 
 private:
-    void Save() { m_window->ExecuteAction(m_window->KVASave); }
+    void Save() { m_window->ExecuteAction(NamedAction(*m_window, "KVASave")); }
     QByteArray Saved() const { return FileBytes(TKVFormMain::DocumentFileName); }
 
     std::unique_ptr<TEditorGameFolder> m_folder;
@@ -265,18 +266,18 @@ void TestUndo::everyEditUndoesToTheSavedBytes()
     const QByteArray edited = Saved();
     QVERIFY(edited != DemoDocument());
 
-    m_window->ExecuteAction(m_window->KVAUndo);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
     Save();
     QCOMPARE(Saved(), DemoDocument());
 
-    m_window->ExecuteAction(m_window->KVARedo);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVARedo"));
     Save();
     QCOMPARE(Saved(), edited);
 
     // The views follow: what the tree, the panel and the map show is the
     // document's, so a second round trip ends in the same bytes.
-    m_window->ExecuteAction(m_window->KVAUndo);
-    m_window->ExecuteAction(m_window->KVARedo);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
+    m_window->ExecuteAction(NamedAction(*m_window, "KVARedo"));
     Save();
     QCOMPARE(Saved(), edited);
 }
@@ -290,7 +291,7 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
     Type(name, QStringLiteral("abc"));
     QUndoStack *history = m_window->KVDocument().UndoStack();
     QCOMPARE(history->count(), 1);
-    QCOMPARE(m_window->KVAUndo->text(), QStringLiteral("Visszavonás: Név módosítása"));
+    QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Név módosítása"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyabc"));
 
     // With the box focused, Ctrl+Z is the box's: it takes back typed letters.
@@ -303,8 +304,8 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
     m_window->KVTreeView()->setFocus();
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtorony"));
-    QVERIFY(!m_window->KVAUndo->isEnabled());
-    QVERIFY(m_window->KVARedo->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVAUndo")->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVARedo")->isEnabled());
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyd"));
 }
@@ -318,18 +319,18 @@ void TestUndo::titleMarksUnsavedChanges()
     QCOMPARE(m_window->windowTitle(), clean + QLatin1Char('*'));
     Save();
     QCOMPARE(m_window->windowTitle(), clean);
-    m_window->ExecuteAction(m_window->KVAUndo);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
     QCOMPARE(m_window->windowTitle(), clean + QLatin1Char('*'));
-    m_window->ExecuteAction(m_window->KVARedo);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVARedo"));
     QCOMPARE(m_window->windowTitle(), clean);
-    m_window->ExecuteAction(m_window->KVAUndo);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
     {
         DialogAnswerer answerer({QStringLiteral("Igen")});
-        m_window->ExecuteAction(m_window->KVAReload);
+        m_window->ExecuteAction(NamedAction(*m_window, "KVAReload"));
         QVERIFY(answerer.AllAnswered());
     }
     QCOMPARE(m_window->windowTitle(), clean);
-    QVERIFY(!m_window->KVAUndo->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVAUndo")->isEnabled());
 }
 
 void TestUndo::reloadAsksOnlyWithUnsavedChanges_data()
@@ -388,7 +389,7 @@ void TestUndo::showingCreatedMembersIsNotAnEdit()
     }
     QVERIFY(!m_window->KVDocument().IsModified());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
-    QVERIFY(!m_window->KVAUndo->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVAUndo")->isEnabled());
 }
 
 void TestUndo::undoRestoresARemovedItemWithItsKey()
@@ -396,15 +397,15 @@ void TestUndo::undoRestoresARemovedItemWithItsKey()
     Select(*m_window, QStringLiteral("Épületek/1"));
     const QString caption = TreeNode(*m_window, QStringLiteral("Épületek/1"))->text(0);
     const int count = TreeNode(*m_window, QStringLiteral("Épületek"))->childCount();
-    m_window->ExecuteAction(m_window->KVARemoveItem);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVARemoveItem"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count - 1);
-    QCOMPARE(m_window->KVAUndo->text(), QStringLiteral("Visszavonás: Elem törlése"));
-    m_window->ExecuteAction(m_window->KVAUndo);
+    QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Elem törlése"));
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count);
     QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Épületek/1")));
     QCOMPARE(m_window->SelectedNode()->text(0), caption);
     QCOMPARE(static_cast<QLineEdit *>(Editor(*m_window, 200))->text(), caption);
-    QCOMPARE(m_window->KVARedo->text(), QStringLiteral("Mégis: Elem törlése"));
+    QCOMPARE(NamedAction(*m_window, "KVARedo")->text(), QStringLiteral("Mégis: Elem törlése"));
 }
 
 QTEST_MAIN(TestUndo)

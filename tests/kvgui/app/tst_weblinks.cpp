@@ -5,6 +5,7 @@
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
+#include "namedaction.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -86,11 +87,11 @@ void TestWebLinks::pageThatCannotOpenShowsNothing()
     m_browser.reset();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*/forum/Modok/Karvelin")));
     DialogAnswerer answerer({});
-    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Súgó"), m_window->KVAShowKarvelinForum));
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Súgó"), NamedAction(*m_window, "KVAShowKarvelinForum")));
     m_browser = std::make_unique<TBrowserStandIn>();
     QVERIFY(answerer.Boxes().isEmpty());
     QVERIFY(m_window->isVisible());
-    QVERIFY(m_window->KVAShowKarvelinForum->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVAShowKarvelinForum")->isEnabled());
 }
 
 QTEST_MAIN(TestWebLinks)

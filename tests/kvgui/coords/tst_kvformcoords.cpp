@@ -8,6 +8,7 @@
 #include "kvgui/coords/kvformcoords.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 #include "specialfiles.h"
 
 #include <QSlider>
@@ -89,7 +90,7 @@ void TestKVFormCoords::cleanup()
 
 TKVFormCoords *TestKVFormCoords::Open()
 {
-    m_window->ExecuteAction(m_window->KVACoords);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVACoords"));
     return m_window->CoordsForm();
 }
 
@@ -103,14 +104,14 @@ void TestKVFormCoords::opensFromTheMenuOnce()
     QCOMPARE(Names(coords->TreeView1),
              (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
     m_window->UpdateActions();
-    QVERIFY(!m_window->KVACoords->isEnabled());
-    QVERIFY(!coords->KVAApply->isEnabled());
+    QVERIFY(!NamedAction(*m_window, "KVACoords")->isEnabled());
+    QVERIFY(!NamedAction(*coords, "KVAApply")->isEnabled());
     coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
-    QVERIFY(coords->KVAApply->isEnabled());
+    QVERIFY(NamedAction(*coords, "KVAApply")->isEnabled());
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
     m_window->UpdateActions();
-    QVERIFY(m_window->KVACoords->isEnabled());
+    QVERIFY(NamedAction(*m_window, "KVACoords")->isEnabled());
 }
 
 void TestKVFormCoords::refreshUpdatesKnownNamesInPlace()
@@ -120,7 +121,7 @@ void TestKVFormCoords::refreshUpdatesKnownNamesInPlace()
                                               + "Coords: player (Kapu) x: 11 y: 21 z: 31 h: 0 v: 0\r\n"
                                                 "Coords: player (\xDA"
                                                 "j) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
-    coords->KVARefresh->trigger();
+    NamedAction(*coords, "KVARefresh")->trigger();
     QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
                                                     QStringLiteral("Torony"), QStringLiteral("\u00DAj")}));
     QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 11.0);
@@ -155,12 +156,12 @@ void TestKVFormCoords::removalSelectsTheNodeAbove()
     TKVFormCoords *coords = Open();
     QTreeWidget *tree = coords->TreeView1;
     tree->setCurrentItem(tree->topLevelItem(2));
-    coords->KVARemove->trigger();
+    NamedAction(*coords, "KVARemove")->trigger();
     QCOMPARE(Names(tree), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd")}));
     QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
     QCOMPARE(coords->Current(), coords->Coords().ValueAt(1));
     tree->setCurrentItem(tree->topLevelItem(0));
-    coords->KVARemove->trigger();
+    NamedAction(*coords, "KVARemove")->trigger();
     QCOMPARE(Names(tree), QStringList{QStringLiteral("Híd")});
     QCOMPARE(tree->currentItem(), nullptr);
     QCOMPARE(coords->Current(), nullptr);
@@ -188,7 +189,7 @@ void TestKVFormCoords::applyWritesThePanelsFields()
         static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
     TKVFormCoords *coords = Open();
     coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(1));
-    coords->KVAApply->trigger();
+    NamedAction(*coords, "KVAApply")->trigger();
     TJSONStreamClass *item = m_window->SelectedNode()->JSON;
     for (const QString &check : written.split(QLatin1Char(' '))) {
         const QString key = check.section(QLatin1Char('='), 0, 0);
@@ -217,7 +218,7 @@ void TestKVFormCoords::storeSurvivesCloseAndReopen()
              (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
     // Closing the main window closes the tool too, and the store is saved.
     coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
-    coords->KVARemove->trigger();
+    NamedAction(*coords, "KVARemove")->trigger();
     m_window.reset();
     TCoordStore store;
     QVERIFY(!store.Load());
@@ -254,7 +255,7 @@ void TestKVFormCoords::badNumberLeavesTheTreeAsItWas()
     QCOMPARE(coords->TreeView1->topLevelItemCount(), 0);
     // What was read before the bad line is in the store and shows after a good refresh.
     WriteFile(TKVFormCoords::LogFileName, Log);
-    coords->KVARefresh->trigger();
+    NamedAction(*coords, "KVARefresh")->trigger();
     QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
                                                     QStringLiteral("Torony"), QStringLiteral("Rossz")}));
 }

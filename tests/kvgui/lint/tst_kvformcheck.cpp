@@ -8,6 +8,7 @@
 #include "kvgui/properties/kvfloatspinedit.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
+#include "namedaction.h"
 
 #include <QLabel>
 #include <QTest>
@@ -89,7 +90,7 @@ void TestKVFormCheck::cleanup()
 
 TKVFormCheck *TestKVFormCheck::Open()
 {
-    if (!ClickMenuEntry(*m_window, QStringLiteral("Eszközök"), m_window->KVACheck))
+    if (!ClickMenuEntry(*m_window, QStringLiteral("Eszközök"), NamedAction(*m_window, "KVACheck")))
         return nullptr;
     TKVFormCheck *form = m_window->CheckForm();
     if (form && !QTest::qWaitForWindowExposed(form))
@@ -203,7 +204,7 @@ void TestKVFormCheck::followsTheEdits()
     // Reloading the file, letting the unsaved edits go.
     WriteDataFile(R"({"hats" : ["Cilinder"]})");
     DialogAnswerer answerer({QStringLiteral("Igen")});
-    m_window->ExecuteAction(m_window->KVAReload);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVAReload"));
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(list->topLevelItemCount(), 0);
 }

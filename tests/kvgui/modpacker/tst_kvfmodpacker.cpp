@@ -4,6 +4,7 @@
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/modpacker/kvfmodpacker.h"
 #include "kvgui/modpacker/kvmodpackerthread.h"
+#include "namedaction.h"
 
 #include "crlflines.h"
 #include "dialoganswerer.h"
@@ -263,7 +264,7 @@ void TestKVFModPacker::commandSavesThenPacks()
 
     TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("csomag")));
     DialogAnswerer messages({});
-    window->ExecuteAction(window->KVAModPacker);
+    window->ExecuteAction(NamedAction(*window, "KVAModPacker"));
 
     QCOMPARE(saveDialog.Seen, 1);
     QCOMPARE(saveDialog.ObjectName, QStringLiteral("KVSaveModDialog"));
@@ -298,7 +299,7 @@ void TestKVFModPacker::cancellingChangesNothing()
     const auto window = OpenMainWindow();
     TSaveDialogAnswerer saveDialog({});
     DialogAnswerer messages({});
-    window->ExecuteAction(window->KVAModPacker);
+    window->ExecuteAction(NamedAction(*window, "KVAModPacker"));
     QCOMPARE(saveDialog.Seen, 1);
     QVERIFY(messages.Boxes().isEmpty());
     QCOMPARE(FileBytes(QStringLiteral("data/stuff.json")), document);
@@ -316,7 +317,7 @@ void TestKVFModPacker::documentIsSavedWhenNothingIsPacked()
     const auto window = OpenMainWindow();
     TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("empty.zip")));
     DialogAnswerer messages({QStringLiteral("OK")});
-    window->ExecuteAction(window->KVAModPacker);
+    window->ExecuteAction(NamedAction(*window, "KVAModPacker"));
     QCOMPARE(saveDialog.Suggested, QStringLiteral("Kovács Dániel - Északi Szél – bemutató mod.zip"));
     QCOMPARE(messages.Boxes().size(), 1);
     QCOMPARE(messages.Boxes().first().Text, QStringLiteral("Nincs mit becsomagolni."));
@@ -331,7 +332,7 @@ void TestKVFModPacker::memberOfAnotherTypeReachesTheErrorDialog()
     const auto window = OpenMainWindow();
     TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("x")));
     DialogAnswerer messages({QStringLiteral("OK")});
-    window->ExecuteAction(window->KVAModPacker);
+    window->ExecuteAction(NamedAction(*window, "KVAModPacker"));
     QCOMPARE(saveDialog.Seen, 0);
     QCOMPARE(messages.Boxes().size(), 1);
     QCOMPARE(messages.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));

@@ -15,6 +15,7 @@
 #include "kvgui/properties/kvfloatspinedit.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
+#include "namedaction.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -421,7 +422,7 @@ void TestPropertyPanel::missingValues()
     Select(node);
     QCOMPARE(EditorValue(Editor(tag)), shown);
     if (!created.isEmpty()) {
-        Window().KVASave->trigger();
+        NamedAction(Window(), "KVASave")->trigger();
         QCOMPARE(SavedValue(created), createdValue);
     }
 }
@@ -548,7 +549,7 @@ void TestPropertyPanel::writeBack()
         swatch->SetColorValue(value.toUInt());
         Q_EMIT swatch->ColorChanged();
     }
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(path), saved);
 }
 
@@ -577,7 +578,7 @@ void TestPropertyPanel::emptyPropertiesRemoveTheMember()
     auto *special = static_cast<QLineEdit *>(Editor(201));
     special->selectAll();
     QTest::keyClick(special, Qt::Key_Delete);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/special")), QByteArray("<absent>"));
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/scaley")), QByteArray("2"));
 }
@@ -593,7 +594,7 @@ void TestPropertyPanel::positionButtons()
     QCOMPARE(slider->value(), 2);
     QCOMPARE(EditorValue(Editor(100)), QStringLiteral("12.5"));
     QCOMPARE(EditorValue(Editor(102)), QStringLiteral("-3.25"));
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/position/2")),
              CrLfLines({"{", "\t\"x\" : 12.5,", "\t\"y\" : 0,", "\t\"z\" : -3.25", "}"}));
 
@@ -617,7 +618,7 @@ void TestPropertyPanel::teleportSliderChoosesTheEnd()
     slider->setValue(1);
     QCOMPARE(EditorValue(Editor(100)), QStringLiteral("20"));
     static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(25);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/to/x")), QByteArray("25"));
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/from/x")), QByteArray("10"));
     QCOMPARE(Window().KVDocument().SelectedPosition(), std::optional<int>(1));
@@ -673,7 +674,7 @@ void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
     // Another field's edit writes only that field.
     Select(QStringLiteral("Épületek"));
     static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(4);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(path), stored);
 
     // A step from beyond the range lands at its end.
@@ -681,13 +682,13 @@ void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
     auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
     box->setFocus();
     QTest::keyClick(box, Qt::Key(key));
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(path), stepped);
 
     // Typing writes as it goes, but never a number beyond the range.
     box->selectAll();
     QTest::keyClicks(box, typed);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(path), typedKept);
 }
 
@@ -703,7 +704,7 @@ void TestPropertyPanel::demoStrengthsSurviveAVisit()
         Window().KVTreeView()->setCurrentItem(suspension);
         QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(2))->Value(), GetNum(suspension->JSON, "strength", 0));
     }
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
 }
 
@@ -734,7 +735,7 @@ void TestPropertyPanel::wheelChangesOnlyAFocusedEditor()
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
     }
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     const QByteArray before = FileBytes(TKVFormMain::DocumentFileName);
 
     // One notch down for a box, up for the slider: each moves off its value.
@@ -747,7 +748,7 @@ void TestPropertyPanel::wheelChangesOnlyAFocusedEditor()
     // Unused, the wheel goes on to the panel, which scrolls.
     QCOMPARE(wheel.isAccepted(), focused);
     QVERIFY(!editor->hasFocus() || focused);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     if (!focused)
         QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), before);
 }
@@ -948,7 +949,7 @@ void TestPropertyPanel::wrongTypeLeavesLaterEditorsEmpty()
     QVERIFY(!Window().PropertyPanel()->PanelLoading());
     // Editing still works, and only the edited field changes.
     static_cast<TKVFloatSpinEdit *>(Editor(102))->SetValue(6);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/radius")), QByteArray("\"wide\""));
     QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/x")), QByteArray("4"));
     QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/z")), QByteArray("6"));
@@ -966,7 +967,7 @@ void TestPropertyPanel::emptyPositionListRecoversWithAdd()
     QTest::mouseClick(Editor(108), Qt::LeftButton);
     QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..0@0"));
     static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(5);
-    Window().KVASave->trigger();
+    NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Üres/position/0/x")), QByteArray("5"));
 }
 
