@@ -28,6 +28,8 @@ TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWid
     layout->addWidget(new QLabel(QStringLiteral("A %1 megváltozott a lemezen.").arg(m_fileName), this), 1);
     ReloadButton = new QPushButton(QStringLiteral("Újratöltés"), this);
     CloseButton = new QPushButton(QStringLiteral("Bezárás"), this);
+    ReloadButton->setObjectName(QStringLiteral("ReloadButton"));
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(ReloadButton);
     layout->addWidget(CloseButton);
     connect(ReloadButton, &QPushButton::clicked, this, &TKVDiskChangeBar::ReloadRequested);

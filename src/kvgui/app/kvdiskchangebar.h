@@ -25,13 +25,13 @@ public:
 
     TKVDiskChangeBar(TKVDocument &document, QString fileName, QWidget *parent);
 
-    QPushButton *ReloadButton = nullptr;
-    QPushButton *CloseButton = nullptr;
-
 Q_SIGNALS:
     void ReloadRequested();
 
 private:
+    QPushButton *ReloadButton = nullptr;
+    QPushButton *CloseButton = nullptr;
+
     void Check();
     void Dismiss();
 

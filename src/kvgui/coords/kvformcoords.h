@@ -47,8 +47,6 @@ public:
     const TJSONObject *Current() const { return m_current; }
     TJSONObject &Coords() { return m_store.Coords; }
 
-    QTreeWidget *TreeView1 = nullptr;
-
     void KVARefreshExecute();
     void KVARemoveExecute();
     void KVAApplyUpdate();
@@ -64,6 +62,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QTreeWidget *TreeView1 = nullptr;
+
     QAction *KVARefresh = nullptr;
     QAction *KVAApply = nullptr;
     QAction *KVARemove = nullptr;

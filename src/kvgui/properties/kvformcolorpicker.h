@@ -27,6 +27,7 @@ public:
     std::uint32_t LastColorValue() const { return m_lastColorValue; }
     void SetLastColorValue(std::uint32_t value);
 
+private:
     // Each slider and spin edit carries its channel's index as the "tag" property.
     QLabel *Image1 = nullptr;
     QSlider *TrackBarR = nullptr;
@@ -46,7 +47,6 @@ public:
     QPushButton *BitBtn2 = nullptr; // OK
     QPushButton *BitBtn1 = nullptr; // Cancel
 
-private:
     struct ChannelRow;
     static const ChannelRow ChannelRows[];
 

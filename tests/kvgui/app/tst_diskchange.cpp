@@ -3,7 +3,7 @@
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvdiskchangebar.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,7 +71,7 @@ void TestDiskChange::changeElsewhereShowsTheBarUntilReloaded()
     QVERIFY(Bar()->findChild<QLabel *>()->text() == QStringLiteral("A data/stuff.json megváltozott a lemezen."));
     // It never reloads by itself.
     QCOMPARE(DayLength(), 1440.0);
-    QTest::mouseClick(Bar()->ReloadButton, Qt::LeftButton);
+    QTest::mouseClick(NamedChild<QPushButton>(*Bar(), "ReloadButton"), Qt::LeftButton);
     QCOMPARE(DayLength(), 1441.0);
     QVERIFY(!Bar()->isVisible());
 }
@@ -80,7 +80,7 @@ void TestDiskChange::closedBarComesBackOnTheNextChange()
 {
     WriteFile(TKVFormMain::DocumentFileName, ChangedElsewhere());
     QTRY_VERIFY(Bar()->isVisible());
-    QTest::mouseClick(Bar()->CloseButton, Qt::LeftButton);
+    QTest::mouseClick(NamedChild<QPushButton>(*Bar(), "CloseButton"), Qt::LeftButton);
     QVERIFY(!Bar()->isVisible());
     QTest::qWait(TKVDiskChangeBar::PollMs + 200);
     QVERIFY(!Bar()->isVisible());

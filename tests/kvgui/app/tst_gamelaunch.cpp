@@ -5,7 +5,7 @@
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 #include "standinlauncher.h"
 
 #include <QAction>

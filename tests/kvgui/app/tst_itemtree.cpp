@@ -8,7 +8,7 @@
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

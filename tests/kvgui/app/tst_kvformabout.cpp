@@ -5,7 +5,7 @@
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/common/kvtreeview.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -6,7 +6,7 @@
 #include "kvgui/properties/kvcolorbutton.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -189,7 +189,8 @@ const std::map<QString, TEdit> &Edits()
              Select(w, QStringLiteral("Kamerák/1"));
              w.ExecuteAction(NamedAction(w, "KVACoords"));
              TKVFormCoords *coords = w.CoordsForm();
-             coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
+             NamedChild<QTreeWidget>(*coords, "TreeView1")
+                 ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(0));
              NamedAction(*coords, "KVAApply")->trigger();
          }},
         {QStringLiteral("source applied"),

@@ -8,7 +8,7 @@
 #include "kvgui/coords/kvformcoords.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 #include "specialfiles.h"
 
 #include <QSlider>
@@ -101,12 +101,13 @@ void TestKVFormCoords::opensFromTheMenuOnce()
     QVERIFY(coords->isVisible());
     QCOMPARE(coords->windowTitle(), QStringLiteral("Koordináták"));
     QVERIFY(coords->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(Names(coords->TreeView1),
+    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
              (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
     m_window->UpdateActions();
     QVERIFY(!NamedAction(*m_window, "KVACoords")->isEnabled());
     QVERIFY(!NamedAction(*coords, "KVAApply")->isEnabled());
-    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
+    NamedChild<QTreeWidget>(*coords, "TreeView1")
+        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(0));
     QVERIFY(NamedAction(*coords, "KVAApply")->isEnabled());
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
@@ -122,15 +123,16 @@ void TestKVFormCoords::refreshUpdatesKnownNamesInPlace()
                                                 "Coords: player (\xDA"
                                                 "j) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
     NamedAction(*coords, "KVARefresh")->trigger();
-    QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
-                                                    QStringLiteral("Torony"), QStringLiteral("\u00DAj")}));
+    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
+             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony"),
+                          QStringLiteral("\u00DAj")}));
     QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 11.0);
 }
 
 void TestKVFormCoords::followsWhatTheGameAppends()
 {
     TKVFormCoords *coords = Open();
-    QTreeWidget *tree = coords->TreeView1;
+    QTreeWidget *tree = NamedChild<QTreeWidget>(*coords, "TreeView1");
     const QStringList opened{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")};
     AppendFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 12 y: 22 z: 32 h: 0 v: 0\r\n"
                                            "Coords: player (Kert) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
@@ -154,7 +156,7 @@ void TestKVFormCoords::followsWhatTheGameAppends()
 void TestKVFormCoords::removalSelectsTheNodeAbove()
 {
     TKVFormCoords *coords = Open();
-    QTreeWidget *tree = coords->TreeView1;
+    QTreeWidget *tree = NamedChild<QTreeWidget>(*coords, "TreeView1");
     tree->setCurrentItem(tree->topLevelItem(2));
     NamedAction(*coords, "KVARemove")->trigger();
     QCOMPARE(Names(tree), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd")}));
@@ -188,7 +190,8 @@ void TestKVFormCoords::applyWritesThePanelsFields()
     if (slider >= 0)
         static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
     TKVFormCoords *coords = Open();
-    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(1));
+    NamedChild<QTreeWidget>(*coords, "TreeView1")
+        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(1));
     NamedAction(*coords, "KVAApply")->trigger();
     TJSONStreamClass *item = m_window->SelectedNode()->JSON;
     for (const QString &check : written.split(QLatin1Char(' '))) {
@@ -214,10 +217,11 @@ void TestKVFormCoords::storeSurvivesCloseAndReopen()
     QVERIFY(QFile::exists(TCoordStore::FileName));
     QVERIFY(QFile::remove(TKVFormCoords::LogFileName));
     TKVFormCoords *coords = Open();
-    QCOMPARE(Names(coords->TreeView1),
+    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
              (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
     // Closing the main window closes the tool too, and the store is saved.
-    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(0));
+    NamedChild<QTreeWidget>(*coords, "TreeView1")
+        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(0));
     NamedAction(*coords, "KVARemove")->trigger();
     m_window.reset();
     TCoordStore store;
@@ -238,7 +242,8 @@ void TestKVFormCoords::markerFollowsTheSelection()
     };
     TKVFormCoords *coords = Open();
     QVERIFY(!isYellow());
-    coords->TreeView1->setCurrentItem(coords->TreeView1->topLevelItem(2));
+    NamedChild<QTreeWidget>(*coords, "TreeView1")
+        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(2));
     QVERIFY(isYellow());
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
@@ -252,12 +257,13 @@ void TestKVFormCoords::badNumberLeavesTheTreeAsItWas()
     TKVFormCoords *coords = Open();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("\"abc\" is an invalid float"));
-    QCOMPARE(coords->TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItemCount(), 0);
     // What was read before the bad line is in the store and shows after a good refresh.
     WriteFile(TKVFormCoords::LogFileName, Log);
     NamedAction(*coords, "KVARefresh")->trigger();
-    QCOMPARE(Names(coords->TreeView1), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"),
-                                                    QStringLiteral("Torony"), QStringLiteral("Rossz")}));
+    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
+             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony"),
+                          QStringLiteral("Rossz")}));
 }
 
 void TestKVFormCoords::brokenStoreIsKept()
@@ -267,7 +273,7 @@ void TestKVFormCoords::brokenStoreIsKept()
     TKVFormCoords *coords = Open();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Read beyond end of stream"));
-    QCOMPARE(coords->TreeView1->topLevelItemCount(), 3);
+    QCOMPARE(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItemCount(), 3);
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
     QCOMPARE(FileBytes(TCoordStore::UnreadableBackupFileName), QByteArray("{\"A\" :"));
@@ -304,7 +310,7 @@ void TestKVFormCoords::specialFilesReadAsMissing()
     QVERIFY(fifo.Created());
     DialogAnswerer answerer({});
     TKVFormCoords *coords = Open();
-    QCOMPARE(Names(coords->TreeView1), names);
+    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")), names);
     QVERIFY(answerer.Boxes().isEmpty());
     QVERIFY(!fifo.ReaderWasStuck());
     coords->close();

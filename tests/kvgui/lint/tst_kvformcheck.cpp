@@ -8,7 +8,7 @@
 #include "kvgui/properties/kvfloatspinedit.h"
 #include "mainwindowfixture.h"
 #include "menuclick.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QLabel>
 #include <QTest>

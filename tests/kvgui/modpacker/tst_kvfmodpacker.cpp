@@ -4,7 +4,7 @@
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/modpacker/kvfmodpacker.h"
 #include "kvgui/modpacker/kvmodpackerthread.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include "crlflines.h"
 #include "dialoganswerer.h"

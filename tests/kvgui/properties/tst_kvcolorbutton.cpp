@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/properties/kvcolorbutton.h"
+#include "namedchild.h"
 
 #include "kvgui/properties/kvformcolorpicker.h"
 
@@ -165,11 +166,11 @@ void TestKVColorButton::clickOpensThePickerOnTheSwatchColor()
         eventsBefore = m_events;
         color = picker.ColorValue();
         lastColor = picker.LastColorValue();
-        red = {picker.TrackBarR->value(), picker.SpinEditR->value()};
-        alpha = {picker.TrackBarA->value(), picker.SpinEditA->value()};
+        red = {NamedChild<QSlider>(picker, "TrackBarR")->value(), NamedChild<QSpinBox>(picker, "SpinEditR")->value()};
+        alpha = {NamedChild<QSlider>(picker, "TrackBarA")->value(), NamedChild<QSpinBox>(picker, "SpinEditA")->value()};
         centre = picker.frameGeometry().center();
         owner = picker.parent();
-        picker.BitBtn1->click();
+        NamedChild<QPushButton>(picker, "BitBtn1")->click();
     });
     QTest::mouseClick(m_swatch, Qt::LeftButton, {}, QPoint(20, 12));
     QCOMPARE(answerer.PickersShown(), 1);
@@ -189,31 +190,33 @@ void TestKVColorButton::closingThePicker_data()
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<std::uint32_t>("value");
     QTest::addColumn<bool>("changed");
-    const auto greenTo64 = [](TKVFormColorPicker &picker) { TypeInto(picker.SpinEditG, QStringLiteral("64")); };
+    const auto greenTo64 = [](TKVFormColorPicker &picker) {
+        TypeInto(NamedChild<QSpinBox>(picker, "SpinEditG"), QStringLiteral("64"));
+    };
     QTest::newRow("OK without a change") << Answer([](TKVFormColorPicker &picker) {
-        QTest::mouseClick(picker.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
     }) << 0x80FF0000u << true;
     QTest::newRow("OK after a change") << Answer([=](TKVFormColorPicker &picker) {
         greenTo64(picker);
-        QTest::mouseClick(picker.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
     }) << 0x80FF4000u << true;
     QTest::newRow("Enter in a spin edit") << Answer([=](TKVFormColorPicker &picker) {
         greenTo64(picker);
-        QTest::keyClick(picker.SpinEditG, Qt::Key_Return);
+        QTest::keyClick(NamedChild<QSpinBox>(picker, "SpinEditG"), Qt::Key_Return);
     }) << 0x80FF4000u << true;
     QTest::newRow("the last colour, then OK") << Answer([=](TKVFormColorPicker &picker) {
         greenTo64(picker);
-        QTest::keyClick(picker.TrackBarA, Qt::Key_Home);
-        QTest::mouseClick(picker.LastColorShape, Qt::LeftButton);
-        QTest::mouseClick(picker.BitBtn2, Qt::LeftButton);
+        QTest::keyClick(NamedChild<QSlider>(picker, "TrackBarA"), Qt::Key_Home);
+        QTest::mouseClick(NamedChild<TKVColorShape>(picker, "LastColorShape"), Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
     }) << 0x80FF0000u << true;
     QTest::newRow("Cancel after a change") << Answer([=](TKVFormColorPicker &picker) {
         greenTo64(picker);
-        QTest::mouseClick(picker.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QPushButton>(picker, "BitBtn1"), Qt::LeftButton);
     }) << 0x80FF0000u << false;
     QTest::newRow("Escape after a change") << Answer([=](TKVFormColorPicker &picker) {
         greenTo64(picker);
-        QTest::keyClick(picker.SpinEditG, Qt::Key_Escape);
+        QTest::keyClick(NamedChild<QSpinBox>(picker, "SpinEditG"), Qt::Key_Escape);
     }) << 0x80FF0000u << false;
     QTest::newRow("close box after a change") << Answer([=](TKVFormColorPicker &picker) {
         greenTo64(picker);
@@ -296,8 +299,8 @@ void TestKVColorButton::keysOpenThePicker()
 
     m_swatch->SetColorValue(0x80FF0000);
     PickerAnswerer answerer([](TKVFormColorPicker &picker) {
-        TypeInto(picker.SpinEditG, QStringLiteral("64"));
-        QTest::keyClick(picker.SpinEditG, Qt::Key_Return);
+        TypeInto(NamedChild<QSpinBox>(picker, "SpinEditG"), QStringLiteral("64"));
+        QTest::keyClick(NamedChild<QSpinBox>(picker, "SpinEditG"), Qt::Key_Return);
     });
     QTest::keyClick(m_swatch, Qt::Key(key), modifiers);
     QCOMPARE(answerer.PickersShown(), opens ? 1 : 0);

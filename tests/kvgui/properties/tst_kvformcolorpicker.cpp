@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/properties/kvformcolorpicker.h"
+#include "namedchild.h"
 
 #include "kvcore/properties/colorchannels.h"
 #include "kvgui/properties/kvcolorbutton.h"
@@ -30,10 +31,10 @@ struct ChannelControls
 
 QList<ChannelControls> Controls(const TKVFormColorPicker &picker)
 {
-    return {{ColorChannel::Red, picker.TrackBarR, picker.SpinEditR},
-            {ColorChannel::Green, picker.TrackBarG, picker.SpinEditG},
-            {ColorChannel::Blue, picker.TrackBarB, picker.SpinEditB},
-            {ColorChannel::Alpha, picker.TrackBarA, picker.SpinEditA}};
+    return {{ColorChannel::Red, NamedChild<QSlider>(picker, "TrackBarR"), NamedChild<QSpinBox>(picker, "SpinEditR")},
+            {ColorChannel::Green, NamedChild<QSlider>(picker, "TrackBarG"), NamedChild<QSpinBox>(picker, "SpinEditG")},
+            {ColorChannel::Blue, NamedChild<QSlider>(picker, "TrackBarB"), NamedChild<QSpinBox>(picker, "SpinEditB")},
+            {ColorChannel::Alpha, NamedChild<QSlider>(picker, "TrackBarA"), NamedChild<QSpinBox>(picker, "SpinEditA")}};
 }
 
 QColor CentreColor(QWidget *widget)
@@ -54,7 +55,7 @@ QString OutOfStep(const TKVFormColorPicker &picker, std::uint32_t value)
         if (controls.SpinEdit->value() != channel)
             return controls.SpinEdit->objectName() + QStringLiteral(" at %1").arg(controls.SpinEdit->value());
     }
-    const QColor preview = CentreColor(picker.PreviewColorShape);
+    const QColor preview = CentreColor(NamedChild<TKVColorShape>(picker, "PreviewColorShape"));
     if (preview != ColorValueToQColor(value))
         return QStringLiteral("preview shows ") + preview.name();
     return {};
@@ -181,12 +182,13 @@ void TestKVFormColorPicker::frameAndButtons()
     const Qt::WindowFlags flags = m_picker->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
-    QCOMPARE(m_picker->BitBtn2->text(), QStringLiteral("&OK"));
-    QCOMPARE(m_picker->BitBtn1->text(), QStringLiteral("&Mégse"));
-    QVERIFY(m_picker->BitBtn2->isDefault());
-    QVERIFY(!m_picker->BitBtn2->icon().isNull());
-    QVERIFY(!m_picker->BitBtn1->icon().isNull());
-    for (const QLabel *image : {m_picker->Image1, m_picker->Image2, m_picker->Image3, m_picker->Image4})
+    QCOMPARE(NamedChild<QPushButton>(*m_picker, "BitBtn2")->text(), QStringLiteral("&OK"));
+    QCOMPARE(NamedChild<QPushButton>(*m_picker, "BitBtn1")->text(), QStringLiteral("&Mégse"));
+    QVERIFY(NamedChild<QPushButton>(*m_picker, "BitBtn2")->isDefault());
+    QVERIFY(!NamedChild<QPushButton>(*m_picker, "BitBtn2")->icon().isNull());
+    QVERIFY(!NamedChild<QPushButton>(*m_picker, "BitBtn1")->icon().isNull());
+    for (const QLabel *image : {NamedChild<QLabel>(*m_picker, "Image1"), NamedChild<QLabel>(*m_picker, "Image2"),
+                                NamedChild<QLabel>(*m_picker, "Image3"), NamedChild<QLabel>(*m_picker, "Image4")})
         QVERIFY(!image->pixmap().isNull());
 }
 
@@ -208,12 +210,12 @@ void TestKVFormColorPicker::openingShowsEveryChannel()
     m_picker->SetLastColorValue(value);
     QCOMPARE(OutOfStep(*m_picker, value), QString());
     QCOMPARE(m_picker->LastColorValue(), value);
-    QCOMPARE(CentreColor(m_picker->LastColorShape), ColorValueToQColor(value));
+    QCOMPARE(CentreColor(NamedChild<TKVColorShape>(*m_picker, "LastColorShape")), ColorValueToQColor(value));
 }
 
 void TestKVFormColorPicker::keyboardOrder()
 {
-    QCOMPARE(QApplication::focusWidget(), m_picker->TrackBarR);
+    QCOMPARE(QApplication::focusWidget(), NamedChild<QSlider>(*m_picker, "TrackBarR"));
     QStringList order;
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -227,41 +229,48 @@ void TestKVFormColorPicker::keyboardOrder()
     };
     QCOMPARE(order, expected);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), m_picker->BitBtn2);
+    QCOMPARE(QApplication::focusWidget(), NamedChild<QPushButton>(*m_picker, "BitBtn2"));
 }
 
 void TestKVFormColorPicker::editorsStayInStep_data()
 {
     QTest::addColumn<Input>("input");
     QTest::addColumn<std::uint32_t>("value");
-    QTest::newRow("red slider, End") << Input([](TKVFormColorPicker &p) { PressKey(p.TrackBarR, Qt::Key_End); })
-                                     << 0x11FF3344u;
-    QTest::newRow("green slider, Left") << Input([](TKVFormColorPicker &p) { PressKey(p.TrackBarG, Qt::Key_Left); })
-                                        << 0x11223244u;
-    QTest::newRow("blue slider, Right") << Input([](TKVFormColorPicker &p) { PressKey(p.TrackBarB, Qt::Key_Right); })
-                                        << 0x11223345u;
-    QTest::newRow("alpha slider, Home") << Input([](TKVFormColorPicker &p) { PressKey(p.TrackBarA, Qt::Key_Home); })
-                                        << 0x00223344u;
+    QTest::newRow("red slider, End") << Input([](TKVFormColorPicker &p) {
+        PressKey(NamedChild<QSlider>(p, "TrackBarR"), Qt::Key_End);
+    }) << 0x11FF3344u;
+    QTest::newRow("green slider, Left") << Input([](TKVFormColorPicker &p) {
+        PressKey(NamedChild<QSlider>(p, "TrackBarG"), Qt::Key_Left);
+    }) << 0x11223244u;
+    QTest::newRow("blue slider, Right") << Input([](TKVFormColorPicker &p) {
+        PressKey(NamedChild<QSlider>(p, "TrackBarB"), Qt::Key_Right);
+    }) << 0x11223345u;
+    QTest::newRow("alpha slider, Home") << Input([](TKVFormColorPicker &p) {
+        PressKey(NamedChild<QSlider>(p, "TrackBarA"), Qt::Key_Home);
+    }) << 0x00223344u;
     QTest::newRow("red spin edit, typed 200")
-        << Input([](TKVFormColorPicker &p) { TypeInto(p.SpinEditR, QStringLiteral("200")); }) << 0x11C83344u;
+        << Input([](TKVFormColorPicker &p) { TypeInto(NamedChild<QSpinBox>(p, "SpinEditR"), QStringLiteral("200")); })
+        << 0x11C83344u;
     QTest::newRow("green spin edit, typed 5")
-        << Input([](TKVFormColorPicker &p) { TypeInto(p.SpinEditG, QStringLiteral("5")); }) << 0x11220544u;
-    QTest::newRow("blue spin edit, Up") << Input([](TKVFormColorPicker &p) { PressKey(p.SpinEditB, Qt::Key_Up); })
-                                        << 0x11223345u;
+        << Input([](TKVFormColorPicker &p) { TypeInto(NamedChild<QSpinBox>(p, "SpinEditG"), QStringLiteral("5")); })
+        << 0x11220544u;
+    QTest::newRow("blue spin edit, Up") << Input([](TKVFormColorPicker &p) {
+        PressKey(NamedChild<QSpinBox>(p, "SpinEditB"), Qt::Key_Up);
+    }) << 0x11223345u;
     QTest::newRow("blue spin edit, a digit typed and taken back") << Input([](TKVFormColorPicker &p) {
-        TypeInto(p.SpinEditB, QStringLiteral("250"));
-        QTest::keyClick(p.SpinEditB, Qt::Key_Backspace);
+        TypeInto(NamedChild<QSpinBox>(p, "SpinEditB"), QStringLiteral("250"));
+        QTest::keyClick(NamedChild<QSpinBox>(p, "SpinEditB"), Qt::Key_Backspace);
     }) << 0x11223319u;
     QTest::newRow("alpha spin edit, emptied, then 0") << Input([](TKVFormColorPicker &p) {
-        TypeInto(p.SpinEditA, QString());
-        QTest::keyClick(p.SpinEditA, Qt::Key_Backspace);
-        QTest::keyClicks(p.SpinEditA, QStringLiteral("0"));
+        TypeInto(NamedChild<QSpinBox>(p, "SpinEditA"), QString());
+        QTest::keyClick(NamedChild<QSpinBox>(p, "SpinEditA"), Qt::Key_Backspace);
+        QTest::keyClicks(NamedChild<QSpinBox>(p, "SpinEditA"), QStringLiteral("0"));
     }) << 0x00223344u;
     QTest::newRow("one of each") << Input([](TKVFormColorPicker &p) {
-        PressKey(p.TrackBarR, Qt::Key_Home);
-        TypeInto(p.SpinEditG, QStringLiteral("255"));
-        PressKey(p.TrackBarB, Qt::Key_End);
-        TypeInto(p.SpinEditA, QStringLiteral("1"));
+        PressKey(NamedChild<QSlider>(p, "TrackBarR"), Qt::Key_Home);
+        TypeInto(NamedChild<QSpinBox>(p, "SpinEditG"), QStringLiteral("255"));
+        PressKey(NamedChild<QSlider>(p, "TrackBarB"), Qt::Key_End);
+        TypeInto(NamedChild<QSpinBox>(p, "SpinEditA"), QStringLiteral("1"));
     }) << 0x0100FFFFu;
 }
 
@@ -278,11 +287,11 @@ void TestKVFormColorPicker::editorsStayInStep()
 
 void TestKVFormColorPicker::typingIsLeftAsTyped()
 {
-    TypeInto(m_picker->SpinEditG, QStringLiteral("007"));
+    TypeInto(NamedChild<QSpinBox>(*m_picker, "SpinEditG"), QStringLiteral("007"));
     QCOMPARE(m_picker->ColorValue(), 0x00000700u);
-    QCOMPARE(m_picker->SpinEditG->text(), QStringLiteral("007"));
-    QTest::keyClicks(m_picker->SpinEditG, QStringLiteral("8"));
-    QCOMPARE(m_picker->SpinEditG->text(), QStringLiteral("0078"));
+    QCOMPARE(NamedChild<QSpinBox>(*m_picker, "SpinEditG")->text(), QStringLiteral("007"));
+    QTest::keyClicks(NamedChild<QSpinBox>(*m_picker, "SpinEditG"), QStringLiteral("8"));
+    QCOMPARE(NamedChild<QSpinBox>(*m_picker, "SpinEditG")->text(), QStringLiteral("0078"));
     QCOMPARE(OutOfStep(*m_picker, 0x00004E00u), QString());
 }
 
@@ -325,16 +334,16 @@ void TestKVFormColorPicker::draggingASlider()
 void TestKVFormColorPicker::alphaIsNeverDrawn()
 {
     m_picker->SetColorValue(0x80FF0000);
-    const QImage before = m_picker->PreviewColorShape->grab().toImage();
-    QCOMPARE(CentreColor(m_picker->PreviewColorShape), QColor(Qt::red));
-    PressKey(m_picker->TrackBarA, Qt::Key_Home);
+    const QImage before = NamedChild<TKVColorShape>(*m_picker, "PreviewColorShape")->grab().toImage();
+    QCOMPARE(CentreColor(NamedChild<TKVColorShape>(*m_picker, "PreviewColorShape")), QColor(Qt::red));
+    PressKey(NamedChild<QSlider>(*m_picker, "TrackBarA"), Qt::Key_Home);
     QCOMPARE(m_picker->ColorValue(), 0x00FF0000u);
-    QCOMPARE(m_picker->SpinEditA->value(), 0);
-    QCOMPARE(m_picker->PreviewColorShape->grab().toImage(), before);
-    PressKey(m_picker->TrackBarA, Qt::Key_End);
+    QCOMPARE(NamedChild<QSpinBox>(*m_picker, "SpinEditA")->value(), 0);
+    QCOMPARE(NamedChild<TKVColorShape>(*m_picker, "PreviewColorShape")->grab().toImage(), before);
+    PressKey(NamedChild<QSlider>(*m_picker, "TrackBarA"), Qt::Key_End);
     QCOMPARE(m_picker->ColorValue(), 0xFFFF0000u);
-    QCOMPARE(m_picker->SpinEditA->value(), 255);
-    QCOMPARE(m_picker->PreviewColorShape->grab().toImage(), before);
+    QCOMPARE(NamedChild<QSpinBox>(*m_picker, "SpinEditA")->value(), 255);
+    QCOMPARE(NamedChild<TKVColorShape>(*m_picker, "PreviewColorShape")->grab().toImage(), before);
 }
 
 void TestKVFormColorPicker::lastColorRestoresAllFourChannels_data()
@@ -351,16 +360,16 @@ void TestKVFormColorPicker::lastColorRestoresAllFourChannels()
     const std::uint32_t opened = 0x80FF0000;
     m_picker->SetColorValue(opened);
     m_picker->SetLastColorValue(opened);
-    TypeInto(m_picker->SpinEditR, QStringLiteral("10"));
-    PressKey(m_picker->TrackBarG, Qt::Key_End);
-    TypeInto(m_picker->SpinEditB, QStringLiteral("99"));
-    PressKey(m_picker->TrackBarA, Qt::Key_Home);
+    TypeInto(NamedChild<QSpinBox>(*m_picker, "SpinEditR"), QStringLiteral("10"));
+    PressKey(NamedChild<QSlider>(*m_picker, "TrackBarG"), Qt::Key_End);
+    TypeInto(NamedChild<QSpinBox>(*m_picker, "SpinEditB"), QStringLiteral("99"));
+    PressKey(NamedChild<QSlider>(*m_picker, "TrackBarA"), Qt::Key_Home);
     QCOMPARE(m_picker->ColorValue(), 0x000AFF63u);
-    QTest::mousePress(m_picker->LastColorShape, button, {}, QPoint(16, 60));
+    QTest::mousePress(NamedChild<TKVColorShape>(*m_picker, "LastColorShape"), button, {}, QPoint(16, 60));
     QCOMPARE(OutOfStep(*m_picker, opened), QString());
-    QTest::mouseRelease(m_picker->LastColorShape, button, {}, QPoint(16, 60));
+    QTest::mouseRelease(NamedChild<TKVColorShape>(*m_picker, "LastColorShape"), button, {}, QPoint(16, 60));
     QCOMPARE(m_picker->LastColorValue(), opened);
-    QCOMPARE(CentreColor(m_picker->LastColorShape), QColor(Qt::red));
+    QCOMPARE(CentreColor(NamedChild<TKVColorShape>(*m_picker, "LastColorShape")), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestKVFormColorPicker)

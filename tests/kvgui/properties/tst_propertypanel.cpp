@@ -15,7 +15,7 @@
 #include "kvgui/properties/kvfloatspinedit.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
-#include "namedaction.h"
+#include "namedchild.h"
 
 #include <QCheckBox>
 #include <QClipboard>

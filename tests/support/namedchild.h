@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAction>
+#include <QTest>
+
+// A part of a window by its object name, as a user meets it on screen; the
+// windows keep their parts to themselves. A missing one fails the test.
+template<typename T>
+T *NamedChild(const QObject &owner, const char *name)
+{
+    auto *child = owner.findChild<T *>(QString::fromLatin1(name));
+    if (!child)
+        QTest::qFail(qPrintable(QStringLiteral("nothing named ") + QString::fromLatin1(name)), __FILE__, __LINE__);
+    return child;
+}
+
+inline QAction *NamedAction(const QObject &owner, const char *name)
+{
+    return NamedChild<QAction>(owner, name);
+}
