@@ -40,7 +40,9 @@ public:
         // Not in the index is not in the store: appended without GetObj's
         // search through every member, which made a log of many names slow.
         TJSONObject *entry = m_coords.Append(name, std::make_unique<TJSONObject>(&m_coords));
-        m_index.Add(name, entry);
+        entry->Names.Reserve(int(ValueKeys.size()));
+        entry->Values.Reserve(int(ValueKeys.size()));
+        m_index.IndexAppended();
         return entry;
     }
 

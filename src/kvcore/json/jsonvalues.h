@@ -43,6 +43,9 @@ public:
         return raw;
     }
 
+    // Room for count items without growing, for a container whose size is known.
+    void Reserve(int count) { m_items.reserve(static_cast<std::size_t>(count)); }
+
     template<class U>
     U *Insert(int index, std::unique_ptr<U> item)
     {

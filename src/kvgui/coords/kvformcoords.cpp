@@ -8,8 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 
 namespace {
 
@@ -18,18 +17,8 @@ constexpr QSize MinimumSize(120, 120);
 constexpr QSize MaximumSize(240, 480);
 constexpr int ButtonHeight = 30;
 constexpr int ButtonWidth = 40;
-constexpr int CoordinateIcon = 4; // the menu's coordinates picture
 
 } // namespace
-
-QVariant TCoordNode::data(int column, int role) const
-{
-    if (role == Qt::ToolTipRole)
-        return QTreeWidgetItem::data(column, Qt::DisplayRole);
-    if (role == Qt::DecorationRole)
-        return KVIcons::Menu(CoordinateIcon);
-    return TTreeNodeJSON::data(column, role);
-}
 
 TKVFormCoords::TKVFormCoords(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
@@ -41,17 +30,20 @@ TKVFormCoords::TKVFormCoords(QWidget *owner)
     setMaximumSize(MaximumSize);
     resize(ClientSize);
 
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new QTreeView(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(false);
     TreeView1->setFrameShape(QFrame::NoFrame);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setIconSize(QSize(16, 16));
+    // Every row is one line: the view need not measure a long list row by row.
+    TreeView1->setUniformRowHeights(true);
+    TreeView1->setModel(&m_rows);
     QPalette palette = TreeView1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     TreeView1->setPalette(palette);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TKVFormCoords::TreeView1Change);
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TKVFormCoords::TreeView1Change);
 
     const struct
     {
@@ -102,9 +94,8 @@ TKVFormCoords::TKVFormCoords(QWidget *owner)
 
 TKVFormCoords::~TKVFormCoords()
 {
-    // Nodes point into the store.
-    m_current = nullptr;
-    TreeView1->clear();
+    // The list reads the store and its rows: it goes before they do.
+    delete TreeView1;
     Guarded([this] { m_store.Save(); });
 }
 
@@ -112,7 +103,7 @@ void TKVFormCoords::ReadLogAndSync()
 {
     Guarded([this] {
         m_log.ReadAll(m_store.Coords);
-        SyncTree();
+        m_rows.Sync();
     });
 }
 
@@ -124,7 +115,7 @@ void TKVFormCoords::FollowLog()
     Guarded([this] {
         if (!m_log.ReadAppended(m_store.Coords))
             return;
-        SyncTree();
+        m_rows.Sync();
         // The current coordinate may have been found again at another place.
         Q_EMIT CurrentChanged();
     });
@@ -135,52 +126,26 @@ void TKVFormCoords::KVARefreshExecute()
     ReadLogAndSync();
 }
 
-void TKVFormCoords::SyncTree()
-{
-    QSet<const TJSONStreamClass *> shown;
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        shown.insert(static_cast<TCoordNode *>(*it)->JSON);
-    // Added at once: one by one, the tree would lay itself out for each.
-    QList<QTreeWidgetItem *> added;
-    const int count = m_store.Coords.Count();
-    for (int i = 0; i < count; ++i) {
-        TJSONStreamClass *value = m_store.Coords.ValueAt(i);
-        if (shown.contains(value))
-            continue;
-        auto *node = new TCoordNode;
-        node->setText(0, QString::fromStdString(m_store.Coords.NameAt(i)->Value));
-        node->JSON = value;
-        added.append(node);
-    }
-    TreeView1->addTopLevelItems(added);
-}
-
 void TKVFormCoords::KVARemoveExecute()
 {
-    auto *node = static_cast<TCoordNode *>(TreeView1->currentItem());
-    if (!node)
+    const QModelIndex current = TreeView1->currentIndex();
+    if (!current.isValid())
         return;
-    QTreeWidgetItem *previous = TreeView1->itemAbove(node);
-    const int index = m_store.Coords.Values.IndexOf(node->JSON);
     // Nothing may point at the value once it is freed.
-    m_current = nullptr;
-    TreeView1->setCurrentItem(previous);
-    delete node;
-    m_store.Coords.Values.Delete(index);
-    m_store.Coords.Names.Delete(index);
+    TreeView1->setCurrentIndex(current.siblingAtRow(current.row() - 1));
+    m_rows.Remove(current.row());
 }
 
 void TKVFormCoords::KVAApplyUpdate()
 {
-    const bool selected = TreeView1->currentItem() != nullptr;
+    const bool selected = TreeView1->currentIndex().isValid();
     KVAApply->setEnabled(selected);
     KVARemove->setEnabled(selected);
 }
 
 void TKVFormCoords::TreeView1Change()
 {
-    const auto *node = static_cast<const TCoordNode *>(TreeView1->currentItem());
-    m_current = node ? static_cast<const TJSONObject *>(node->JSON) : nullptr;
+    m_current = static_cast<const TJSONObject *>(m_rows.Coordinate(TreeView1->currentIndex()));
     KVAApplyUpdate();
     Q_EMIT CurrentChanged();
 }

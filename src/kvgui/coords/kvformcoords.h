@@ -3,7 +3,7 @@
 
 #include "kvcore/coords/coordstore.h"
 #include "kvcore/coords/gamelogfollower.h"
-#include "kvgui/common/kvtreenodes.h"
+#include "kvgui/coords/coordlistmodel.h"
 
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -11,19 +11,7 @@
 
 class QAction;
 class QToolButton;
-class QTreeWidget;
-
-// A node of the coordinates list: a coordinate's name, tied to its values.
-// Its tool tip is its name and its picture the tool's, kept once for all
-// nodes rather than in each of a long list.
-class TCoordNode : public TTreeNodeJSON
-{
-public:
-    TCoordNode()
-        : TTreeNodeJSON(UserType)
-    {}
-    QVariant data(int column, int role) const override;
-};
+class QTreeView;
 
 // The coordinates tool: a small stay-on-top window listing the coordinates
 // that the running game wrote to its log, one of which is shown on the map
@@ -62,7 +50,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QTreeWidget *TreeView1 = nullptr;
+    QTreeView *TreeView1 = nullptr;
 
     QAction *KVARefresh = nullptr;
     QAction *KVAApply = nullptr;
@@ -70,10 +58,10 @@ private:
 
     void ReadLogAndSync();
     void FollowLog();
-    void SyncTree();
     void TreeView1Change();
 
     TCoordStore m_store;
+    TCoordListModel m_rows{m_store.Coords, nullptr};
     TGameLogFollower m_log{LogFileName};
     QFileSystemWatcher m_logWatcher;
     QTimer m_logPoll;

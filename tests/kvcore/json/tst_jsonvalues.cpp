@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonnameindex.h"
 
 #include <QTest>
 
@@ -11,6 +12,7 @@ class TestJsonValues : public QObject
 private Q_SLOTS:
     void lookupByName_data();
     void lookupByName();
+    void nameIndexAgreesWithByNameAsItGrows();
     void indexAccessorsReportTheIndex_data();
     void indexAccessorsReportTheIndex();
     void byteAtReadsLeastSignificantFirst();
@@ -42,8 +44,36 @@ void TestJsonValues::lookupByName()
     const auto object = ParsedObject("{\"Speed\" : 1, \"speed\" : 2, \"\xC3\xA9l\" : 3}");
     auto *found = dynamic_cast<TJSONNumber *>(object->Find(name.toStdString(), caseSensitive));
     QCOMPARE(found ? static_cast<int>(found->Value) : -1, expected);
-    if (!caseSensitive)
+    if (!caseSensitive) {
         QCOMPARE(object->ByName(name.toStdString()), object->Find(name.toStdString(), false));
+        QCOMPARE(TJSONNameIndex(object.get()).Find(name.toStdString()), object->ByName(name.toStdString()));
+    }
+}
+
+void TestJsonValues::nameIndexAgreesWithByNameAsItGrows()
+{
+    // Members known when the index is made, then many more appended: every
+    // look-up, in any ASCII case, finds what ByName finds, also the first of
+    // two keys that differ only in case.
+    TJSONObject object(nullptr);
+    for (int i = 0; i < 10; ++i)
+        SetNum(&object, "Key" + std::to_string(i), i);
+    TJSONNameIndex index(&object);
+    for (int i = 10; i < 3000; ++i) {
+        const std::string key = (i % 2 ? "KEY" : "key") + std::to_string(i / 2);
+        object.Append(key, std::make_unique<TJSONNumber>(&object, i));
+        index.IndexAppended();
+    }
+    for (int i = 0; i < 1600; ++i) {
+        for (const std::string prefix : {"key", "KEY", "kEy"}) {
+            const std::string probe = prefix + std::to_string(i);
+            QCOMPARE(index.Find(probe), object.ByName(probe));
+        }
+    }
+    QVERIFY(index.Find("key5"));
+    QCOMPARE(static_cast<TJSONNumber *>(index.Find("key5"))->Value, 5.0);
+    QCOMPARE(static_cast<TJSONNumber *>(index.Find("key1499"))->Value, 2998.0);
+    QCOMPARE(index.Find("key1500"), nullptr);
 }
 
 void TestJsonValues::indexAccessorsReportTheIndex_data()

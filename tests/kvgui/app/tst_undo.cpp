@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "coordslist.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/coords/kvformcoords.h"
@@ -189,8 +190,7 @@ const std::map<QString, TEdit> &Edits()
              Select(w, QStringLiteral("Kamerák/1"));
              w.ExecuteAction(NamedAction(w, "KVACoords"));
              TKVFormCoords *coords = w.CoordsForm();
-             NamedChild<QTreeWidget>(*coords, "TreeView1")
-                 ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(0));
+             ClickCoordinate(*coords, 0);
              NamedAction(*coords, "KVAApply")->trigger();
          }},
         {QStringLiteral("source applied"),

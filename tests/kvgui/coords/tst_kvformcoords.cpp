@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "coordslist.h"
 #include "jsontestutil.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
@@ -13,7 +14,6 @@
 
 #include <QSlider>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -27,14 +27,6 @@ const QByteArray Log = "start\r\n"
                        "Coords: player (H\xED"
                        "d) x: 40 y: 50 z: 60 h: 1 v: 0\r\n"
                        "Coords: player (Torony) x: -5 y: 0 z: -5 h: 0 v: 0\r\n";
-
-QStringList Names(const QTreeWidget *tree)
-{
-    QStringList names;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        names.append(tree->topLevelItem(i)->text(0));
-    return names;
-}
 
 } // namespace
 
@@ -101,13 +93,12 @@ void TestKVFormCoords::opensFromTheMenuOnce()
     QVERIFY(coords->isVisible());
     QCOMPARE(coords->windowTitle(), QStringLiteral("Koordináták"));
     QVERIFY(coords->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
+    QCOMPARE(CoordNames(*coords),
              (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
     m_window->UpdateActions();
     QVERIFY(!NamedAction(*m_window, "KVACoords")->isEnabled());
     QVERIFY(!NamedAction(*coords, "KVAApply")->isEnabled());
-    NamedChild<QTreeWidget>(*coords, "TreeView1")
-        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(0));
+    ClickCoordinate(*coords, 0);
     QVERIFY(NamedAction(*coords, "KVAApply")->isEnabled());
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
@@ -123,20 +114,18 @@ void TestKVFormCoords::refreshUpdatesKnownNamesInPlace()
                                                 "Coords: player (\xDA"
                                                 "j) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
     NamedAction(*coords, "KVARefresh")->trigger();
-    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
-             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony"),
-                          QStringLiteral("\u00DAj")}));
+    QCOMPARE(CoordNames(*coords), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony"),
+                                               QStringLiteral("\u00DAj")}));
     QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 11.0);
 }
 
 void TestKVFormCoords::followsWhatTheGameAppends()
 {
     TKVFormCoords *coords = Open();
-    QTreeWidget *tree = NamedChild<QTreeWidget>(*coords, "TreeView1");
     const QStringList opened{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")};
     AppendFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 12 y: 22 z: 32 h: 0 v: 0\r\n"
                                            "Coords: player (Kert) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
-    QTRY_COMPARE(Names(tree), opened + QStringList(QStringLiteral("Kert")));
+    QTRY_COMPARE(CoordNames(*coords), opened + QStringList(QStringLiteral("Kert")));
     QCOMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 12.0);
 
     // The game restarted: its new log is read from the start.
@@ -144,7 +133,7 @@ void TestKVFormCoords::followsWhatTheGameAppends()
     QTRY_COMPARE(GetNum(coords->Coords().ValueAt(0), "x", 0), 13.0);
     AppendFile(TKVFormCoords::LogFileName, "Coords: player (Hegy) x: 1 y: 2 z: 3 h: 4 v: 5\n");
     const QStringList followed = opened + QStringList{QStringLiteral("Kert"), QStringLiteral("Hegy")};
-    QTRY_COMPARE(Names(tree), followed);
+    QTRY_COMPARE(CoordNames(*coords), followed);
 
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
@@ -156,16 +145,15 @@ void TestKVFormCoords::followsWhatTheGameAppends()
 void TestKVFormCoords::removalSelectsTheNodeAbove()
 {
     TKVFormCoords *coords = Open();
-    QTreeWidget *tree = NamedChild<QTreeWidget>(*coords, "TreeView1");
-    tree->setCurrentItem(tree->topLevelItem(2));
+    ClickCoordinate(*coords, 2);
     NamedAction(*coords, "KVARemove")->trigger();
-    QCOMPARE(Names(tree), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd")}));
-    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    QCOMPARE(CoordNames(*coords), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd")}));
+    QCOMPARE(CurrentCoordRow(*coords), 1);
     QCOMPARE(coords->Current(), coords->Coords().ValueAt(1));
-    tree->setCurrentItem(tree->topLevelItem(0));
+    ClickCoordinate(*coords, 0);
     NamedAction(*coords, "KVARemove")->trigger();
-    QCOMPARE(Names(tree), QStringList{QStringLiteral("Híd")});
-    QCOMPARE(tree->currentItem(), nullptr);
+    QCOMPARE(CoordNames(*coords), QStringList{QStringLiteral("Híd")});
+    QCOMPARE(CurrentCoordRow(*coords), -1);
     QCOMPARE(coords->Current(), nullptr);
     QCOMPARE(coords->Coords().Count(), 1);
 }
@@ -190,8 +178,7 @@ void TestKVFormCoords::applyWritesThePanelsFields()
     if (slider >= 0)
         static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
     TKVFormCoords *coords = Open();
-    NamedChild<QTreeWidget>(*coords, "TreeView1")
-        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(1));
+    ClickCoordinate(*coords, 1);
     NamedAction(*coords, "KVAApply")->trigger();
     TJSONStreamClass *item = m_window->SelectedNode()->JSON;
     for (const QString &check : written.split(QLatin1Char(' '))) {
@@ -217,11 +204,10 @@ void TestKVFormCoords::storeSurvivesCloseAndReopen()
     QVERIFY(QFile::exists(TCoordStore::FileName));
     QVERIFY(QFile::remove(TKVFormCoords::LogFileName));
     TKVFormCoords *coords = Open();
-    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
+    QCOMPARE(CoordNames(*coords),
              (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
     // Closing the main window closes the tool too, and the store is saved.
-    NamedChild<QTreeWidget>(*coords, "TreeView1")
-        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(0));
+    ClickCoordinate(*coords, 0);
     NamedAction(*coords, "KVARemove")->trigger();
     m_window.reset();
     TCoordStore store;
@@ -242,8 +228,7 @@ void TestKVFormCoords::markerFollowsTheSelection()
     };
     TKVFormCoords *coords = Open();
     QVERIFY(!isYellow());
-    NamedChild<QTreeWidget>(*coords, "TreeView1")
-        ->setCurrentItem(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItem(2));
+    ClickCoordinate(*coords, 2);
     QVERIFY(isYellow());
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
@@ -257,13 +242,12 @@ void TestKVFormCoords::badNumberLeavesTheTreeAsItWas()
     TKVFormCoords *coords = Open();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("\"abc\" is an invalid float"));
-    QCOMPARE(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItemCount(), 0);
+    QCOMPARE(CoordNames(*coords).size(), 0);
     // What was read before the bad line is in the store and shows after a good refresh.
     WriteFile(TKVFormCoords::LogFileName, Log);
     NamedAction(*coords, "KVARefresh")->trigger();
-    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")),
-             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony"),
-                          QStringLiteral("Rossz")}));
+    QCOMPARE(CoordNames(*coords), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony"),
+                                               QStringLiteral("Rossz")}));
 }
 
 void TestKVFormCoords::brokenStoreIsKept()
@@ -273,7 +257,7 @@ void TestKVFormCoords::brokenStoreIsKept()
     TKVFormCoords *coords = Open();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Read beyond end of stream"));
-    QCOMPARE(NamedChild<QTreeWidget>(*coords, "TreeView1")->topLevelItemCount(), 3);
+    QCOMPARE(CoordNames(*coords).size(), 3);
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
     QCOMPARE(FileBytes(TCoordStore::UnreadableBackupFileName), QByteArray("{\"A\" :"));
@@ -310,7 +294,7 @@ void TestKVFormCoords::specialFilesReadAsMissing()
     QVERIFY(fifo.Created());
     DialogAnswerer answerer({});
     TKVFormCoords *coords = Open();
-    QCOMPARE(Names(NamedChild<QTreeWidget>(*coords, "TreeView1")), names);
+    QCOMPARE(CoordNames(*coords), names);
     QVERIFY(answerer.Boxes().isEmpty());
     QVERIFY(!fifo.ReaderWasStuck());
     coords->close();
