@@ -5,8 +5,7 @@
 
 #include <string_view>
 
-// QSaveFile does not report a short write (a full disk) and replaces files
-// that nobody may write, as root also giving them to root: hence our own.
+// QSaveFile does not report a short write, and as root replaces read-only files and makes them root's.
 //
 // Replaces the file with the bytes atomically, as TAtomicFile does. Missing
 // folders on the path are created. Throws EFileError carrying the system's
