@@ -35,6 +35,14 @@ enum class TSectionShape {
     Strings, // an array of strings, each its own caption
 };
 
+// Where the map shows an item of a kind.
+enum class TMapPlace {
+    Nowhere,
+    OwnPoint,  // its own "x" and "z"
+    Positions, // each point of its "position" array
+    FromTo,    // its "from" and its "to" point
+};
+
 struct TItemKindInfo
 {
     TItemKind Kind;
@@ -56,6 +64,7 @@ struct TItemKindInfo
     // items; nullptr for every other kind.
     const char *SectionKey;
     TSectionShape Shape;
+    TMapPlace MapPlace;
 };
 
 const TItemKindInfo &ItemKindInfo(TItemKind kind);

@@ -16,24 +16,23 @@ std::optional<TWorldPoint> PointOf(TJSONStreamClass *at)
 
 bool ShownOnMap(TItemKind kind)
 {
-    return kind == TItemKind::TerrainM || kind == TItemKind::MenuCamera || kind == TItemKind::Building
-           || kind == TItemKind::Teleport;
+    return ItemKindInfo(kind).MapPlace != TMapPlace::Nowhere;
 }
 
 std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, TJSONStreamClass *item, int position)
 {
-    switch (kind) {
-    case TItemKind::TerrainM:
-    case TItemKind::MenuCamera:
+    switch (ItemKindInfo(kind).MapPlace) {
+    case TMapPlace::OwnPoint:
         return PointOf(item);
-    case TItemKind::Building: {
+    case TMapPlace::Positions: {
         const TJSONArray *positions = GetArr(item, "position", false);
         return positions && position >= 0 && position < positions->Count() ? PointOf(positions->ItemAt(position))
                                                                            : std::nullopt;
     }
-    case TItemKind::Teleport:
+    case TMapPlace::FromTo:
         return PointOf(GetObj(item, position == 0 ? "from" : "to", false));
-    default:
-        return std::nullopt;
+    case TMapPlace::Nowhere:
+        break;
     }
+    return std::nullopt;
 }

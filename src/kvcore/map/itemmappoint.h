@@ -8,12 +8,11 @@
 
 class TJSONStreamClass;
 
-// Whether the map shows items of the kind: terrain modifiers, menu cameras,
-// buildings and teleports.
+// Whether the map shows items of the kind, as the kind's row says.
 bool ShownOnMap(TItemKind kind);
 
-// Where the map shows an item at the position a selection names: a terrain
-// modifier's or camera's own point, a building's position of that index, a
-// teleport's "from" (0) or "to" (1). Nothing for kinds the map does not show
-// and for a point the item lacks; reading creates nothing.
+// Where the map shows an item at the position a selection names, by the
+// kind's map place: its own point, its "position" of that index, its "from"
+// (0) or "to" (1). Nothing for kinds the map does not show and for a point
+// the item lacks; reading creates nothing.
 std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, TJSONStreamClass *item, int position);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/modpacker/modarchive.h"
 
+#include "kvcore/io/atomicfile.h"
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/modpacker/fileblocks.h"
 #include "kvcore/modpacker/packtempname.h"
 
-#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -20,10 +20,6 @@
 #include <zip.h>
 #define ZLIB_CONST
 #include <zlib.h>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -339,45 +335,15 @@ private:
     zip_t *m_zip = nullptr;
 };
 
-// The archive reaches the disk before the rename makes it the file.
-void SyncToDisk(const QString &fileName)
-{
-#ifdef Q_OS_UNIX
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
-        throw EFileError("Unable to write file " + Quoted(fileName));
-#else
-    Q_UNUSED(fileName);
-#endif
-}
-
-void ReplaceFile(QTemporaryFile &written, const QString &fileName)
-{
-    SyncToDisk(written.fileName());
-    const QFileInfo target(fileName);
-    // By name: the file at that path is libzip's, not the one this object opened.
-    QFile::setPermissions(written.fileName(),
-                          target.exists() ? target.permissions()
-                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(FileSystemPath(written.fileName()), FileSystemPath(fileName), error);
-    if (error)
-        throw EFileError("Unable to write file " + Quoted(fileName) + ": " + error.message());
-    written.setAutoRemove(false);
-}
-
 } // namespace
 
 void WriteModArchive(const QString &zipFileName, const std::vector<TModArchiveEntry> &entries, std::string_view modInfo)
 {
     // libzip writes to a temporary file of its own and renames it over this
-    // one; this one becomes the archive only once it is on the disk.
-    QTemporaryFile archive(PackTempTemplate(zipFileName));
-    if (!archive.open())
-        throw EFileError("Unable to create file " + Quoted(zipFileName) + ": " + archive.errorString().toStdString());
-    archive.close();
+    // one by name, which the commit allows for.
+    TAtomicFile archive(zipFileName, [](const QString &target) { return PackTempTemplate(target); });
     TDeflateSpool spool(PackTempTemplate(zipFileName, QStringLiteral("part")));
-    TZipWriter zip(archive.fileName(), zipFileName);
+    TZipWriter zip(archive.TemporaryName(), zipFileName);
 
     for (const TModArchiveEntry &entry : entries) {
         ThrowIfInterrupted();
@@ -400,5 +366,5 @@ void WriteModArchive(const QString &zipFileName, const std::vector<TModArchiveEn
         zip.Add("mod.nfo", zip_source_buffer(zip.Zip(), modInfo.data(), modInfo.size(), 0), false);
 
     zip.Close();
-    ReplaceFile(archive, zipFileName);
+    archive.Commit();
 }

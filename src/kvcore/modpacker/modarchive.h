@@ -16,8 +16,8 @@ struct TModArchiveEntry
 
 // Writes a ZIP archive holding the entries in their order and then
 // "mod.nfo" with the given text. Each entry is deflated, or stored when
-// deflate does not make it smaller. The archive goes to a temporary file
-// beside zipFileName, which replaces that file only when complete: on any
+// deflate does not make it smaller. The archive replaces zipFileName as any
+// file the program saves does (TAtomicFile), only when complete: on any
 // failure EFileError is thrown and the folder is as it was. Stops with
 // EFileError when the thread is asked to stop.
 void WriteModArchive(const QString &zipFileName, const std::vector<TModArchiveEntry> &entries,

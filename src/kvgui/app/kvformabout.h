@@ -20,6 +20,12 @@ public:
     // Centred on the screen of the parent, not on the parent.
     explicit TKVFormAbout(QWidget *parent);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Label4Click();
+
     QLabel *Image1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -27,10 +33,4 @@ public:
     QLabel *Label4 = nullptr;
     QWidget *Shape1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void Label4Click();
 };

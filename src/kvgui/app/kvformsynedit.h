@@ -42,11 +42,6 @@ public:
 
     TApplyHandler OnApply;
 
-    QsciScintilla *SynEdit1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,6 +56,10 @@ private:
     void ShowReadFailure(std::size_t offset);
     void BitBtn2Click();
 
+    QsciScintilla *SynEdit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *BitBtn1 = nullptr; // Cancel
+    QPushButton *BitBtn2 = nullptr; // OK
     // The text as it was opened, line by line, for the change marks.
     QStringList m_openedLines;
 };

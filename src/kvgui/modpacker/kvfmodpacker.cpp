@@ -60,6 +60,7 @@ TKVFModPacker::~TKVFModPacker()
 void TKVFModPacker::StartPacking(const QString &fileName)
 {
     Thread = new TKVModPackerThread(this);
+    Thread->setObjectName(QStringLiteral("ModPackerThread"));
     Thread->ZipFileName = fileName;
     connect(Thread, &TKVModPackerThread::StatusHandOver, this, &TKVFModPacker::SetCaption,
             Qt::BlockingQueuedConnection);

@@ -25,10 +25,6 @@ public:
     // Escape and the like: the user cannot close the window.
     void reject() override;
 
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *CancelButton = nullptr;
-    TKVModPackerThread *Thread = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -39,6 +35,9 @@ private:
     void Cancel();
     void WorkerEnded();
 
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *CancelButton = nullptr;
+    TKVModPackerThread *Thread = nullptr;
     bool m_closeAllowed = false;
     // Hand-overs that arrive while the window goes away are not carried out.
     bool m_leaving = false;

@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Downloading = QStringLiteral("status: Fájllista letöltése...");
@@ -163,6 +166,8 @@ private Q_SLOTS:
     void entriesAreStoredWhenDeflateDoesNotShrinkThem_data();
     void entriesAreStoredWhenDeflateDoesNotShrinkThem();
     void earlierArchiveIsPackedAndReplaced();
+    void archiveIsReplacedAsEverySavedFile_data();
+    void archiveIsReplacedAsEverySavedFile();
 
 private:
     QString Game(const QString &path = {}) const { return m_dir->filePath(QStringLiteral("game/") + path); }
@@ -504,6 +509,8 @@ void TestModPacker::writeFailures_data()
     QTest::newRow("the disk fills up") << QStringLiteral("disk full") << QByteArray("{}");
     QTest::newRow("a folder where the archive goes") << QStringLiteral("folder") << QByteArray("{}");
     QTest::newRow("no such folder") << QStringLiteral("no folder") << QByteArray("{}");
+    // Root could replace it; an archive nobody may write is still kept.
+    QTest::newRow("a read-only archive") << QStringLiteral("read-only") << QByteArray("{}");
 }
 
 void TestModPacker::writeFailures()
@@ -539,6 +546,8 @@ void TestModPacker::writeFailures()
     } else if (failure == QStringLiteral("disk full")) {
         WriteFile(Game(QStringLiteral("big.bin")), Noise(1 << 20));
         diskNearlyFull = std::make_unique<FileSizeLimit>(4096);
+    } else if (failure == QStringLiteral("read-only")) {
+        QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     } else if (failure == QStringLiteral("folder")) {
         QVERIFY(QDir().mkpath(archive));
         WriteFile(archive + QStringLiteral("/inside.txt"), "inside");
@@ -819,6 +828,53 @@ void TestModPacker::earlierArchiveIsPackedAndReplaced()
     QVERIFY(entries.constLast().Content.endsWith("New files: 10\r\n     Modified files: 0\r\n"));
     QCOMPARE(QDir(Game(QStringLiteral("sub/mods"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("mine.zip")});
+}
+
+void TestModPacker::archiveIsReplacedAsEverySavedFile_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("linked"); // the archive's name is a link to another folder
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("anotherUsers");
+
+    QTest::newRow("a new archive gets the usual mode") << false << false << 0644 << false;
+    QTest::newRow("the mode is kept") << true << false << 0620 << false;
+    QTest::newRow("a link is written through") << true << true << 0644 << false;
+    QTest::newRow("root keeps the user's ownership") << true << false << 0644 << true;
+}
+
+void TestModPacker::archiveIsReplacedAsEverySavedFile()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, linked);
+    QFETCH(int, mode);
+    QFETCH(bool, anotherUsers);
+    if (anotherUsers && ::geteuid() != 0)
+        QSKIP("only root can replace a file that another user owns");
+    const QString real = linked ? m_dir->filePath(QStringLiteral("real/mod.zip")) : Archive();
+    const QByteArray realName = QFile::encodeName(real);
+    if (earlier) {
+        WriteFile(real, "old");
+        QCOMPARE(::chmod(realName.constData(), static_cast<mode_t>(mode)), 0);
+    }
+    if (linked)
+        QVERIFY(QFile::link(QStringLiteral("../real/mod.zip"), Archive()));
+    if (anotherUsers)
+        QCOMPARE(::chown(realName.constData(), UnprivilegedFs::Nobody, UnprivilegedFs::Nobody), 0);
+
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, "{}"));
+    QCOMPARE(ZipEntryNames(real).size(), PackedWithEmptyList.size() + 1);
+    QCOMPARE(QFileInfo(Archive()).isSymLink(), linked);
+    struct stat replaced
+    {};
+    QCOMPARE(::stat(realName.constData(), &replaced), 0);
+    QCOMPARE(replaced.st_mode & 07777, static_cast<mode_t>(mode));
+    QCOMPARE(replaced.st_uid, anotherUsers ? UnprivilegedFs::Nobody : ::geteuid());
+    // The temporary files were beside the real archive, and are gone.
+    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("mod.zip")});
+    QCOMPARE(OutFolder(), QStringList{QStringLiteral("mod.zip")});
 }
 
 QTEST_GUILESS_MAIN(TestModPacker)

@@ -96,24 +96,30 @@ void TestKVFormAbout::layoutAndTexts()
         QVERIFY((about.geometry().center() - m_window->geometry().center()).manhattanLength() > 50);
         QCOMPARE(about.palette().color(QPalette::Window), QColor(0xF4F4F4));
 
-        QCOMPARE(about.Image1->geometry(), QRect(0, 0, 224, 222));
-        QCOMPARE(about.Image1->pixmap().size(), QSize(222, 222));
-        QCOMPARE(about.Label1->text(), QStringLiteral("Karvelin"));
-        QCOMPARE(about.Label1->pos(), QPoint(232, 16));
-        QVERIFY(about.Label1->font().bold());
-        QVERIFY(qAbs(QFontMetrics(about.Label1->font()).height() - 50) <= 1);
-        QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(0x2A2A2A));
-        QCOMPARE(about.Label2->text(), QStringLiteral("v" KV_PROJECT_VERSION " (Linux)"));
-        QCOMPARE(about.Label2->pos(), QPoint(232, 72));
-        QVERIFY(about.Label3->text().startsWith(QStringLiteral("Programozta: ")));
-        QCOMPARE(about.Label3->pos(), QPoint(232, 104));
-        QCOMPARE(about.Label4->text(), QStringLiteral("Ikonok: Tango Desktop Project"));
-        QCOMPARE(about.Label4->pos(), QPoint(232, 128));
-        QCOMPARE(about.Label4->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(about.Shape1->geometry(), QRect(0, 220, 514, 40));
-        QCOMPARE(about.BitBtn1->text(), QStringLiteral("OK"));
-        QCOMPARE(about.BitBtn1->geometry(), QRect(404, 226, 100, 28));
-        QVERIFY(about.BitBtn1->isDefault());
+        const auto *image = NamedChild<QLabel>(about, "Image1");
+        QCOMPARE(image->geometry(), QRect(0, 0, 224, 222));
+        QCOMPARE(image->pixmap().size(), QSize(222, 222));
+        const auto *title = NamedChild<QLabel>(about, "Label1");
+        QCOMPARE(title->text(), QStringLiteral("Karvelin"));
+        QCOMPARE(title->pos(), QPoint(232, 16));
+        QVERIFY(title->font().bold());
+        QVERIFY(qAbs(QFontMetrics(title->font()).height() - 50) <= 1);
+        QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x2A2A2A));
+        const auto *version = NamedChild<QLabel>(about, "Label2");
+        QCOMPARE(version->text(), QStringLiteral("v" KV_PROJECT_VERSION " (Linux)"));
+        QCOMPARE(version->pos(), QPoint(232, 72));
+        const auto *authors = NamedChild<QLabel>(about, "Label3");
+        QVERIFY(authors->text().startsWith(QStringLiteral("Programozta: ")));
+        QCOMPARE(authors->pos(), QPoint(232, 104));
+        const auto *credit = NamedChild<QLabel>(about, "Label4");
+        QCOMPARE(credit->text(), QStringLiteral("Ikonok: Tango Desktop Project"));
+        QCOMPARE(credit->pos(), QPoint(232, 128));
+        QCOMPARE(credit->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(NamedChild<QWidget>(about, "Shape1")->geometry(), QRect(0, 220, 514, 40));
+        const auto *ok = NamedChild<QPushButton>(about, "BitBtn1");
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(ok->geometry(), QRect(404, 226, 100, 28));
+        QVERIFY(ok->isDefault());
     });
     QCOMPARE(result, int(QDialog::Rejected));
 }
@@ -121,12 +127,12 @@ void TestKVFormAbout::layoutAndTexts()
 void TestKVFormAbout::creditOpensItsPageAndStaysOpen()
 {
     WithAbout([this](TKVFormAbout &about) {
-        QTest::mouseClick(about.Label4, Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QLabel>(about, "Label4"), Qt::LeftButton);
         QCOMPARE(m_browser->Opened,
                  QList<QUrl>{QUrl(QStringLiteral("http://tango.freedesktop.org/Tango_Icon_Library"))});
         QVERIFY(about.isVisible());
         // Only the credit is a link.
-        QTest::mouseClick(about.Label3, Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QLabel>(about, "Label3"), Qt::LeftButton);
         QCOMPARE(m_browser->Opened.size(), 1);
     });
 }
@@ -145,7 +151,7 @@ void TestKVFormAbout::closes()
     QFETCH(int, result);
     const int closedWith = WithAbout([okButton](TKVFormAbout &about) {
         if (okButton)
-            QTest::mouseClick(about.BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(NamedChild<QPushButton>(about, "BitBtn1"), Qt::LeftButton);
         else
             about.close();
         QVERIFY(!about.isVisible());

@@ -38,24 +38,45 @@ void Type(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
+// The editor's parts, as a user meets them.
+QsciScintilla *Text(const TKVFormSynEdit &editor)
+{
+    return NamedChild<QsciScintilla>(editor, "SynEdit1");
+}
+
+QPushButton *OkButton(const TKVFormSynEdit &editor)
+{
+    return NamedChild<QPushButton>(editor, "BitBtn2");
+}
+
+QPushButton *CancelButton(const TKVFormSynEdit &editor)
+{
+    return NamedChild<QPushButton>(editor, "BitBtn1");
+}
+
+QLabel *Message(const TKVFormSynEdit &editor)
+{
+    return NamedChild<QLabel>(editor, "Label1");
+}
+
 // Replaces the whole text the way a user pastes one in.
 void PasteOver(TKVFormSynEdit &editor, const QByteArray &utf8)
 {
     QApplication::clipboard()->setText(QString::fromUtf8(utf8));
-    QTest::keyClick(editor.SynEdit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor.SynEdit1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Text(editor), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text(editor), Qt::Key_V, Qt::ControlModifier);
 }
 
 bool HasMark(const TKVFormSynEdit &editor, int line, int marker)
 {
-    return editor.SynEdit1->markersAtLine(line) & (1u << marker);
+    return Text(editor)->markersAtLine(line) & (1u << marker);
 }
 
 // The lines that carry the marker.
 QList<int> Marked(const TKVFormSynEdit &editor, int marker)
 {
     QList<int> lines;
-    for (int line = 0; line < editor.SynEdit1->lines(); ++line) {
+    for (int line = 0; line < Text(editor)->lines(); ++line) {
         if (HasMark(editor, line, marker))
             lines.append(line);
     }
@@ -66,7 +87,7 @@ int CaretLine(const TKVFormSynEdit &editor)
 {
     int line = 0;
     int index = 0;
-    editor.SynEdit1->getCursorPosition(&line, &index);
+    Text(editor)->getCursorPosition(&line, &index);
     return line;
 }
 
@@ -157,27 +178,27 @@ void TestKVFormSynEdit::editorWindow()
 {
     WithEditor([this](TKVFormSynEdit &editor) {
         QCOMPARE(editor.windowTitle(), QStringLiteral("Forrás szerkesztése"));
-        QCOMPARE(QApplication::focusWidget(), editor.SynEdit1);
+        QCOMPARE(QApplication::focusWidget(), Text(editor));
         QVERIFY(editor.isModal());
         QCOMPARE(editor.size(), QSize(640, 384));
         QCOMPARE(editor.minimumSize(), QSize(400, 150));
         QVERIFY((editor.geometry().center() - m_window->geometry().center()).manhattanLength() <= 2);
-        QCOMPARE(editor.BitBtn2->text(), QStringLiteral("&OK"));
-        QVERIFY(editor.BitBtn2->isDefault());
-        QCOMPARE(editor.BitBtn1->text(), QStringLiteral("&Mégse"));
-        QCOMPARE(editor.BitBtn1->width(), 100);
-        QCOMPARE(editor.BitBtn2->width(), 100);
-        QVERIFY(editor.BitBtn1->x() > editor.BitBtn2->x());
-        QVERIFY(editor.Label1->text().isEmpty());
-        QVERIFY(editor.Label1->font().bold());
-        QCOMPARE(editor.Label1->alignment(), Qt::AlignCenter);
+        QCOMPARE(OkButton(editor)->text(), QStringLiteral("&OK"));
+        QVERIFY(OkButton(editor)->isDefault());
+        QCOMPARE(CancelButton(editor)->text(), QStringLiteral("&Mégse"));
+        QCOMPARE(CancelButton(editor)->width(), 100);
+        QCOMPARE(OkButton(editor)->width(), 100);
+        QVERIFY(CancelButton(editor)->x() > OkButton(editor)->x());
+        QVERIFY(Message(editor)->text().isEmpty());
+        QVERIFY(Message(editor)->font().bold());
+        QCOMPARE(Message(editor)->alignment(), Qt::AlignCenter);
 
         // The writer's layout (tabs, CR LF), in UTF-8: Hungarian names read as such.
-        QCOMPARE(editor.SynEdit1->text().toUtf8(), Written(*m_window->Document()));
-        QVERIFY(editor.SynEdit1->text().contains(QStringLiteral("\"Őrtorony\" : {\r\n\t\t\t\"zone\" : \"határ\"")));
-        QVERIFY(!editor.SynEdit1->isModified());
+        QCOMPARE(Text(editor)->text().toUtf8(), Written(*m_window->Document()));
+        QVERIFY(Text(editor)->text().contains(QStringLiteral("\"Őrtorony\" : {\r\n\t\t\t\"zone\" : \"határ\"")));
+        QVERIFY(!Text(editor)->isModified());
 
-        const QsciLexer *lexer = editor.SynEdit1->lexer();
+        const QsciLexer *lexer = Text(editor)->lexer();
         QVERIFY(qobject_cast<const QsciLexerJSON *>(lexer));
         QCOMPARE(lexer->color(QsciLexerJSON::Number), QColor(Qt::red));
         QCOMPARE(lexer->color(QsciLexerJSON::String), QColor(0x00AA00));
@@ -186,11 +207,11 @@ void TestKVFormSynEdit::editorWindow()
         QVERIFY(!lexer->font(QsciLexerJSON::Number).bold());
         QCOMPARE(qRound(lexer->font(QsciLexerJSON::Default).pointSizeF() * editor.logicalDpiY() / 72.0), 13);
         QVERIFY(lexer->font(QsciLexerJSON::Default).fixedPitch());
-        QCOMPARE(editor.SynEdit1->braceMatching(), QsciScintilla::SloppyBraceMatch);
-        QVERIFY(editor.SynEdit1->folding() != QsciScintilla::NoFoldStyle);
-        QVERIFY(editor.SynEdit1->marginLineNumbers(1));
-        QCOMPARE(editor.SynEdit1->edgeColumn(), 80);
-        QCOMPARE(editor.SynEdit1->tabWidth(), 4);
+        QCOMPARE(Text(editor)->braceMatching(), QsciScintilla::SloppyBraceMatch);
+        QVERIFY(Text(editor)->folding() != QsciScintilla::NoFoldStyle);
+        QVERIFY(Text(editor)->marginLineNumbers(1));
+        QCOMPARE(Text(editor)->edgeColumn(), 80);
+        QCOMPARE(Text(editor)->tabWidth(), 4);
 
         m_window->UpdateActions();
         QVERIFY(!NamedAction(*m_window, "KVASynEdit")->isEnabled());
@@ -217,7 +238,7 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
     const QStringList buildings = Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
 
     WithEditor([](TKVFormSynEdit &editor) {
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
     QVERIFY(m_window->Document() != before);
@@ -241,8 +262,8 @@ void TestKVFormSynEdit::textWithNulCharactersIsShownAndApplied()
     const QByteArray text = Written(*m_window->Document());
     QVERIFY(text.contains(QByteArray("a\0b", 3)));
     WithEditor([&text](TKVFormSynEdit &editor) {
-        QCOMPARE(editor.SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH), long(text.size()));
-        Click(editor.BitBtn2);
+        QCOMPARE(Text(editor)->SendScintilla(QsciScintillaBase::SCI_GETLENGTH), long(text.size()));
+        Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("a\0b", 3));
@@ -253,9 +274,9 @@ void TestKVFormSynEdit::editedNameIsAppliedAndSaved()
 {
     const int buildings = m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount();
     WithEditor([](TKVFormSynEdit &editor) {
-        QVERIFY(editor.SynEdit1->findFirst(QStringLiteral("\"Kovácsműhely\""), false, true, false, false));
-        Type(editor.SynEdit1, QStringLiteral("\"Kőfaragó\""));
-        Click(editor.BitBtn2);
+        QVERIFY(Text(editor)->findFirst(QStringLiteral("\"Kovácsműhely\""), false, true, false, false));
+        Type(Text(editor), QStringLiteral("\"Kőfaragó\""));
+        Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), QStringLiteral("Kőfaragó"));
@@ -301,17 +322,17 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
 
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, text);
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(editor.isVisible());
-        QCOMPARE(editor.Label1->text(), QStringLiteral("Hiba: ") + message);
-        QCOMPARE(editor.SynEdit1->text(), QString::fromUtf8(text));
+        QCOMPARE(Message(editor)->text(), QStringLiteral("Hiba: ") + message);
+        QCOMPARE(Text(editor)->text(), QString::fromUtf8(text));
         int caretLine = -1;
         int caretColumn = -1;
-        editor.SynEdit1->getCursorPosition(&caretLine, &caretColumn);
+        Text(editor)->getCursorPosition(&caretLine, &caretColumn);
         QCOMPARE(caretLine, line);
         QCOMPARE(caretColumn, column);
         QCOMPARE(Marked(editor, TKVFormSynEdit::ErrorMark), QList<int>{line});
-        QCOMPARE(QApplication::focusWidget(), editor.SynEdit1);
+        QCOMPARE(QApplication::focusWidget(), Text(editor));
     });
     QCOMPARE(m_window->Document(), before);
     QCOMPARE(Written(*before), document);
@@ -322,19 +343,19 @@ void TestKVFormSynEdit::labelKeepsTheLastErrorUntilApplied()
 {
     WithEditor([](TKVFormSynEdit &editor) {
         PasteOver(editor, "[]");
-        Click(editor.BitBtn2);
-        QCOMPARE(editor.Label1->text(), QStringLiteral("Hiba: '{' excepted but '[' found"));
+        Click(OkButton(editor));
+        QCOMPARE(Message(editor)->text(), QStringLiteral("Hiba: '{' excepted but '[' found"));
         PasteOver(editor, "{\"modname\" : }");
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(editor.isVisible());
-        const QString second = editor.Label1->text();
+        const QString second = Message(editor)->text();
         QVERIFY2(second.startsWith(QStringLiteral("Hiba: ")) && !second.contains(QLatin1Char('[')), qPrintable(second));
         // Typing leaves the message where it is.
-        Type(editor.SynEdit1, QStringLiteral(" "));
-        QCOMPARE(editor.Label1->text(), second);
+        Type(Text(editor), QStringLiteral(" "));
+        QCOMPARE(Message(editor)->text(), second);
 
         PasteOver(editor, "{\"modname\" : \"Újra jó\"}");
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Újra jó"));
@@ -351,7 +372,7 @@ void TestKVFormSynEdit::removedSectionComesBackEmpty()
 
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, Written(*edited));
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
@@ -365,12 +386,12 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
     DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : [1]}");
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(!answerer.Boxes().isEmpty());
         QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
         QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
         QVERIFY(editor.isVisible());
-        QVERIFY(editor.Label1->text().isEmpty());
+        QVERIFY(Message(editor)->text().isEmpty());
         // The new document is in place already.
         QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Új"));
         QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
@@ -379,7 +400,7 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         QTRY_COMPARE(QApplication::activeWindow(), &editor);
 
         PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : {\"Ház\" : {}}}");
-        Click(editor.BitBtn2);
+        Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Ház")});
@@ -404,9 +425,9 @@ void TestKVFormSynEdit::closingAppliesNothing()
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, "{}");
         if (way == QStringLiteral("Mégse"))
-            Click(editor.BitBtn1);
+            Click(CancelButton(editor));
         else if (way == QStringLiteral("Escape"))
-            QTest::keyClick(editor.SynEdit1, Qt::Key_Escape);
+            QTest::keyClick(Text(editor), Qt::Key_Escape);
         else
             editor.close();
         QVERIFY(!editor.isVisible());
@@ -418,7 +439,7 @@ void TestKVFormSynEdit::closingAppliesNothing()
 void TestKVFormSynEdit::changeMarksFollowEdits()
 {
     WithEditor([](TKVFormSynEdit &editor) {
-        QsciScintilla *text = editor.SynEdit1;
+        QsciScintilla *text = Text(editor);
         QVERIFY(Marked(editor, TKVFormSynEdit::ModifiedMark).isEmpty());
         QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(text, Qt::Key_Down);
@@ -451,7 +472,7 @@ void TestKVFormSynEdit::changeMarksFollowEdits()
 void TestKVFormSynEdit::bookmarks()
 {
     WithEditor([](TKVFormSynEdit &editor) {
-        QsciScintilla *text = editor.SynEdit1;
+        QsciScintilla *text = Text(editor);
         const QString opened = text->text();
         QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 4; ++i)

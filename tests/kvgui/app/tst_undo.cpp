@@ -75,8 +75,9 @@ void ApplySourceText(TKVFormMain &window, const std::function<QString(QString)> 
 {
     QTimer::singleShot(0, &window, [&window, change] {
         TKVFormSynEdit *editor = window.SynEditForm();
-        editor->SynEdit1->setText(change(editor->SynEdit1->text()));
-        editor->BitBtn2->click();
+        auto *text = NamedChild<QsciScintilla>(*editor, "SynEdit1");
+        text->setText(change(text->text()));
+        NamedChild<QPushButton>(*editor, "BitBtn2")->click();
     });
     window.ExecuteAction(NamedAction(window, "KVASynEdit"));
 }

@@ -140,13 +140,14 @@ void TestKVFModPacker::windowShowsTheRunAndClosesOnlyWhenAsked()
     TKVFModPacker form(&owner);
     QCOMPARE(form.objectName(), QStringLiteral("KVFModPacker"));
     QCOMPARE(form.windowTitle(), QStringLiteral("KVFModPacker"));
-    QCOMPARE(form.ProgressBar1->size(), QSize(350, 25));
-    QCOMPARE(form.CancelButton->text(), QStringLiteral("Mégse"));
+    const auto *progress = NamedChild<QProgressBar>(form, "ProgressBar1");
+    QCOMPARE(progress->size(), QSize(350, 25));
+    QCOMPARE(NamedChild<QPushButton>(form, "CancelButton")->text(), QStringLiteral("Mégse"));
     QVERIFY(!(form.windowFlags()
               & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                  | Qt::WindowContextHelpButtonHint)));
-    QCOMPARE(form.ProgressBar1->minimum(), 0);
-    QCOMPARE(form.ProgressBar1->maximum(), 0);
+    QCOMPARE(progress->minimum(), 0);
+    QCOMPARE(progress->maximum(), 0);
 
     // While the list is on its way, the user tries every way out.
     m_server->Hold();
@@ -179,7 +180,7 @@ void TestKVFModPacker::windowShowsTheRunAndClosesOnlyWhenAsked()
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("HTTP Hiba 404 (Not Found)"));
     QVERIFY(answerer.AllAnswered());
     QVERIFY(!form.isVisible());
-    QVERIFY(form.Thread->wait(10000));
+    QVERIFY(NamedChild<TKVModPackerThread>(form, "ModPackerThread")->wait(10000));
     QVERIFY(!QFile::exists(archive));
 }
 
@@ -191,7 +192,7 @@ void TestKVFModPacker::windowGoingFirstStopsTheWorker()
     form->StartPacking(archive);
     form->show();
     QTRY_COMPARE(form->windowTitle(), QStringLiteral("Fájllista letöltése..."));
-    const QPointer<TKVModPackerThread> thread = form->Thread;
+    const QPointer<TKVModPackerThread> thread = NamedChild<TKVModPackerThread>(*form, "ModPackerThread");
     DialogAnswerer answerer({});
     form.reset();
     QVERIFY(thread.isNull());
@@ -226,14 +227,15 @@ void TestKVFModPacker::cancelStopsTheRunAndLeavesNoArchive()
         m_server->Answer(TTestHttpServer::Ok("{}"));
 
     TKVFModPacker form(nullptr);
+    QPushButton *cancel = NamedChild<QPushButton>(form, "CancelButton");
     const auto stop = [&] {
         if (key == Qt::Key_unknown)
-            QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+            QTest::mouseClick(cancel, Qt::LeftButton);
         else
-            QTest::keyClick(form.CancelButton, key);
+            QTest::keyClick(cancel, key);
     };
     QObject::connect(&form, &QWidget::windowTitleChanged, &form, [&](const QString &title) {
-        if (!title.startsWith(caption) || !form.CancelButton->isEnabled())
+        if (!title.startsWith(caption) || !cancel->isEnabled())
             return;
         // While the worker waits for this caption, so that it meets the stop
         // at its next step; the download is stopped when well under way.
@@ -246,7 +248,7 @@ void TestKVFModPacker::cancelStopsTheRunAndLeavesNoArchive()
     form.StartPacking(archive);
     form.exec();
 
-    QVERIFY(form.Thread->wait(10000));
+    QVERIFY(NamedChild<TKVModPackerThread>(form, "ModPackerThread")->wait(10000));
     QVERIFY(answerer.Boxes().isEmpty());
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mod.zip")});
     QCOMPARE(FileBytes(archive), QByteArray("old"));
