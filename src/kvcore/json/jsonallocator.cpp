@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Values are carved in order from 64 KB chunks, and a chunk is reused as a
-// whole once all its values are freed. Reading a document after freeing one
-// (a reload) then fills warm memory in order, where a free list, the heap's
-// included, would hand out the old tree's blocks scattered over memory, one
-// cache miss each.
+// Values, and the small arrays of the lists that hold them, are carved in
+// order from 64 KB chunks, and a chunk is reused as a whole once all its
+// blocks are freed. Reading a document after freeing one (a reload) then
+// fills warm memory in order, where a free list, the heap's included, would
+// hand out the old tree's blocks scattered over memory, one cache miss each.
+// The price is that a block freed early, such as the array a growing list
+// left behind, waits for the rest of its chunk: at most 256 bytes a growth.
 #include "kvcore/json/jsonvalues.h"
 
 #include <atomic>
@@ -144,24 +146,24 @@ thread_local TValueAllocator valueAllocator;
 #ifdef KV_JSON_HEAP_VALUES
 // Under the address sanitizer every value has its own heap block, so that
 // it still sees a use after free.
-void *TJSONStreamClass::operator new(std::size_t size)
+void *TakeValueBlock(std::size_t size)
 {
     return ::operator new(size);
 }
 
-void TJSONStreamClass::operator delete(void *block, std::size_t)
+void ReleaseValueBlock(void *block, std::size_t)
 {
     ::operator delete(block);
 }
 #else
-void *TJSONStreamClass::operator new(std::size_t size)
+void *TakeValueBlock(std::size_t size)
 {
     if (size > TValueAllocator::Largest)
         return ::operator new(size);
     return valueAllocator.Take(size);
 }
 
-void TJSONStreamClass::operator delete(void *block, std::size_t size)
+void ReleaseValueBlock(void *block, std::size_t size)
 {
     if (size > TValueAllocator::Largest) {
         ::operator delete(block);
@@ -171,3 +173,13 @@ void TJSONStreamClass::operator delete(void *block, std::size_t size)
         ChunkStore().Put(TValueChunk::Of(block));
 }
 #endif
+
+void *TJSONStreamClass::operator new(std::size_t size)
+{
+    return TakeValueBlock(size);
+}
+
+void TJSONStreamClass::operator delete(void *block, std::size_t size)
+{
+    ReleaseValueBlock(block, size);
+}

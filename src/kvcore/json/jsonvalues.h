@@ -16,6 +16,25 @@
 class TJSONReadStream;
 class TJSONWriteStream;
 
+// Blocks from the value allocator (jsonallocator.cpp), which also holds the
+// lists' small arrays: a document's many small containers then cost no heap
+// allocation each. Larger blocks come from the heap.
+void *TakeValueBlock(std::size_t size);
+void ReleaseValueBlock(void *block, std::size_t size);
+
+template<class T>
+struct TValueBlockAllocator
+{
+    using value_type = T;
+    TValueBlockAllocator() = default;
+    template<class U>
+    TValueBlockAllocator(const TValueBlockAllocator<U> &)
+    {}
+    T *allocate(std::size_t count) { return static_cast<T *>(TakeValueBlock(count * sizeof(T))); }
+    void deallocate(T *block, std::size_t count) { ReleaseValueBlock(block, count * sizeof(T)); }
+    friend bool operator==(const TValueBlockAllocator &, const TValueBlockAllocator &) { return true; }
+};
+
 // An ordered list that owns its elements: deleting, removing or clearing an
 // element frees it.
 template<class T>
@@ -99,7 +118,7 @@ public:
     void Clear() { m_items.clear(); }
 
 private:
-    std::vector<std::unique_ptr<T>> m_items;
+    std::vector<std::unique_ptr<T>, TValueBlockAllocator<std::unique_ptr<T>>> m_items;
 };
 
 class TJSONClass

@@ -74,7 +74,7 @@ TTreeNodeJSON *TKVItemTree::MakeNode(TItemKind kind, const std::string &caption,
                                      TJSONStreamClass *value)
 {
     std::unique_ptr<TTreeNodeJSON> node = CreateNode(kind);
-    node->setText(0, QString::fromStdString(caption));
+    node->SetCaption(QString::fromStdString(caption));
     node->JSON = value;
     node->JSONKey = key;
     if (value)
@@ -105,10 +105,16 @@ void TKVItemTree::BuildTree()
         node->setExpanded(false);
     }
     for (const TItemKind section : ItemSections) {
+        const std::vector<TItemEntry> entries = SectionItems(m_document.Root(), section);
+        qsizetype added = 0;
+        for (const TItemEntry &entry : entries)
+            added += 1 + qsizetype(entry.Children.size());
+        m_nodes.reserve(m_nodes.size() + added);
         // A section's nodes join the tree at once: one by one, the view
         // would lay itself out again for each of many thousand items.
         QList<QTreeWidgetItem *> nodes;
-        for (const TItemEntry &entry : SectionItems(m_document.Root(), section)) {
+        nodes.reserve(qsizetype(entries.size()));
+        for (const TItemEntry &entry : entries) {
             TTreeNodeJSON *node = MakeNode(entry.Kind, entry.Caption, entry.Key, entry.Value);
             for (const TItemEntry &child : entry.Children)
                 node->addChild(MakeNode(child.Kind, child.Caption, child.Key, child.Value));
@@ -194,9 +200,9 @@ void TKVItemTree::RenameItem(TJSONStreamClass *item)
     if (!node)
         return;
     const QString caption = QString::fromStdString(ItemCaption(node->Kind(), node->JSON, node->JSONKey));
-    if (caption == node->text(0))
+    if (caption == node->Caption())
         return;
-    node->setText(0, caption);
+    node->SetCaption(caption);
     Q_EMIT NodesChanged();
 }
 

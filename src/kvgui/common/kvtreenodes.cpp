@@ -20,10 +20,18 @@ constexpr auto NodeFactories(std::index_sequence<I...>)
 
 QVariant TTreeNodeJSON::data(int column, int role) const
 {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return m_caption;
     QVariant value = QTreeWidgetItem::data(column, role);
     if (role == Qt::DecorationRole && column == 0 && !value.isValid())
         value = KVIcons::Tree(ItemKindInfo(Kind()).Icon);
     return value;
+}
+
+void TTreeNodeJSON::SetCaption(const QString &caption)
+{
+    m_caption = caption;
+    emitDataChanged();
 }
 
 std::unique_ptr<TTreeNodeJSON> CreateNode(TItemKind kind)

@@ -21,11 +21,19 @@ public:
     TItemKind Kind() const { return static_cast<TItemKind>(type() - UserType); }
 
     // Without a picture of its own, a node shows its kind's: one icon object
-    // a kind, however many nodes there are.
+    // a kind, however many nodes there are. Its caption is kept here rather
+    // than in the item's lists of values, which a document of a hundred
+    // thousand items would fill with as many small allocations.
     QVariant data(int column, int role) const override;
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString &caption);
 
     TJSONStreamClass *JSON = nullptr;
     TJSONString *JSONKey = nullptr; // members of "buildings" and "vehicle"
+
+private:
+    QString m_caption;
 };
 
 // One class per kind, each with its own item type, so that "the same kind"
