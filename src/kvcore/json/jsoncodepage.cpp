@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -94,6 +95,64 @@ Converter &AnsiToUtf8Converter()
     return converter;
 }
 
+// A code page of one byte a character decodes byte by byte: the table, made
+// once through iconv, spares a locked iconv call for each string, of which a
+// large data file holds hundreds of thousands. Not usable for a code page
+// whose characters may span bytes.
+class TByteDecoder
+{
+public:
+    explicit TByteDecoder(const std::string &codePage)
+    {
+        const iconv_t handle = iconv_open("UTF-8", codePage.c_str());
+        if (handle == reinterpret_cast<iconv_t>(-1))
+            return;
+        m_usable = true;
+        for (int byte = 0x80; byte <= 0xFF && m_usable; ++byte) {
+            char in = static_cast<char>(byte);
+            char out[8];
+            char *inPointer = &in;
+            char *outPointer = out;
+            std::size_t inLeft = 1;
+            std::size_t outLeft = sizeof out;
+            iconv(handle, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(handle, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1))
+                m_upper[std::size_t(byte - 0x80)].assign(out, outPointer);
+            else if (errno == EILSEQ)
+                m_upper[std::size_t(byte - 0x80)].assign(1, '?'); // as the converter replaces it
+            else
+                m_usable = false; // the start of a longer character
+        }
+        iconv_close(handle);
+    }
+
+    bool Usable() const { return m_usable; }
+
+    std::string Decode(std::string_view text) const
+    {
+        std::string result;
+        result.reserve(text.size() * 2);
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80)
+                result += c;
+            else
+                result += m_upper[byte - 0x80];
+        }
+        return result;
+    }
+
+private:
+    std::array<std::string, 0x80> m_upper;
+    bool m_usable = false;
+};
+
+const TByteDecoder &AnsiByteDecoder()
+{
+    static const TByteDecoder decoder(AnsiCodePageName());
+    return decoder;
+}
+
 Converter &Utf8ToAnsiConverter()
 {
     static Converter converter(AnsiCodePageName(), "UTF-8", true);
@@ -125,6 +184,8 @@ std::string AnsiToUtf8(std::string_view ansi)
 {
     if (IsAscii(ansi))
         return std::string(ansi);
+    if (const TByteDecoder &decoder = AnsiByteDecoder(); decoder.Usable())
+        return decoder.Decode(ansi);
     return AnsiToUtf8Converter().Convert(ansi);
 }
 

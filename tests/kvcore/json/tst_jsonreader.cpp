@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
+#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 
 #include <QTest>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void duplicateKeysStaySeparateInFileOrder();
     void parentsPointToContainers();
     void convertsAnsiStringsAndKeysWhenSwitchedOn();
+    void ansiBytesDecodeAsTheCodePageHasThem_data();
+    void ansiBytesDecodeAsTheCodePageHasThem();
     void failedReadKeepsWhatWasAppended();
     void textAfterTheRootIsFound_data();
     void textAfterTheRootIsFound();
@@ -243,6 +246,24 @@ void TestJsonReader::convertsAnsiStringsAndKeysWhenSwitchedOn()
     // Switched off, the bytes pass unchanged.
     const auto raw = ParsedObject(ansi);
     QCOMPARE(raw->NameAt(0)->Value, std::string("n\xE9v"));
+}
+
+void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem_data()
+{
+    QTest::addColumn<QByteArray>("ansi");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII passes") << QByteArray("Kapu 12") << QStringLiteral("Kapu 12");
+    QTest::newRow("Hungarian letters") << QByteArray("\xD5\xF5\xDB\xFB\xC1\xE1") << QStringLiteral(u"ŐőŰűÁá");
+    QTest::newRow("the low half of the upper bytes") << QByteArray("\x80\x8A\x9A\xA7") << QStringLiteral(u"€Šš§");
+    QTest::newRow("the last byte") << QByteArray("a\xFF") << QStringLiteral(u"a\u02D9");
+    QTest::newRow("a byte without a character") << QByteArray("a\x81" "b\x98") << QStringLiteral("a?b?");
+}
+
+void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem()
+{
+    QFETCH(QByteArray, ansi);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(AnsiToUtf8(ansi.toStdString())), text);
 }
 
 void TestJsonReader::failedReadKeepsWhatWasAppended()
