@@ -256,7 +256,9 @@ void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem_data()
     QTest::newRow("Hungarian letters") << QByteArray("\xD5\xF5\xDB\xFB\xC1\xE1") << QStringLiteral(u"ŐőŰűÁá");
     QTest::newRow("the low half of the upper bytes") << QByteArray("\x80\x8A\x9A\xA7") << QStringLiteral(u"€Šš§");
     QTest::newRow("the last byte") << QByteArray("a\xFF") << QStringLiteral(u"a\u02D9");
-    QTest::newRow("a byte without a character") << QByteArray("a\x81" "b\x98") << QStringLiteral("a?b?");
+    QTest::newRow("a byte without a character") << QByteArray("a\x81"
+                                                              "b\x98")
+                                                << QStringLiteral("a?b?");
 }
 
 void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem()
