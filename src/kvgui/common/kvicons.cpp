@@ -18,16 +18,22 @@ QIcon Load(const QString &base)
 // One icon object a picture, shared by every node and button that shows it:
 // an icon of its own for each of a hundred thousand tree nodes would read
 // and render the same picture again for each.
-QIcon Bundled(QHash<int, QIcon> &loaded, const char *list, int index)
+QIcon Bundled(const char *list, int index)
 {
-    auto icon = loaded.constFind(index);
+    static QHash<std::pair<const char *, int>, QIcon> loaded;
+    auto icon = loaded.constFind({list, index});
     if (icon == loaded.cend()) {
         const QString base =
             QStringLiteral(":/icons/%1/%2").arg(QLatin1StringView(list)).arg(index, 2, 10, QLatin1Char('0'));
-        icon = loaded.insert(index, Load(base));
+        icon = loaded.insert({list, index}, Load(base));
     }
     return *icon;
 }
+
+constexpr const char *TreeList = "tree";
+constexpr const char *MenuList = "menu";
+constexpr const char *PanelList = "panel";
+constexpr const char *PopupList = "popup";
 
 } // namespace
 
@@ -35,26 +41,22 @@ namespace KVIcons {
 
 QIcon Tree(int index)
 {
-    static QHash<int, QIcon> loaded;
-    return Bundled(loaded, "tree", index);
+    return Bundled(TreeList, index);
 }
 
 QIcon Menu(int index)
 {
-    static QHash<int, QIcon> loaded;
-    return Bundled(loaded, "menu", index);
+    return Bundled(MenuList, index);
 }
 
 QIcon Panel(int index)
 {
-    static QHash<int, QIcon> loaded;
-    return Bundled(loaded, "panel", index);
+    return Bundled(PanelList, index);
 }
 
 QIcon Popup(int index)
 {
-    static QHash<int, QIcon> loaded;
-    return Bundled(loaded, "popup", index);
+    return Bundled(PopupList, index);
 }
 
 QIcon Application()
