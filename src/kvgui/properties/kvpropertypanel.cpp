@@ -238,15 +238,6 @@ const TKVPropertyPanel::Control *TKVPropertyPanel::ControlOf(const QWidget *widg
     return nullptr;
 }
 
-QWidget *TKVPropertyPanel::FindPanelControl(int tag) const
-{
-    for (const Control &control : m_panelControls) {
-        if (control.Row && control.Row->Tag == tag)
-            return control.Widget;
-    }
-    return nullptr;
-}
-
 void TKVPropertyPanel::LoadPanelValues()
 {
     if (!m_panelKind)

@@ -40,7 +40,6 @@ public:
     void LoadPanelValues();
     void PanelValueChanged(QWidget *editor);
     void PanelControlClick(QWidget *control);
-    QWidget *FindPanelControl(int tag) const;
 
     bool PanelLoading() const { return m_panelLoading; }
 

@@ -261,7 +261,7 @@ void TestItemTree::longCaptionsScrollAndShowWhole()
 {
     const QString longName = QStringLiteral("Őrtorony a hegygerinc északi oldalán, a régi kőbánya fölött");
     m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
-    auto *name = m_window->PropertyPanel()->FindPanelControl(200);
+    auto *name = PanelControl(*m_window, 200);
     QVERIFY(name);
     static_cast<QLineEdit *>(name)->setText(longName);
     TKVTreeView *tree = m_window->KVTreeView();

@@ -268,8 +268,7 @@ void TestTreeFilter::enterSelectsTheFirstMatch()
     QCOMPARE(selected.Kind, TItemKind::Building);
     QCOMPARE(selected.Item, Building("Őrtorony"));
     QCOMPARE(m_window->SelectedNode()->text(0), QStringLiteral("Őrtorony"));
-    QCOMPARE(static_cast<QLineEdit *>(m_window->PropertyPanel()->FindPanelControl(200))->text(),
-             QStringLiteral("Őrtorony"));
+    QCOMPARE(static_cast<QLineEdit *>(PanelControl(*m_window, 200))->text(), QStringLiteral("Őrtorony"));
 }
 
 void TestTreeFilter::matchesAreRingedOnTheMap()
@@ -327,7 +326,7 @@ void TestTreeFilter::changesWhileFilteringKeepTheFilter()
 
     TKVTreeView *tree = m_window->KVTreeView();
     if (change.startsWith(QStringLiteral("rename"))) {
-        auto *name = static_cast<QLineEdit *>(m_window->PropertyPanel()->FindPanelControl(200));
+        auto *name = static_cast<QLineEdit *>(PanelControl(*m_window, 200));
         name->setFocus();
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         TypeText(name, QStringLiteral("Raktár"));
@@ -400,7 +399,7 @@ void TestTreeFilter::showOnMapCentresWithoutZooming()
     QVERIFY(item);
     tree->setCurrentItem(item);
     if (position >= 0)
-        static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(position);
+        static_cast<QSlider *>(PanelControl(*m_window, 106))->setValue(position);
     map->SetZoom(2);
     const double startX = map->ViewCenter(0), startZ = map->ViewCenter(1);
 

@@ -29,7 +29,7 @@ using TEdit = std::function<void(TKVFormMain &)>;
 
 QWidget *Editor(const TKVFormMain &window, int tag)
 {
-    QWidget *editor = window.PropertyPanel()->FindPanelControl(tag);
+    QWidget *editor = PanelControl(window, tag);
     if (!editor)
         qFatal("no editor with tag %d", tag);
     return editor;

@@ -176,7 +176,7 @@ void TestKVFormCoords::applyWritesThePanelsFields()
     QFETCH(QString, written);
     m_window->KVTreeView()->setCurrentItem(Node(node));
     if (slider >= 0)
-        static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
+        static_cast<QSlider *>(PanelControl(*m_window, 106))->setValue(slider);
     TKVFormCoords *coords = Open();
     ClickCoordinate(*coords, 1);
     NamedAction(*coords, "KVAApply")->trigger();

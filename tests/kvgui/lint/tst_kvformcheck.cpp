@@ -188,7 +188,7 @@ void TestKVFormCheck::followsTheEdits()
 
     // An edit in the panel.
     DoubleClick(list, FindingRow(list, QStringLiteral("Épületek › B › scalex")));
-    auto *scale = qobject_cast<TKVFloatSpinEdit *>(m_window->PropertyPanel()->FindPanelControl(3));
+    auto *scale = qobject_cast<TKVFloatSpinEdit *>(PanelControl(*m_window, 3));
     QVERIFY(scale);
     scale->selectAll();
     QTest::keyClicks(scale, QStringLiteral("2"));

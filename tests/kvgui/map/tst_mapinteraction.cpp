@@ -8,6 +8,7 @@
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
+#include "namedchild.h"
 
 #include <QSlider>
 #include <QTest>
@@ -140,7 +141,7 @@ void TestMapInteraction::rightClick()
     QFETCH(QString, expected);
     m_window->KVTreeView()->setCurrentItem(Node(node));
     if (slider >= 0)
-        static_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106))->setValue(slider);
+        static_cast<QSlider *>(PanelControl(*m_window, 106))->setValue(slider);
     const QByteArray before = Written(*m_window->Document());
     auto *selected = m_window->SelectedNode();
     // The click is relative to the item's own point (a teleport's "from", a building's first position).
@@ -227,7 +228,8 @@ void TestMapInteraction::leftClickSelects()
     }
     QVERIFY(m_window->SelectedNode());
     QCOMPARE(m_window->SelectedNode()->text(0), selected);
-    auto *positions = qobject_cast<QSlider *>(m_window->PropertyPanel()->FindPanelControl(106));
+    // None where the item has no positions.
+    auto *positions = m_window->findChild<QSlider *>(QStringLiteral("PanelEditor106"));
     if (slider >= 0)
         QCOMPARE(positions->value(), slider);
     else

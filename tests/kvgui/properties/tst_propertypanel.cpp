@@ -177,7 +177,7 @@ private:
     // The window on the sample, opened when a test first asks for it: tests
     // that open their own document do not pay for a second window.
     TKVFormMain &Window();
-    QWidget *Editor(int tag) { return Window().PropertyPanel()->FindPanelControl(tag); }
+    QWidget *Editor(int tag) { return PanelControl(Window(), tag); }
     void OpenOn(const QByteArray &document);
 
     std::unique_ptr<TEditorGameFolder> m_folder;
@@ -431,7 +431,7 @@ void TestPropertyPanel::sameNodeIsNotRebuilt()
 {
     Select(QStringLiteral("Épületek/0"));
     Window().KVTreeView()->setCurrentItem(nullptr);
-    QCOMPARE(Window().PropertyPanel()->FindPanelControl(200), nullptr);
+    QCOMPARE(Window().findChild<QWidget *>(QStringLiteral("PanelEditor200")), nullptr);
     QVERIFY(PanelSummary(Window()).isEmpty());
     Select(QStringLiteral("Épületek/0"));
     QWidget *name = Editor(200);
