@@ -1125,6 +1125,8 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
     QCOMPARE(box->text(), typed);
     QVERIFY(box->OutOfRange());
     QCOMPARE(box->toolTip(), hint);
+    const QImage marked = box->grab().toImage();
+    QCOMPARE(marked.pixelColor(0, marked.height() / 2), QColor(Qt::red));
     // Leaving the box keeps what was typed in view; the document keeps its value.
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
