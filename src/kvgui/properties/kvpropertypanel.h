@@ -43,6 +43,10 @@ public:
 
     bool PanelLoading() const { return m_panelLoading; }
 
+Q_SIGNALS:
+    // New editors stand in the panel, top to bottom among its children.
+    void Built();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
