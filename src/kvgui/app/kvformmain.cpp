@@ -413,7 +413,7 @@ void TKVFormMain::CreateLayout()
     panelScroll->setWidgetResizable(true);
     panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelScroll->setMaximumWidth(SideMaximumWidth);
-    // Its editors take the focus and scroll themselves into view; the area itself is no stop on the Tab key's way.
+    // Its editors take the focus; the area itself is no stop on the way of Tab.
     panelScroll->setFocusPolicy(Qt::NoFocus);
     panelScroll->setAccessibleName(QStringLiteral("Tulajdonságok"));
     m_panel = new QWidget(panelScroll);

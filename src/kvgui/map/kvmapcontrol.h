@@ -105,7 +105,7 @@ private:
     QString m_paintError; // the last paint's error, reported once
     QSet<const TJSONStreamClass *> m_found;
     std::unique_ptr<TMapRenderer> m_renderer;
-    bool m_wheelTurned = false; // since the last paint
-    QTimer m_wheelRest;         // the exact picture after stretched ones
+    bool m_wheelTurned = false;   // since the last paint
+    QTimer m_wheelRest;           // the exact picture after stretched ones
     bool m_keyboardFocus = false; // the focus frame is shown
 };
