@@ -42,6 +42,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -157,6 +158,7 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     CreateActions();
     CreateLayout();
     CreateMenus();
+    OrderTabs();
     WireDocument();
     UpdateTitle();
 
@@ -284,25 +286,25 @@ void TKVFormMain::CreateMenus()
     barStyle->setParent(bar);
     bar->setStyle(barStyle);
 
-    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("Fájl"));
+    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("&Fájl"));
     file->addAction(KVASave);
     file->addAction(KVAReload);
     file->addSeparator();
     file->addAction(KVAClose);
 
-    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("Szerkesztés"));
+    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("S&zerkesztés"));
     edit->addAction(KVAUndo);
     edit->addAction(KVARedo);
     edit->addSeparator();
     edit->addAction(KVAFind);
 
-    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
+    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("&Eszközök"));
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
     tools->addAction(KVAModPacker);
     tools->addAction(KVACheck);
 
-    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("Súgó"));
+    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("&Súgó"));
     help->addAction(KVAShowModHelp);
     help->addAction(KVAShowMods);
     help->addSeparator();
@@ -313,6 +315,9 @@ void TKVFormMain::CreateMenus()
 
     for (QMenu *menu : {file, edit, tools, help})
         connect(menu, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
+    // F10 opens the first menu, as in the desktops' own programs.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 
     // The two icon-only start entries stand at the right end of the menu bar.
     auto *startButtons = new QWidget(bar);
@@ -347,6 +352,20 @@ void TKVFormMain::CreateMenus()
             [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
 }
 
+// Tab goes as the window reads: the filter, the tree, the map, then the
+// panel's editors top to bottom. New editors join the chain at its end, so
+// the panel's place in it is set again whenever they are built.
+void TKVFormMain::OrderTabs()
+{
+    QList<QWidget *> chain = {m_treeFilter, m_treeView, m_mapControl};
+    for (QWidget *editor : m_panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (editor->focusPolicy() != Qt::NoFocus)
+            chain.append(editor);
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
 void TKVFormMain::CreateLayout()
 {
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -372,6 +391,7 @@ void TKVFormMain::CreateLayout()
     m_treeView->setPalette(treePalette);
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
+    m_treeView->setAccessibleName(QStringLiteral("Elemek"));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
@@ -385,7 +405,6 @@ void TKVFormMain::CreateLayout()
     m_treeFilter->setObjectName(QStringLiteral("KVTreeFilter"));
     treeLayout->addWidget(m_treeFilter);
     treeLayout->addWidget(m_treeView, 1);
-    setTabOrder(m_treeFilter, m_treeView);
 
     // The map with, above it, the bar that tells of a file changed elsewhere.
     auto *mapArea = new QWidget(splitter);
@@ -413,9 +432,13 @@ void TKVFormMain::CreateLayout()
     panelScroll->setWidgetResizable(true);
     panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelScroll->setMaximumWidth(SideMaximumWidth);
+    // Its editors take the focus; the area itself is no stop on the way of Tab.
+    panelScroll->setFocusPolicy(Qt::NoFocus);
+    panelScroll->setAccessibleName(QStringLiteral("Tulajdonságok"));
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(treeArea);

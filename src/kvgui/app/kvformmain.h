@@ -109,6 +109,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateLayout();
+    void OrderTabs();
     void WireDocument();
     void UpdateTitle();
     int SeedFromDocument();
