@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/commands.h"
 
+#include "kvtool/outputtarget.h"
+
 #include "kvcore/document/documentcheck.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
 #include <QCommandLineParser>
@@ -45,12 +48,15 @@ std::optional<JsonFileOptions> ParseJsonFileOptions(const QString &command, cons
 }
 
 // Reads the file as the editor reads the data file. Text after the root
-// object, which the reader passes over, fails too: a script would take the
-// file for sound, and the editor's next save would drop that text.
+// object and \u escapes, which the reader passes over, fail too: a script
+// would take the file for sound, and the editor's next save would drop them.
 void LoadWhole(TJSONObject &document, const QString &fileName)
 {
-    if (const std::optional<int> line = document.LoadFromFile(fileName))
-        throw EJSONException(JSONMessages::TextAfterEnd(*line));
+    const TJSONReadNotes notes = document.LoadFromFile(fileName);
+    if (notes.TextAfterEndLine)
+        throw EJSONException(JSONMessages::TextAfterEnd(*notes.TextAfterEndLine));
+    if (notes.DroppedEscapeLine)
+        throw EJSONException(JSONMessages::DroppedEscape(*notes.DroppedEscapeLine));
 }
 
 // Reads the one FILE as the editor reads the data file and hands it to use;
@@ -92,7 +98,7 @@ int RunFormat(const QStringList &arguments)
     try {
         const TJSONCodePageScope conversion(!options->utf8);
         LoadWhole(document, options->file);
-        document.SaveToFile(options->output);
+        WriteOutput(options->output, WriteJSON(document));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return ExitFailure;

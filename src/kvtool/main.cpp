@@ -3,6 +3,7 @@
 #include "kvtool/commands.h"
 
 #include "kvcore/app/projectversion.h"
+#include "kvcore/io/filesizelimit.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    IgnoreFileSizeLimitSignal();
     QStringList arguments = QCoreApplication::arguments().mid(1);
 
     if (arguments == QStringList{QStringLiteral("--version")}) {

@@ -5,7 +5,10 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/io/readfile.h"
+#include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 
 #include <QFileInfo>
 #include <QUndoStack>
@@ -81,18 +84,23 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
     std::optional<std::string> error;
-    m_textAfterEnd = false;
+    m_readNotes = {};
+    // Of the bytes read: a change that another program makes later is not
+    // taken for the content the document holds.
+    m_diskStamp = {};
     try {
         const TJSONCodePageScope conversion;
-        m_textAfterEnd = root->LoadFromFile(fileName).has_value();
-        m_backup.SetNeeded(m_textAfterEnd);
+        const QByteArray bytes = ReadWholeFile(fileName);
+        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        m_diskStamp = TFileStamp::OfBytes(text, fileName);
+        m_readNotes = ReadJSON(*root, text);
+        m_backup.SetNeeded(m_readNotes.SaveLosesText());
     } catch (const std::exception &failure) {
         error = failure.what();
         root = std::make_unique<TJSONObject>(nullptr);
         // A FIFO or a device holds nothing to keep.
         m_backup.SetNeeded(QFileInfo(fileName).isFile());
     }
-    m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
     ExchangeRoot(std::move(root));
     Q_EMIT Loaded();
@@ -106,8 +114,11 @@ void TKVDocument::Save(const QString &fileName)
 {
     m_backup.BeforeSave(fileName);
     const TJSONCodePageScope conversion;
-    m_root->SaveToFile(fileName);
-    m_diskStamp = TFileStamp::Of(fileName);
+    const std::string bytes = WriteJSON(*m_root);
+    SaveFileAtomically(fileName, bytes);
+    // Of the bytes written, not of the file read back: another program may
+    // have written it since.
+    m_diskStamp = TFileStamp::OfBytes(bytes, fileName);
     m_undoStack->setClean();
 }
 

@@ -61,10 +61,11 @@ public:
     // file that exists but does not read is kept as a backup at the next save.
     // Anything else than a regular file reads as a missing one.
     std::optional<std::string> Load(const QString &fileName = FileName);
-    // The last file read held text after its root object: it reads, as the
-    // game reads it, but a save would drop that text, so the file is kept as
-    // the backup at the next save.
-    bool HasTextAfterEnd() const { return m_textAfterEnd; }
+    // The last file read held text after its root object, or \u escapes: it
+    // reads, as the game reads it, but a save would drop that text, so the
+    // file is kept as the backup at the next save.
+    bool HasTextAfterEnd() const { return m_readNotes.TextAfterEndLine.has_value(); }
+    bool HasDroppedEscapes() const { return m_readNotes.DroppedEscapeLine.has_value(); }
     // Writes the file in the ANSI code page, atomically; afterwards the
     // document counts as saved.
     void Save(const QString &fileName = FileName);
@@ -158,7 +159,7 @@ private:
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     TBackupBeforeSave m_backup{UnreadableBackupFileName};
-    bool m_textAfterEnd = false;
+    TJSONReadNotes m_readNotes;
     std::exception_ptr m_viewFailure;
     TFileStamp m_diskStamp;
 };

@@ -7,7 +7,15 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <climits>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +41,7 @@ private Q_SLOTS:
     void changeElsewhereShowsTheBarUntilReloaded();
     void closedBarComesBackOnTheNextChange();
     void ownSaveDoesNotShowTheBar();
+    void writeRightAfterASaveIsNoticed();
     void saveOverAChangedFileAsks_data();
     void saveOverAChangedFileAsks();
 
@@ -97,6 +106,33 @@ void TestDiskChange::ownSaveDoesNotShowTheBar()
     // Long enough for the watcher and a poll to have looked.
     QTest::qWait(TKVDiskChangeBar::PollMs + 200);
     QVERIFY(!Bar()->isVisible());
+}
+
+// Another program writes the moment the save has put the file in place:
+// its bytes are not taken for the editor's, whenever they come.
+void TestDiskChange::writeRightAfterASaveIsNoticed()
+{
+    TKVDocument &document = m_window->KVDocument();
+    // Large, so that reading the file back would take a while.
+    document.ReplaceRoot(ParsedObject("{\"modname\" : \"" + QByteArray(32 << 20, 'm') + "\"}"));
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, "data", IN_MOVED_TO) >= 0);
+    bool written = false;
+    std::thread otherProgram([&] {
+        alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+        if (::read(watch, event, sizeof event) <= 0)
+            return;
+        const int file = ::open(QFile::encodeName(TKVFormMain::DocumentFileName).constData(), O_WRONLY | O_CLOEXEC);
+        // The closing brace becomes a blank: the same size, other content.
+        written = file >= 0 && ::pwrite(file, " ", 1, ::lseek(file, 0, SEEK_END) - 1) == 1;
+        ::close(file);
+    });
+    document.Save();
+    otherProgram.join();
+    QVERIFY(written);
+    QVERIFY(document.ChangedOnDisk());
 }
 
 void TestDiskChange::saveOverAChangedFileAsks_data()

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -29,6 +30,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -64,7 +68,8 @@ private Q_SLOTS:
     void qtTextsAreHungarian();
     void missingFileStartsEmpty();
     void brokenFileIsKeptBeforeTheFirstSave();
-    void textAfterTheEndIsToldAndKeptBeforeTheFirstSave();
+    void passedOverTextIsToldAndKeptBeforeTheFirstSave_data();
+    void passedOverTextIsToldAndKeptBeforeTheFirstSave();
     void specialFilesDoNotBlock_data();
     void specialFilesDoNotBlock();
     void demoFileSavesBackByteForByte();
@@ -78,6 +83,7 @@ private Q_SLOTS:
     void unreadableClassicPictureIsGenerated();
     void wrongSectionTypeReachesTheErrorDialog();
     void saveFailureReachesTheErrorDialog();
+    void saveBeyondTheFileSizeLimitKeepsTheEdits();
     void pointerReadout_data();
     void pointerReadout();
 
@@ -285,29 +291,46 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
 }
 
-void TestKVFormMain::textAfterTheEndIsToldAndKeptBeforeTheFirstSave()
+void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("buildings");
+
     // A stray brace after a section: the game reads up to it, so does the editor.
-    const QByteArray stray = CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
-                                        "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"});
-    WriteFile(TKVFormMain::DocumentFileName, stray);
-    const QString told = QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.");
+    QTest::newRow("text after the end") << CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
+                                                      "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"})
+                                        << QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.")
+                                        << 0;
+    // The reader drops such an escape, as the game's does.
+    QTest::newRow("\\u escapes") << CrLfLines(
+        {"{", "\t\"modname\" : \"M\\u00C9\",", "\t\"buildings\" : {", "\t\t\"H\\u00E1z\" : {", "\t\t}", "\t}", "}"})
+                                 << QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének.")
+                                 << 1;
+}
+
+void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, told);
+    QFETCH(int, buildings);
+    WriteFile(TKVFormMain::DocumentFileName, file);
     DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
     const auto window = std::make_unique<TKVFormMain>();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, told);
     QCOMPARE(QString::fromStdString(GetStr(window->Document(), "modname", {})), QStringLiteral("M"));
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), stray);
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), file);
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
     QCOMPARE(answerer.Boxes().size(), 1);
 
     // Each load of such a file says so once.
-    WriteFile(TKVFormMain::DocumentFileName, stray);
+    WriteFile(TKVFormMain::DocumentFileName, file);
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     QTRY_COMPARE(answerer.Boxes().size(), 2);
     QCOMPARE(answerer.Boxes().last().Text, told);
@@ -504,9 +527,25 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     DialogAnswerer answerer({QStringLiteral("OK")});
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
-    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
-             qPrintable(answerer.Boxes().first().Text));
+    QCOMPARE(
+        answerer.Boxes().first().Text,
+        QStringLiteral("Unable to create file \"data/stuff.json\": %1").arg(QString::fromUtf8(std::strerror(EISDIR))));
     QVERIFY(window->isVisible());
+}
+
+// The system ends a program that writes past the limit, unless it ignores the
+// signal: then the save fails as on a full disk.
+void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
+{
+    QProcess editor;
+    editor.setWorkingDirectory(QDir::currentPath());
+    editor.start(QStringLiteral(SAVE_BEYOND_LIMIT_PATH), QStringList());
+    QVERIFY(editor.waitForFinished(30000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.readAllStandardOutput(),
+             QByteArray("Unable to write file \"stuff.json\": File too large\nunsaved\n"));
+    QVERIFY(!QFile::exists(QStringLiteral("stuff.json")));
+    QCOMPARE(QDir().entryList(QStringList{QStringLiteral(".stuff.json.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestKVFormMain::pointerReadout_data()
