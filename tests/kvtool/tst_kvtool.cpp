@@ -19,10 +19,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -248,18 +251,31 @@ void TestKvtool::outputIntoWhatIsNoFile()
         type = S_IFCHR;
     }
     QByteArray fromFifo;
+    std::atomic<bool> writerEnded = false;
     std::thread fifoReader;
     if (type == S_IFIFO) {
-        fifoReader = std::thread([&] {
-            QFile fifo(out);
-            if (fifo.open(QIODevice::ReadOnly))
-                fromFifo = fifo.readAll();
+        // Open before any writer comes, so that nothing waits in open when
+        // none ever does; a writer that came and went ends the reading.
+        const int fifo = ::open(outName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fifo >= 0);
+        fifoReader = std::thread([&fromFifo, &writerEnded, fifo] {
+            pollfd wait{fifo, POLLIN, 0};
+            while (::poll(&wait, 1, 100) >= 0) {
+                char bytes[4096];
+                const ssize_t got = ::read(fifo, bytes, sizeof bytes);
+                if (got > 0)
+                    fromFifo.append(bytes, got);
+                else if ((wait.revents & POLLHUP) || writerEnded)
+                    break;
+            }
+            ::close(fifo);
         });
     }
     const QStringList arguments = command == QStringLiteral("format")
                                       ? QStringList{command, in, QStringLiteral("-o"), out}
                                       : QStringList{command, in, out, QStringLiteral("--size"), QStringLiteral("8")};
     const Run run = RunKvtool(arguments);
+    writerEnded = true;
     if (fifoReader.joinable())
         fifoReader.join();
 
