@@ -85,13 +85,13 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
     auto root = std::make_unique<TJSONObject>(nullptr);
     std::optional<std::string> error;
     m_readNotes = {};
-    // Of the bytes read: a change that another program makes later is not
-    // taken for the content the document holds.
     m_diskStamp = {};
     try {
         const TJSONCodePageScope conversion;
         const QByteArray bytes = ReadWholeFile(fileName);
         const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        // Of the bytes read, not of the file read again: another program may
+        // have written it since.
         m_diskStamp = TFileStamp::OfBytes(text, fileName);
         m_readNotes = ReadJSON(*root, text);
         m_backup.SetNeeded(m_readNotes.SaveLosesText());

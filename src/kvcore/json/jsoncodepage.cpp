@@ -41,11 +41,9 @@ std::size_t Utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
-// The UTF-8 form of a code point below 0x800.
+// The UTF-8 form of a code point from 0x80 to 0x7FF.
 std::string TwoByteUtf8(unsigned codePoint)
 {
-    if (codePoint < 0x80)
-        return std::string(1, static_cast<char>(codePoint));
     return {static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F))};
 }
 

@@ -145,8 +145,9 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
         if (escape == 'u') {
             stream.NoteDroppedEscape(stream.Position() - 2);
             stream.Skip<EJSONStringException>(4);
-        } else
+        } else {
             Value.push_back(EscapedByte(escape));
+        }
     }
     if (JSONConvertCodePage())
         Value = AnsiToUtf8(Value);

@@ -37,8 +37,8 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
     THttpResponse response;
     bool overLimit = false;
     bool outOfMemory = false;
-    // Read with the head: Qt may fill in the length once the body is in.
-    bool lengthTold = false;
+    bool lengthTold = false; // by the head
+
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
     // Nothing may unwind through the event loop: memory running out is noted
     // here and raised once the loop is left.
