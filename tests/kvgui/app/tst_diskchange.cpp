@@ -7,14 +7,11 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
-#include <climits>
-#include <thread>
+#include <functional>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +25,21 @@ QByteArray ChangedElsewhere()
     return changed;
 }
 
+// Runs in the saving thread right after a rename has put a file in place.
+std::function<void(const char *target)> AfterRename;
+
 } // namespace
+
+// Every rename of this program, the save's among them, goes through here:
+// another program's write can come between the save's rename and what the
+// editor does next, as it may in earnest.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    const int renamed = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (renamed == 0 && AfterRename)
+        AfterRename(to);
+    return renamed;
+}
 
 class TestDiskChange : public QObject
 {
@@ -108,30 +119,28 @@ void TestDiskChange::ownSaveDoesNotShowTheBar()
     QVERIFY(!Bar()->isVisible());
 }
 
-// Another program writes the moment the save has put the file in place:
-// its bytes are not taken for the editor's, whenever they come.
+// Another program writes the moment the save has put the file in place,
+// before the editor goes on: its bytes are not taken for the editor's.
 void TestDiskChange::writeRightAfterASaveIsNoticed()
 {
     TKVDocument &document = m_window->KVDocument();
-    // Large, so that reading the file back would take a while.
-    document.ReplaceRoot(ParsedObject("{\"modname\" : \"" + QByteArray(32 << 20, 'm') + "\"}"));
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    QVERIFY(::inotify_add_watch(watch, "data", IN_MOVED_TO) >= 0);
-    bool written = false;
-    std::thread otherProgram([&] {
-        alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
-        if (::read(watch, event, sizeof event) <= 0)
+    document.ReplaceRoot(ParsedObject("{\"modname\" : \"mine\"}"));
+    const QByteArray name = QFile::encodeName(TKVFormMain::DocumentFileName);
+    QByteArray theirs;
+    AfterRename = [&](const char *target) {
+        if (name != target)
             return;
-        const int file = ::open(QFile::encodeName(TKVFormMain::DocumentFileName).constData(), O_WRONLY | O_CLOEXEC);
-        // The closing brace becomes a blank: the same size, other content.
-        written = file >= 0 && ::pwrite(file, " ", 1, ::lseek(file, 0, SEEK_END) - 1) == 1;
+        // The same size as the editor's, other content.
+        theirs = FileBytes(TKVFormMain::DocumentFileName).replace("\"mine\"", "\"them\"");
+        const int file = ::open(target, O_WRONLY | O_CLOEXEC);
+        if (file >= 0 && ::pwrite(file, theirs.constData(), std::size_t(theirs.size()), 0) == theirs.size())
+            AfterRename = nullptr;
         ::close(file);
-    });
+    };
     document.Save();
-    otherProgram.join();
-    QVERIFY(written);
+    QVERIFY(!AfterRename);
+    QVERIFY(theirs.contains("\"them\""));
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), theirs);
     QVERIFY(document.ChangedOnDisk());
 }
 
