@@ -231,7 +231,7 @@ bool TestModPacker::Run(TRecordedHandOvers &handOvers, const QByteArray &list, T
 QStringList TestModPacker::OutFolder() const
 {
     return QDir(m_dir->filePath(QStringLiteral("out")))
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 void TestModPacker::CheckArchive(const QStringList &packed, const TRecordedHandOvers &handOvers, int newCount,
@@ -537,6 +537,8 @@ void TestModPacker::writeFailures_data()
         << Replaced(CompleteList, "\"$Brondal.exe$\"", "\"da39a3ee5e6b4b0d3255bfef95601890afd80709\"");
     QTest::newRow("the disk fills up") << QStringLiteral("disk full") << QByteArray("{}");
     QTest::newRow("a folder where the archive goes") << QStringLiteral("folder") << QByteArray("{}");
+    // Another program may read it; renamed over, it would be gone.
+    QTest::newRow("a FIFO where the archive goes") << QStringLiteral("fifo") << QByteArray("{}");
     QTest::newRow("no such folder") << QStringLiteral("no folder") << QByteArray("{}");
     // Root could replace it; an archive nobody may write is still kept.
     QTest::newRow("a read-only archive") << QStringLiteral("read-only") << QByteArray("{}");
@@ -547,7 +549,8 @@ void TestModPacker::writeFailures()
     QFETCH(QString, failure);
     QFETCH(QByteArray, list);
     QString archive = Archive();
-    const bool earlierFile = failure != QStringLiteral("folder") && failure != QStringLiteral("no folder");
+    const bool earlierFile = failure != QStringLiteral("folder") && failure != QStringLiteral("no folder")
+                             && failure != QStringLiteral("fifo");
     if (earlierFile)
         WriteFile(archive, "old");
     TRecordedHandOvers handOvers;
@@ -580,6 +583,8 @@ void TestModPacker::writeFailures()
     } else if (failure == QStringLiteral("folder")) {
         QVERIFY(QDir().mkpath(archive));
         WriteFile(archive + QStringLiteral("/inside.txt"), "inside");
+    } else if (failure == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0644), 0);
     } else {
         archive = m_dir->filePath(QStringLiteral("out/missing/mod.zip"));
     }
@@ -599,6 +604,10 @@ void TestModPacker::writeFailures()
         QCOMPARE(FileBytes(archive), QByteArray("old"));
     if (failure == QStringLiteral("folder"))
         QCOMPARE(FileBytes(archive + QStringLiteral("/inside.txt")), QByteArray("inside"));
+    struct stat after
+    {};
+    if (failure == QStringLiteral("fifo"))
+        QVERIFY(::lstat(QFile::encodeName(archive).constData(), &after) == 0 && S_ISFIFO(after.st_mode));
 }
 
 void TestModPacker::unreadableFolderFailsTheRun()
