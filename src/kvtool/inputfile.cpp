@@ -67,7 +67,7 @@ QByteArray ReadInput(const QString &name)
     return ReadAll(handle, name);
 }
 
-std::optional<int> LoadInput(TJSONObject &document, const QString &name)
+TJSONReadNotes LoadInput(TJSONObject &document, const QString &name)
 {
     const QByteArray bytes = ReadInput(name);
     return ReadJSON(document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

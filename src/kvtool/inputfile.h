@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/jsonreadnotes.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 class TJSONObject;
 
@@ -17,6 +17,6 @@ inline constexpr qsizetype MaxInputSize = qsizetype(64) * 1024 * 1024;
 // folder does not. EFileError with the system's reason when it cannot.
 QByteArray ReadInput(const QString &name);
 
-// Reads the named input into the document as LoadFromFile reads a file: the
-// line where text follows the root object comes back.
-std::optional<int> LoadInput(TJSONObject &document, const QString &name);
+// Reads the named input into the document as LoadFromFile reads a file: what
+// the read passed over comes back.
+TJSONReadNotes LoadInput(TJSONObject &document, const QString &name);

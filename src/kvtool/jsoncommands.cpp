@@ -3,9 +3,11 @@
 #include "kvtool/commands.h"
 #include "kvtool/inputfile.h"
 #include "kvtool/output.h"
+#include "kvtool/outputtarget.h"
 
 #include "kvcore/document/documentcheck.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
 #include <QCommandLineParser>
@@ -48,14 +50,17 @@ std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, 
 }
 
 // Reads the file as the editor reads the data file. Text after the root
-// object, which the reader passes over, fails too: a script would take the
-// file for sound, and the editor's next save would drop that text.
+// object and \u escapes, which the reader passes over, fail too: a script
+// would take the file for sound, and the editor's next save would drop them.
 void LoadWhole(TJSONObject &document, const JsonFileOptions &options)
 {
     // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
     const TJSONCodePageScope conversion(!options.utf8);
-    if (const std::optional<int> line = LoadInput(document, options.file))
-        throw EJSONException(JSONMessages::TextAfterEnd(*line));
+    const TJSONReadNotes notes = LoadInput(document, options.file);
+    if (notes.TextAfterEndLine)
+        throw EJSONException(JSONMessages::TextAfterEnd(*notes.TextAfterEndLine));
+    if (notes.DroppedEscapeLine)
+        throw EJSONException(JSONMessages::DroppedEscape(*notes.DroppedEscapeLine));
 }
 
 // Reads the one FILE as the editor reads the data file and hands it to use;
@@ -97,7 +102,7 @@ int RunFormat(const QStringList &arguments)
     try {
         LoadWhole(document, options);
         const TJSONCodePageScope conversion(!options.utf8);
-        document.SaveToFile(options.output);
+        WriteOutput(options.output, WriteJSON(document));
     } catch (const std::exception &error) {
         PrintFailure(options.file.toStdString(), error);
         return ExitFailure;

@@ -4,6 +4,7 @@
 #include "kvtool/commands.h"
 
 #include "kvcore/app/projectversion.h"
+#include "kvcore/io/filesizelimit.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    IgnoreFileSizeLimitSignal();
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return UsageError(QString(), QStringLiteral("missing command"));

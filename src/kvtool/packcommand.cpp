@@ -19,14 +19,24 @@
 
 namespace {
 
-// The run without a window: statuses and the messages that the window would
-// show go to stderr, standard output stays for what a script reads.
+// The run without a window: statuses go to stderr. The message that the
+// window would show ends the run: on stdout when it names the archive made,
+// which is what a script reads, on stderr when it says why none was.
 class TConsoleHandOvers : public TModPackerHandOvers
 {
 public:
     void SetStatus(const QString &text) override { PrintDiagnostic(text.toStdString()); }
-    void ShowError(const QString &text) override { PrintDiagnostic(text.toStdString()); }
+    void ShowError(const QString &text) override { m_messages.append(text); }
     void Close() override { std::fflush(stderr); }
+
+    void PrintMessages(bool packed) const
+    {
+        for (const QString &message : m_messages)
+            packed ? PrintReport(message.toStdString()) : PrintDiagnostic(message.toStdString());
+    }
+
+private:
+    QStringList m_messages;
 };
 
 } // namespace
@@ -74,11 +84,12 @@ int RunPack(const QStringList &arguments)
     worker->start();
     if (!worker->isRunning() && !worker->isFinished()) {
         // No thread to be had, for want of memory.
-        handOvers.ShowError(ModPackerFailureMessage());
+        PrintDiagnostic(ModPackerFailureMessage().toStdString());
         return ExitFailure;
     }
     QCoreApplication::exec();
     worker->wait();
+    handOvers.PrintMessages(written);
     stopSignals.EndProcessIfReceived();
     return written ? ExitOk : ExitFailure;
 }

@@ -4,7 +4,8 @@
 #include "kvtool/inputfile.h"
 #include "kvtool/output.h"
 
-#include "kvcore/io/savefile.h"
+#include "kvtool/outputtarget.h"
+
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonvalues.h"
@@ -65,7 +66,7 @@ int RunTerrain(const QStringList &arguments)
         if (image.isNull() || !writer.write(image))
             throw std::runtime_error("Unable to make a picture of " + std::to_string(size) + " x "
                                      + std::to_string(size) + " pixels");
-        SaveFileAtomically(outFile, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        WriteOutput(outFile, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     } catch (const std::exception &error) {
         PrintFailure(parser.positionalArguments().at(0).toStdString(), error);
         return ExitFailure;

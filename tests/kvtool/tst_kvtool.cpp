@@ -6,8 +6,10 @@
 #include "ziparchive.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -16,11 +18,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +83,12 @@ private Q_SLOTS:
     void formatWritesTheLayout_data();
     void formatWritesTheLayout();
     void formatOverwritesInPlace();
+    void outputIntoWhatIsNoFile_data();
+    void outputIntoWhatIsNoFile();
+    void outputThroughALinkThatDoesNotResolve_data();
+    void outputThroughALinkThatDoesNotResolve();
+    void writeBeyondTheFileSizeLimitFails_data();
+    void writeBeyondTheFileSizeLimitFails();
     void formatLeavesBrokenFileAlone_data();
     void formatLeavesBrokenFileAlone();
     void checkReadsPipes_data();
@@ -82,6 +96,7 @@ private Q_SLOTS:
     void lintListsFindings_data() { DocumentCheckCases(); }
     void lintListsFindings();
     void lintDemoHasOnlyWarnings();
+    void lintReportsUnreadableFile_data();
     void lintReportsUnreadableFile();
     void commandLines_data();
     void commandLines();
@@ -135,6 +150,9 @@ void TestKvtool::check_data()
     QTest::newRow("stray brace") << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 1
                                  << QByteArray("Text after the end of the object in line 5\n");
     QTest::newRow("whitespace after the end") << QByteArray("{}\r\n\t \r\n") << 0 << QByteArray("OK\n");
+    QTest::newRow("\\u escapes, the first one named")
+        << CrLfLines({"{", "\t\"a\" : \"x\",", "\t\"b\" : \"new\\u00A0line\",", "\t\"c\" : \"\\u0041\"", "}"}) << 1
+        << QByteArray("\\u escape in line 3, which a save would drop\n");
     QTest::newRow("long token") << "{\"a\" : 1" + QByteArray(4 << 20, '2') + "x}" << 1
                                 << "FILE:1:" + QByteArray::number(8 + (4 << 20) + 2) + ": Number excepted but '"
                                        + QByteArray(100, '2').replace(0, 1, "1") + "\u2026' found\n";
@@ -165,7 +183,7 @@ void TestKvtool::formatWritesTheLayout_data()
         << CrLfLines({"{", "\t\"modname\" : \"x\",", "\t\"n\" : [", "\t\t0.1,", "\t\t2.5E-6,", "\t\t1E15,",
                       "\t\t-1E14,", "\t\t0.66666666666666", "\t],", "\t\"c\" : 0x00FF0000,", "\t\"o\" : {", "\t}",
                       "}"});
-    QTest::newRow("escapes") << QStringList() << QByteArray("{\"s\":\"a/b\\u0041\\t\x01\"}")
+    QTest::newRow("escapes") << QStringList() << QByteArray("{\"s\":\"a/b\\t\x01\"}")
                              << CrLfLines({"{", "\t\"s\" : \"a\\/b\\t\x01\"", "}"});
     QTest::newRow("ANSI stays ANSI") << QStringList() << QByteArray("{\"n\xE9v\":\"\xF5\"}")
                                      << CrLfLines({"{", "\t\"n\xE9v\" : \"\xF5\"", "}"});
@@ -194,6 +212,173 @@ void TestKvtool::formatOverwritesInPlace()
     QCOMPARE(FileBytes(path), CrLfLines({"{", "\t\"a\" : 1", "}"}));
 }
 
+void TestKvtool::outputIntoWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // what stands where the output goes
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason"); // of the failure, after the file's name
+
+    const QString format = QStringLiteral("format");
+    const QString terrain = QStringLiteral("terrain");
+    QTest::newRow("format to -") << format << QStringLiteral("-") << 0 << QByteArray();
+    QTest::newRow("format through a link to standard output")
+        << format << QStringLiteral("stdout") << 0 << QByteArray();
+    QTest::newRow("format into a FIFO") << format << QStringLiteral("fifo") << 0 << QByteArray();
+    QTest::newRow("format into the null device") << format << QStringLiteral("null") << 0 << QByteArray();
+    QTest::newRow("format into the full device")
+        << format << QStringLiteral("full") << 1 << QByteArray("No space left on device");
+    QTest::newRow("terrain to -") << terrain << QStringLiteral("-") << 0 << QByteArray();
+    QTest::newRow("terrain into the full device")
+        << terrain << QStringLiteral("full") << 1 << QByteArray("No space left on device");
+}
+
+// Such a target takes the output as a shell's redirection would give it, and
+// stays what it was.
+void TestKvtool::outputIntoWhatIsNoFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"a\":1}");
+    const QString out = target == QStringLiteral("-") ? target : m_dir->filePath(QStringLiteral("out"));
+    const QByteArray outName = QFile::encodeName(out);
+    mode_t type = 0;
+    if (target == QStringLiteral("stdout")) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/fd/1"), out));
+    } else if (target == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(outName.constData(), 0644), 0);
+        type = S_IFIFO;
+    } else if (target != QStringLiteral("-")) {
+        // The same devices as /dev/null and /dev/full, which a fault here
+        // must not be able to destroy.
+        if (::mknod(outName.constData(), S_IFCHR | 0666, makedev(1, target == QStringLiteral("null") ? 3 : 7)) != 0)
+            QSKIP("only root may make a device node");
+        type = S_IFCHR;
+    }
+    QByteArray fromFifo;
+    std::atomic<bool> writerEnded = false;
+    std::thread fifoReader;
+    if (type == S_IFIFO) {
+        // Open before any writer comes, so that nothing waits in open when
+        // none ever does; a writer that came and went ends the reading.
+        const int fifo = ::open(outName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fifo >= 0);
+        fifoReader = std::thread([&fromFifo, &writerEnded, fifo] {
+            pollfd wait{fifo, POLLIN, 0};
+            while (::poll(&wait, 1, 100) >= 0) {
+                char bytes[4096];
+                const ssize_t got = ::read(fifo, bytes, sizeof bytes);
+                if (got > 0)
+                    fromFifo.append(bytes, got);
+                else if ((wait.revents & POLLHUP) || writerEnded)
+                    break;
+            }
+            ::close(fifo);
+        });
+    }
+    const QStringList arguments = command == QStringLiteral("format")
+                                      ? QStringList{command, in, QStringLiteral("-o"), out}
+                                      : QStringList{command, in, out, QStringLiteral("--size"), QStringLiteral("8")};
+    const Run run = RunKvtool(arguments);
+    writerEnded = true;
+    if (fifoReader.joinable())
+        fifoReader.join();
+
+    QCOMPARE(run.exitCode, exitCode);
+    if (!reason.isEmpty())
+        QCOMPARE(run.err, "Unable to write file \"" + outName + "\": " + reason + "\n");
+    const QByteArray written = type == S_IFIFO ? fromFifo : run.out;
+    if (exitCode == 0 && type != S_IFCHR) {
+        if (command == QStringLiteral("format"))
+            QCOMPARE(written, CrLfLines({"{", "\t\"a\" : 1", "}"}));
+        else
+            QVERIFY(written.startsWith("\x89PNG"));
+    }
+    if (target == QStringLiteral("stdout"))
+        QVERIFY(QFileInfo(out).isSymLink());
+    struct stat after
+    {};
+    if (type != 0) {
+        QCOMPARE(::lstat(outName.constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, type);
+    }
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        target == QStringLiteral("-") ? 1 : 2);
+}
+
+void TestKvtool::outputThroughALinkThatDoesNotResolve_data()
+{
+    QTest::addColumn<int>("links"); // in a chain, the last one pointing at a file
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QByteArray>("reason"); // empty: the chain's end is written
+
+    QTest::newRow("40 links") << 40 << false << QByteArray();
+    QTest::newRow("41 links") << 41 << false << QByteArray("Too many levels of symbolic links");
+    QTest::newRow("a loop") << 2 << true << QByteArray("Too many levels of symbolic links");
+}
+
+// A chain that the system cannot follow is refused, and every link stays.
+void TestKvtool::outputThroughALinkThatDoesNotResolve()
+{
+    QFETCH(int, links);
+    QFETCH(bool, loop);
+    QFETCH(QByteArray, reason);
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"a\":1}");
+    const QString end = Write(QStringLiteral("end"), "old");
+    const auto link = [this](int n) { return m_dir->filePath(QStringLiteral("l%1").arg(n)); };
+    for (int n = 1; n <= links; ++n) {
+        const QString next = n < links ? link(n + 1) : loop ? link(1) : end;
+        QVERIFY(QFile::link(next, link(n)));
+    }
+    const Run run = RunKvtool({QStringLiteral("format"), in, QStringLiteral("-o"), link(1)});
+    if (reason.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(FileBytes(end), CrLfLines({"{", "\t\"a\" : 1", "}"}));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "Unable to create file \"" + QFile::encodeName(link(1)) + "\": " + reason + "\n");
+        QCOMPARE(FileBytes(end), QByteArray("old"));
+    }
+    for (int n = 1; n <= links; ++n)
+        QVERIFY(QFileInfo(link(n)).isSymLink());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks),
+             (QStringList{QStringLiteral("end"), QStringLiteral("stuff.json")}));
+}
+
+void TestKvtool::writeBeyondTheFileSizeLimitFails_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("format") << QStringLiteral("format");
+    QTest::newRow("terrain") << QStringLiteral("terrain");
+}
+
+// Without the signal, the write fails like any other: reported, with the
+// temporary file removed.
+void TestKvtool::writeBeyondTheFileSizeLimitFails()
+{
+    QFETCH(QString, command);
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"a\" : \"" + QByteArray(4096, 'x') + "\"}");
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const QStringList arguments = command == QStringLiteral("format")
+                                      ? QStringList{command, in, QStringLiteral("-o"), out}
+                                      : QStringList{command, in, out, QStringLiteral("--size"), QStringLiteral("300")};
+    process.start(QStringLiteral(KVTOOL_PATH), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             "Unable to write file \"" + QFile::encodeName(out) + "\": File too large\n");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stuff.json")});
+}
+
 void TestKvtool::formatLeavesBrokenFileAlone_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -202,6 +387,8 @@ void TestKvtool::formatLeavesBrokenFileAlone_data()
     QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("FILE:1:9: '}' excepted but ',' found\n");
     QTest::newRow("stray brace") << QByteArray("{\"a\":{}}}\n\"b\":1}")
                                  << QByteArray("Text after the end of the object in line 1\n");
+    QTest::newRow("\\u escape") << QByteArray("{\"a\" : \"new\\u00A0line\"}")
+                                << QByteArray("\\u escape in line 1, which a save would drop\n");
 }
 
 void TestKvtool::formatLeavesBrokenFileAlone()
@@ -272,12 +459,24 @@ void TestKvtool::lintDemoHasOnlyWarnings()
     }
 }
 
+void TestKvtool::lintReportsUnreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("trailing comma") << QByteArray("{\"hats\" : [1,]}")
+                                    << QByteArray("FILE:1:15: ']' excepted but ',' found\n");
+    QTest::newRow("\\u escape") << QByteArray("{\"hats\" : [\"\\u0041\"]}")
+                                << QByteArray("\\u escape in line 1, which a save would drop\n");
+}
+
 void TestKvtool::lintReportsUnreadableFile()
 {
-    const QString path = Write(QStringLiteral("stuff.json"), "{\"hats\" : [1,]}");
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, message);
+    const QString path = Write(QStringLiteral("stuff.json"), content);
     const Run run = RunKvtool({QStringLiteral("lint"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, path.toUtf8() + ":1:15: ']' excepted but ',' found\n");
+    QCOMPARE(run.err, message.replace("FILE", path.toUtf8()));
     QCOMPARE(run.out, QByteArray());
 }
 
@@ -466,7 +665,7 @@ void TestKvtool::packPacksTheChangedFiles()
     const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
     const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list"), server.Url().toString(),
                                       QStringLiteral("--game"), QStringLiteral(KV_DEMO_DIR), out});
-    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.out, "A mod elkészült: „" + out.toUtf8() + "” – 0 új és 1 módosított fájl, 0 kihagyva.\n");
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> statuses = run.err.split('\n');
     QCOMPARE(statuses.first(), "Fájllista letöltése... (" + server.Url().toEncoded() + ")");

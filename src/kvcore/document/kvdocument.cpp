@@ -5,7 +5,10 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/io/readfile.h"
+#include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 
 #include <QFileInfo>
 #include <QUndoStack>
@@ -81,12 +84,18 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
     std::optional<TLoadFailure> error;
-    m_textAfterEnd = false;
+    m_readNotes = {};
+    m_diskStamp = {};
     m_unread = false;
     try {
         const TJSONCodePageScope conversion;
-        m_textAfterEnd = root->LoadFromFile(fileName).has_value();
-        m_backup.SetNeeded(m_textAfterEnd);
+        const QByteArray bytes = ReadWholeFile(fileName);
+        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        // Of the bytes read, not of the file read again: another program may
+        // have written it since.
+        m_diskStamp = TFileStamp::OfBytes(text, fileName);
+        m_readNotes = ReadJSON(*root, text);
+        m_backup.SetNeeded(m_readNotes.SaveLosesText());
     } catch (const std::exception &failure) {
         const auto *readFailure = dynamic_cast<const EJSONException *>(&failure);
         error = TLoadFailure{failure.what(), readFailure ? readFailure->Place : std::nullopt};
@@ -95,7 +104,6 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
         m_unread = QFileInfo(fileName).isFile();
         m_backup.SetNeeded(m_unread);
     }
-    m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
     ExchangeRoot(std::move(root));
     Q_EMIT Loaded();
@@ -113,12 +121,15 @@ bool TKVDocument::WouldOverwriteUnread(const QString &fileName) const
 bool TKVDocument::Save(const QString &fileName)
 {
     const bool backedUp = m_backup.BeforeSave(fileName);
-    {
+    const std::string bytes = [this] {
         const TJSONCodePageScope conversion;
-        m_root->SaveToFile(fileName);
-    }
+        return WriteJSON(*m_root);
+    }();
+    SaveFileAtomically(fileName, bytes);
     m_unread = false;
-    m_diskStamp = TFileStamp::Of(fileName);
+    // Of the bytes written, not of the file read back: another program may
+    // have written it since.
+    m_diskStamp = TFileStamp::OfBytes(bytes, fileName);
     m_undoStack->setClean();
     return backedUp;
 }

@@ -73,10 +73,11 @@ public:
     // the file left, and the file is there: a save would replace the user's
     // data with nothing.
     bool WouldOverwriteUnread(const QString &fileName = FileName) const;
-    // The last file read held text after its root object: it reads, as the
-    // game reads it, but a save would drop that text, so the file is kept as
-    // the backup at the next save.
-    bool HasTextAfterEnd() const { return m_textAfterEnd; }
+    // The last file read held text after its root object, or \u escapes: it
+    // reads, as the game reads it, but a save would drop that text, so the
+    // file is kept as the backup at the next save.
+    bool HasTextAfterEnd() const { return m_readNotes.TextAfterEndLine.has_value(); }
+    bool HasDroppedEscapes() const { return m_readNotes.DroppedEscapeLine.has_value(); }
     // Writes the file in the ANSI code page, atomically; afterwards the
     // document counts as saved. True when the file as it was went to the
     // backup first.
@@ -174,7 +175,7 @@ private:
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     TBackupBeforeSave m_backup{UnreadableBackupFileName};
-    bool m_textAfterEnd = false;
+    TJSONReadNotes m_readNotes;
     bool m_unread = false;
     std::exception_ptr m_viewFailure;
     TFileStamp m_diskStamp;

@@ -120,6 +120,11 @@ inline std::string TextAfterEnd(int line)
     return "Text after the end of the object in line " + std::to_string(line);
 }
 
+inline std::string DroppedEscape(int line)
+{
+    return "\\u escape in line " + std::to_string(line) + ", which a save would drop";
+}
+
 inline std::string IndexOutOfBounds(long long index)
 {
     return "Array index (" + std::to_string(index) + ") out of bounds";

@@ -142,10 +142,12 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
         if (stream.AtEnd())
             throw EJSONStringException("Read beyond end of stream, cannot read escape character");
         const char escape = stream.ReadByte<EJSONStringException>();
-        if (escape == 'u')
+        if (escape == 'u') {
+            stream.NoteDroppedEscape(stream.Position() - 2);
             stream.Skip<EJSONStringException>(4);
-        else
+        } else {
             Value.push_back(EscapedByte(escape));
+        }
     }
     if (JSONConvertCodePage())
         Value = AnsiToUtf8(Value);
@@ -290,7 +292,7 @@ std::size_t &JSONTextSizeHint()
     return size;
 }
 
-std::optional<int> ReadJSON(TJSONStreamClass &value, std::string_view bytes)
+TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes)
 {
     JSONTextSizeHint() = bytes.size();
     TJSONReadStream stream(bytes);
@@ -300,9 +302,12 @@ std::optional<int> ReadJSON(TJSONStreamClass &value, std::string_view bytes)
         error.Place = PlaceAt(bytes, *error.Offset);
         throw;
     }
+    TJSONReadNotes notes;
     if (const std::optional<std::size_t> after = TextAfterValue(stream))
-        return LineAt(bytes, *after);
-    return std::nullopt;
+        notes.TextAfterEndLine = LineAt(bytes, *after);
+    if (const std::optional<std::size_t> escape = stream.FirstDroppedEscape())
+        notes.DroppedEscapeLine = LineAt(bytes, *escape);
+    return notes;
 }
 
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream)

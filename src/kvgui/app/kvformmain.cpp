@@ -62,6 +62,8 @@ constexpr int SideMaximumWidth = 300;
 constexpr int SplitterWidth = 5;
 constexpr QSize InitialSize(800, 600);
 constexpr std::chrono::milliseconds GameWatchInterval(100);
+// Long enough to be read; the pointer's position shows again afterwards.
+constexpr int ToolStatusMs = 15000;
 const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
 const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
@@ -478,6 +480,8 @@ void TKVFormMain::LoadDocument(const QString &fileName)
             OpenUnreadFile();
     } else if (m_document->HasTextAfterEnd())
         ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
+    else if (m_document->HasDroppedEscapes())
+        ShowMessage(this, QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének."));
 }
 
 void TKVFormMain::LoadMapImage()
@@ -625,10 +629,14 @@ bool TKVFormMain::KVARemoveItemUpdate() const
 
 void TKVFormMain::KVACoordsExecute()
 {
-    m_coordsForm = new TKVFormCoords(this);
+    m_coordsForm =
+        new TKVFormCoords(this, [this](const QString &text) { statusBar()->showMessage(text, ToolStatusMs); });
     connect(m_coordsForm, &TKVFormCoords::Apply, this, &TKVFormMain::KVFormCoordsApply);
     connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, [this] { m_mapControl->update(); });
     connect(m_coordsForm, &QObject::destroyed, this, [this] {
+        // The window is half destroyed by now, and the guarded pointer not
+        // yet cleared: it is no tool window any more to whoever looks.
+        m_coordsForm = nullptr;
         m_mapControl->update();
         UpdateActions();
     });

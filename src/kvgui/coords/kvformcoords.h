@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QToolButton;
 class QTreeView;
@@ -28,7 +30,11 @@ public:
     // How often the log is looked at where the file watcher misses appends.
     static constexpr int FollowPollMs = 500;
 
-    explicit TKVFormCoords(QWidget *owner);
+    // Shows a line of news about the store or the log where the user sees
+    // it; the window is too small for one of its own.
+    using TShowStatus = std::function<void(const QString &text)>;
+
+    explicit TKVFormCoords(QWidget *owner, TShowStatus showStatus = {});
     ~TKVFormCoords() override;
 
     // The coordinate selected in the list, or nullptr.
@@ -58,6 +64,8 @@ private:
 
     void ReadLogAndSync();
     void FollowLog();
+    void ReportUnreadableMembers();
+    void ReportCutName();
     void TreeView1Change();
 
     TCoordStore m_store;
@@ -66,5 +74,7 @@ private:
     QFileSystemWatcher m_logWatcher;
     QTimer m_logPoll;
     const TJSONObject *m_current = nullptr;
+    TShowStatus m_showStatus;
+    bool m_cutNameReported = false;
     QToolButton *m_buttons[3] = {};
 };

@@ -258,9 +258,10 @@ void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem_data()
     QTest::newRow("Hungarian letters") << QByteArray("\xD5\xF5\xDB\xFB\xC1\xE1") << QStringLiteral(u"ŐőŰűÁá");
     QTest::newRow("the low half of the upper bytes") << QByteArray("\x80\x8A\x9A\xA7") << QStringLiteral(u"€Šš§");
     QTest::newRow("the last byte") << QByteArray("a\xFF") << QStringLiteral(u"a\u02D9");
-    QTest::newRow("a byte without a character") << QByteArray("a\x81"
-                                                              "b\x98")
-                                                << QStringLiteral("a?b?");
+    // As the game's platform has them: the control character of the byte's number.
+    QTest::newRow("bytes without a character") << QByteArray("a\x81\x83\x88\x90"
+                                                             "b\x98")
+                                               << QStringLiteral(u"a\u0081\u0083\u0088\u0090b\u0098");
 }
 
 void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem()
@@ -299,7 +300,8 @@ void TestJsonReader::textAfterTheRootIsFound()
     QFETCH(QByteArray, input);
     QFETCH(int, line);
     TJSONObject object(nullptr);
-    const std::optional<int> found = ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size())));
+    const std::optional<int> found =
+        ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size()))).TextAfterEndLine;
     QCOMPARE(found.value_or(0), line);
 }
 

@@ -9,6 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The demo file as another program leaves it: one number changed, the size
@@ -20,7 +25,21 @@ QByteArray ChangedElsewhere()
     return changed;
 }
 
+// Runs in the saving thread right after a rename has put a file in place.
+std::function<void(const char *target)> AfterRename;
+
 } // namespace
+
+// Every rename of this program, the save's among them, goes through here:
+// another program's write can come between the save's rename and what the
+// editor does next, as it may in earnest.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    const int renamed = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (renamed == 0 && AfterRename)
+        AfterRename(to);
+    return renamed;
+}
 
 class TestDiskChange : public QObject
 {
@@ -33,6 +52,7 @@ private Q_SLOTS:
     void changeElsewhereShowsTheBarUntilReloaded();
     void closedBarComesBackOnTheNextChange();
     void ownSaveDoesNotShowTheBar();
+    void writeRightAfterASaveIsNoticed();
     void saveOverAChangedFileAsks_data();
     void saveOverAChangedFileAsks();
 
@@ -97,6 +117,31 @@ void TestDiskChange::ownSaveDoesNotShowTheBar()
     // Long enough for the watcher and a poll to have looked.
     QTest::qWait(TKVDiskChangeBar::PollMs + 200);
     QVERIFY(!Bar()->isVisible());
+}
+
+// Another program writes the moment the save has put the file in place,
+// before the editor goes on: its bytes are not taken for the editor's.
+void TestDiskChange::writeRightAfterASaveIsNoticed()
+{
+    TKVDocument &document = m_window->KVDocument();
+    document.ReplaceRoot(ParsedObject("{\"modname\" : \"mine\"}"));
+    const QByteArray name = QFile::encodeName(TKVFormMain::DocumentFileName);
+    QByteArray theirs;
+    AfterRename = [&](const char *target) {
+        if (name != target)
+            return;
+        // The same size as the editor's, other content.
+        theirs = FileBytes(TKVFormMain::DocumentFileName).replace("\"mine\"", "\"them\"");
+        const int file = ::open(target, O_WRONLY | O_CLOEXEC);
+        if (file >= 0 && ::pwrite(file, theirs.constData(), std::size_t(theirs.size()), 0) == theirs.size())
+            AfterRename = nullptr;
+        ::close(file);
+    };
+    document.Save();
+    QVERIFY(!AfterRename);
+    QVERIFY(theirs.contains("\"them\""));
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), theirs);
+    QVERIFY(document.ChangedOnDisk());
 }
 
 void TestDiskChange::saveOverAChangedFileAsks_data()

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,6 +34,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -86,7 +89,8 @@ private Q_SLOTS:
     void qtTextsAreHungarian();
     void missingFileStartsEmpty();
     void brokenFileIsKeptBeforeTheFirstSave();
-    void textAfterTheEndIsToldAndKeptBeforeTheFirstSave();
+    void passedOverTextIsToldAndKeptBeforeTheFirstSave_data();
+    void passedOverTextIsToldAndKeptBeforeTheFirstSave();
     void specialFilesDoNotBlock_data();
     void specialFilesDoNotBlock();
     void demoFileSavesBackByteForByte();
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void unreadableClassicPictureIsGenerated();
     void wrongSectionTypeReachesTheErrorDialog();
     void saveFailureReachesTheErrorDialog();
+    void saveBeyondTheFileSizeLimitKeepsTheEdits();
     void pointerReadout_data();
     void pointerReadout();
 
@@ -430,30 +435,47 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
 }
 
-void TestKVFormMain::textAfterTheEndIsToldAndKeptBeforeTheFirstSave()
+void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("buildings");
+
     // A stray brace after a section: the game reads up to it, so does the editor.
-    const QByteArray stray = CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
-                                        "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"});
-    WriteFile(TKVFormMain::DocumentFileName, stray);
-    const QString told = QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.");
+    QTest::newRow("text after the end") << CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
+                                                      "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"})
+                                        << QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.")
+                                        << 0;
+    // The reader drops such an escape, as the game's does.
+    QTest::newRow("\\u escapes") << CrLfLines(
+        {"{", "\t\"modname\" : \"M\\u00C9\",", "\t\"buildings\" : {", "\t\t\"H\\u00E1z\" : {", "\t\t}", "\t}", "}"})
+                                 << QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének.")
+                                 << 1;
+}
+
+void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, told);
+    QFETCH(int, buildings);
+    WriteFile(TKVFormMain::DocumentFileName, file);
     DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OK")});
     const auto window = std::make_unique<TKVFormMain>();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, told);
     QCOMPARE(QString::fromStdString(GetStr(window->Document(), "modname", {})), QStringLiteral("M"));
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), stray);
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), file);
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
     QCOMPARE(answerer.Boxes().size(), 2);
     QCOMPARE(answerer.Boxes().last().Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
 
     // Each load of such a file says so once.
-    WriteFile(TKVFormMain::DocumentFileName, stray);
+    WriteFile(TKVFormMain::DocumentFileName, file);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
@@ -616,7 +638,7 @@ void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen_data()
         << QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
     QTest::newRow("save fails") << QStringLiteral("fails")
                                 << QStringList{QStringLiteral("<Return>"), QStringLiteral("OK")}
-                                << QStringLiteral("Unable to write file \"data/stuff.json\"");
+                                << QStringLiteral("Unable to create file \"data/stuff.json\": Is a directory");
 }
 
 void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen()
@@ -810,9 +832,25 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     DialogAnswerer answerer({QStringLiteral("OK")});
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
-    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
-             qPrintable(answerer.Boxes().first().Text));
+    QCOMPARE(
+        answerer.Boxes().first().Text,
+        QStringLiteral("Unable to create file \"data/stuff.json\": %1").arg(QString::fromUtf8(std::strerror(EISDIR))));
     QVERIFY(window->isVisible());
+}
+
+// The system ends a program that writes past the limit, unless it ignores the
+// signal: then the save fails as on a full disk.
+void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
+{
+    QProcess editor;
+    editor.setWorkingDirectory(QDir::currentPath());
+    editor.start(QStringLiteral(SAVE_BEYOND_LIMIT_PATH), QStringList());
+    QVERIFY(editor.waitForFinished(30000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.readAllStandardOutput(),
+             QByteArray("Unable to write file \"stuff.json\": File too large\nunsaved\n"));
+    QVERIFY(!QFile::exists(QStringLiteral("stuff.json")));
+    QCOMPARE(QDir().entryList(QStringList{QStringLiteral(".stuff.json.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestKVFormMain::pointerReadout_data()

@@ -265,7 +265,7 @@ void TestKVFModPacker::commandSavesThenPacks()
     const auto window = OpenMainWindow();
 
     TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("csomag")));
-    DialogAnswerer messages({});
+    DialogAnswerer messages({QStringLiteral("OK")});
     window->ExecuteAction(NamedAction(*window, "KVAModPacker"));
 
     QCOMPARE(saveDialog.Seen, 1);
@@ -276,12 +276,15 @@ void TestKVFModPacker::commandSavesThenPacks()
     QVERIFY(!saveDialog.AsksBeforeReplacing);
     QCOMPARE(saveDialog.Texts,
              (QStringList{QStringLiteral("Keresés itt:"), QStringLiteral("Mentés"), QStringLiteral("Mégse")}));
-    QVERIFY(messages.Boxes().isEmpty());
+    const QString archive = m_out->filePath(QStringLiteral("csomag.zip"));
+    // The run ends with what it did, as the window closes.
+    QCOMPARE(messages.Boxes().size(), 1);
+    QCOMPARE(messages.Boxes().first().Text,
+             QStringLiteral("A mod elkészült: „%1” – 1 új és 0 módosított fájl, 0 kihagyva.").arg(archive));
 
     const QByteArray saved = FileBytes(QStringLiteral("data/stuff.json"));
     QVERIFY2(saved.startsWith(CrLfLines({"{", "\t\"modauthor\" : \"Kata\",", "\t\"modname\" : \"Haj\xF3\",", ""})),
              saved.constData());
-    const QString archive = m_out->filePath(QStringLiteral("csomag.zip"));
     const QList<TZipEntry> entries = ReadZipArchive(archive);
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0).Name, QByteArray("data/stuff.json"));
