@@ -7,9 +7,7 @@
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
-#include "kvcore/map/mapseed.h"
-#include "kvcore/map/terrain.h"
-#include "kvcore/map/terrainpreview.h"
+#include "kvcore/map/terrainpicture.h"
 #include "kvgui/app/kvdiskchangebar.h"
 #include "kvgui/app/kvformabout.h"
 #include "kvgui/app/kvformsynedit.h"
@@ -31,7 +29,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -143,17 +140,8 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
 TKVFormMain::TKVFormMain(QWidget *parent)
     : QMainWindow(parent)
     , m_document(new TKVDocument(this))
+    , m_terrainPicture(new TTerrainPicture(*m_document, this))
 {
-    // The picture and the noise follow the values first: they stay right even
-    // when a view stops on a wrong-typed entry.
-    connect(m_document, &TKVDocument::Loaded, this, [this] {
-        m_document->Follow([this] {
-            if (SeedFromDocument() == ClassicMapSeed)
-                LoadMapImage();
-            else
-                GenerateTerrain();
-        });
-    });
     CreateActions();
     CreateLayout();
     CreateMenus();
@@ -198,16 +186,6 @@ void TKVFormMain::WireDocument()
     const auto repaint = [this] { m_mapControl->update(); };
     m_document->ConnectChanges(m_mapControl, repaint);
     connect(m_document, &TKVDocument::SelectionChanged, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
-        if (field.Owner != TFieldOwner::Root)
-            return;
-        m_document->Follow([this, key = std::string_view(field.Key)] {
-            if (key == "random_seed")
-                SeedFromDocument();
-            if (key == "random_seed" || std::ranges::find(TerrainColorKeys, key) != std::end(TerrainColorKeys))
-                TerrainInputsChanged();
-        });
-    });
     connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
     QUndoStack *stack = m_document->UndoStack();
@@ -223,12 +201,6 @@ void TKVFormMain::WireDocument()
 void TKVFormMain::UpdateTitle()
 {
     setWindowTitle(m_document->IsModified() ? Caption + QLatin1Char('*') : Caption);
-}
-
-int TKVFormMain::SeedFromDocument()
-{
-    m_seed = DocumentSeed(m_document->Root());
-    return m_seed;
 }
 
 void TKVFormMain::CreateActions()
@@ -397,7 +369,8 @@ void TKVFormMain::CreateLayout()
             [this] { Guarded([this] { KVAReloadExecute(); }); });
     m_mapControl = new TKVMapControl(mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
-    m_mapControl->MapImage = &m_mapImage;
+    m_mapControl->MapImage = &m_terrainPicture->Picture();
+    connect(m_terrainPicture, &TTerrainPicture::PictureChanged, m_mapControl, [this] { m_mapControl->update(); });
     m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
     connect(m_mapControl, &TKVMapControl::PointerMoved, this,
             [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
@@ -430,12 +403,6 @@ void TKVFormMain::CreateLayout()
     m_pointerStatus = new QLabel(this);
     m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
     statusBar()->addWidget(m_pointerStatus, 1);
-
-    m_terrainPreview = new TTerrainPreview(this);
-    connect(m_terrainPreview, &TTerrainPreview::PictureReady, this, [this](const QImage &picture) {
-        m_mapImage = picture;
-        m_mapControl->update();
-    });
 }
 
 TTreeNodeJSON *TKVFormMain::SelectedNode() const
@@ -457,35 +424,14 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
 }
 
-void TKVFormMain::LoadMapImage()
+const QImage &TKVFormMain::MapImage() const
 {
-    // The ready-made picture of the classic map. Without a readable one the
-    // preview is generated, so the load always goes on with a map.
-    m_terrainPreview->Cancel();
-    QFile picture(ClassicMapFileName);
-    if (OpenRegularFile(picture) && m_mapImage.load(&picture, nullptr))
-        m_mapImageGenerated = false;
-    else
-        GenerateTerrain();
-}
-
-TTerrainRequest TKVFormMain::TerrainRequest() const
-{
-    return {m_seed, TerrainColors(m_document->Root())};
+    return m_terrainPicture->Picture();
 }
 
 void TKVFormMain::GenerateTerrain()
 {
-    m_terrainPreview->Cancel();
-    m_mapImage = m_terrainPreview->Generate(TerrainRequest());
-    m_mapImageGenerated = true;
-    m_mapControl->update();
-}
-
-void TKVFormMain::TerrainInputsChanged()
-{
-    if (m_mapImageGenerated)
-        m_terrainPreview->Request(TerrainRequest());
+    m_terrainPicture->Generate();
 }
 
 TWorldPoint TKVFormMain::ViewCenter() const
