@@ -2,6 +2,7 @@
 #include "kvgui/app/kvformmain.h"
 
 #include "kvcore/app/weblinks.h"
+#include "kvcore/coords/applycoordinate.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
@@ -60,7 +61,6 @@ constexpr QSize InitialSize(800, 600);
 constexpr std::chrono::milliseconds GameWatchInterval(100);
 const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
-const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
 const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
 const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
 const QString ChangedOnDiskQuestion = QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
@@ -389,6 +389,8 @@ void TKVFormMain::CreateLayout()
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
+    connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(treeArea);
@@ -432,11 +434,6 @@ const QImage &TKVFormMain::MapImage() const
 void TKVFormMain::GenerateTerrain()
 {
     m_terrainPicture->Generate();
-}
-
-TWorldPoint TKVFormMain::ViewCenter() const
-{
-    return {m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)};
 }
 
 void TKVFormMain::KVASaveExecute()
@@ -550,9 +547,9 @@ void TKVFormMain::KVACoordsExecute()
 {
     m_coordsForm = new TKVFormCoords(this);
     connect(m_coordsForm, &TKVFormCoords::Apply, this, &TKVFormMain::KVFormCoordsApply);
-    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, [this] { m_mapControl->update(); });
+    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, &TKVMapControl::SetPickedCoordinate);
     connect(m_coordsForm, &QObject::destroyed, this, [this] {
-        m_mapControl->update();
+        m_mapControl->SetPickedCoordinate(std::nullopt);
         UpdateActions();
     });
     m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
@@ -572,18 +569,8 @@ bool TKVFormMain::KVACoordsUpdate() const
 
 void TKVFormMain::KVFormCoordsApply()
 {
-    static constexpr std::pair<const char *, int> Fields[] = {{"x", PanelTags::X},
-                                                              {"y", PanelTags::Y},
-                                                              {"z", PanelTags::Z},
-                                                              {"angleV", PanelTags::AngleV},
-                                                              {"angleH", PanelTags::AngleH}};
-    const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr;
-    if (!current)
-        return;
-    m_document->BeginStep(CoordinatesStep);
-    const auto step = qScopeGuard([this] { m_document->EndStep(); });
-    for (const auto &[key, tag] : Fields)
-        m_document->EditNumber(tag, GetNum(const_cast<TJSONObject *>(current), key, 0));
+    if (const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr)
+        ApplyCoordinate(*m_document, *current);
 }
 
 void TKVFormMain::KVASynEditExecute()
@@ -770,10 +757,6 @@ void TKVFormMain::MapControlPaint(TMapContent &content)
     content.Selection.Kind = selected.Kind;
     content.Selection.Item = selected.Item;
     content.Selection.Current = m_document->SelectedPosition();
-    if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
-        auto *point = const_cast<TJSONObject *>(coordinate);
-        content.Selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
-    }
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)

@@ -58,7 +58,6 @@ public:
 
     TKVDocument &KVDocument() const { return *m_document; }
     TJSONObject *Document() const { return m_document->Root(); }
-    TWorldPoint ViewCenter() const override;
     void GenerateTerrain() override;
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/coords/kvformcoords.h"
 
+#include "kvcore/json/jsonmembers.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 
@@ -117,7 +118,7 @@ void TKVFormCoords::FollowLog()
             return;
         m_rows.Sync();
         // The current coordinate may have been found again at another place.
-        Q_EMIT CurrentChanged();
+        AnnounceCurrent();
     });
 }
 
@@ -143,11 +144,18 @@ void TKVFormCoords::KVAApplyUpdate()
     KVARemove->setEnabled(selected);
 }
 
+void TKVFormCoords::AnnounceCurrent()
+{
+    auto *current = const_cast<TJSONObject *>(m_current); // read only
+    Q_EMIT CurrentChanged(current ? std::optional(TWorldPoint{GetNum(current, "x", 0), GetNum(current, "z", 0)})
+                                  : std::nullopt);
+}
+
 void TKVFormCoords::TreeView1Change()
 {
     m_current = static_cast<const TJSONObject *>(m_rows.Coordinate(TreeView1->currentIndex()));
     KVAApplyUpdate();
-    Q_EMIT CurrentChanged();
+    AnnounceCurrent();
 }
 
 void TKVFormCoords::changeEvent(QEvent *event)

@@ -51,6 +51,7 @@ void TKVMapControl::paintEvent(QPaintEvent *)
         TMapContent content;
         OnPaint(content);
         content.Selection.Found = m_found;
+        content.Selection.Coordinate = m_pickedCoordinate;
         const QImage none;
         const QImage &mapImage = MapImage ? *MapImage : none;
         const QImage *picture = std::exchange(m_wheelTurned, false)
@@ -76,11 +77,23 @@ void TKVMapControl::paintEvent(QPaintEvent *)
     }
 }
 
+void TKVMapControl::SetViewCenter(int index, double value)
+{
+    m_view.SetViewCenter(index, value);
+    ViewMoved();
+}
+
 void TKVMapControl::CenterOn(TWorldPoint point)
 {
     m_view.SetViewCenter(0, point.x);
     m_view.SetViewCenter(1, point.z);
+    ViewMoved();
     update();
+}
+
+void TKVMapControl::ViewMoved()
+{
+    Q_EMIT ViewCenterChanged({m_view.ViewCenter(0), m_view.ViewCenter(1)});
 }
 
 void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
@@ -88,6 +101,12 @@ void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
     if (items == m_found)
         return;
     m_found = items;
+    update();
+}
+
+void TKVMapControl::SetPickedCoordinate(std::optional<TWorldPoint> place)
+{
+    m_pickedCoordinate = place;
     update();
 }
 
@@ -108,6 +127,7 @@ void TKVMapControl::mouseMoveEvent(QMouseEvent *event)
     if (m_dragging) {
         m_view.SetViewCenter(0, m_view.ViewCenter(0) + (pos.y() - m_lastMousePos.y()) / m_view.Zoom());
         m_view.SetViewCenter(1, m_view.ViewCenter(1) + (pos.x() - m_lastMousePos.x()) / m_view.Zoom());
+        ViewMoved();
         update();
     }
     m_lastMousePos = pos;

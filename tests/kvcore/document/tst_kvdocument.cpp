@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gamefolder.h"
 #include "jsontestutil.h"
 #include "kvcore/document/kvdocument.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/json/jsonmembers.h"
+#include "loadeddocument.h"
 
 #include <QTest>
 #include <QUndoStack>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -145,32 +146,24 @@ private Q_SLOTS:
     void stepsAnnounceTheirChangeWithTheSelectionInPlace();
 
 private:
-    QByteArray Saved();
+    QByteArray Saved() { return m_loaded->Saved(); }
     int StepCount() const { return m_document->UndoStack()->count(); }
 
-    std::unique_ptr<TGameFolder> m_folder;
-    std::unique_ptr<TKVDocument> m_document;
+    std::unique_ptr<TLoadedDocument> m_loaded;
+    TKVDocument *m_document = nullptr;
 };
 
 void TestKVDocument::init()
 {
-    m_folder = std::make_unique<TGameFolder>();
-    WriteFile(TKVDocument::FileName, Document);
-    m_document = std::make_unique<TKVDocument>();
-    QVERIFY(!m_document->Load());
+    m_loaded = std::make_unique<TLoadedDocument>(Document);
+    QVERIFY(!m_loaded->LoadFailure());
+    m_document = &m_loaded->Document();
 }
 
 void TestKVDocument::cleanup()
 {
-    m_document.reset();
-    m_folder.reset();
-}
-
-QByteArray TestKVDocument::Saved()
-{
-    const QString fileName = QStringLiteral("saved.json");
-    m_document->Save(fileName);
-    return FileBytes(fileName);
+    m_document = nullptr;
+    m_loaded.reset();
 }
 
 void TestKVDocument::everyStepUndoesToTheLoadedBytes_data()
@@ -314,14 +307,14 @@ void TestKVDocument::aViewFailureIsThrownAfterEveryViewHeard()
 {
     const QByteArray loaded = Saved();
     QStringList heard;
-    QMetaObject::Connection failing = connect(m_document.get(), &TKVDocument::FieldChanged, this, [&] {
+    QMetaObject::Connection failing = connect(m_document, &TKVDocument::FieldChanged, this, [&] {
         m_document->Follow([&] {
             heard.append(QStringLiteral("failing view"));
             throw std::runtime_error("view failed");
         });
     });
-    connect(m_document.get(), &TKVDocument::FieldChanged, this, [&] { heard.append(QStringLiteral("next view")); });
-    connect(m_document.get(), &TKVDocument::SelectionChanged, this, [&] { heard.append(QStringLiteral("selection")); });
+    connect(m_document, &TKVDocument::FieldChanged, this, [&] { heard.append(QStringLiteral("next view")); });
+    connect(m_document, &TKVDocument::SelectionChanged, this, [&] { heard.append(QStringLiteral("selection")); });
     SelectItem(*m_document, "buildings", 0);
     heard.clear();
 
@@ -366,8 +359,8 @@ void TestKVDocument::stepsAnnounceTheirChangeWithTheSelectionInPlace()
             events.append(QStringLiteral("%1 @%2").arg(QLatin1String(what)).arg(m_document->Selection().Position));
         };
     };
-    connect(m_document.get(), &TKVDocument::FieldChanged, this, hear("change"));
-    connect(m_document.get(), &TKVDocument::SelectionChanged, this, hear("selection"));
+    connect(m_document, &TKVDocument::FieldChanged, this, hear("change"));
+    connect(m_document, &TKVDocument::SelectionChanged, this, hear("selection"));
     for (const QString &action : actions) {
         events.clear();
         if (action == QStringLiteral("add")) {
