@@ -20,7 +20,6 @@
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/common/messagedlgcustom.h"
 #include "kvgui/coords/kvformcoords.h"
-#include "kvgui/lint/findingnode.h"
 #include "kvgui/lint/kvformcheck.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/map/mapinteraction.h"
@@ -729,7 +728,7 @@ void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
-        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
+        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFinding);
         m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
@@ -742,12 +741,13 @@ TKVFormCheck *TKVFormMain::CheckForm() const
     return m_checkForm;
 }
 
-void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item)
+void TKVFormMain::SelectFinding(TItemKind kind, const TJSONStreamClass *item)
 {
-    if (TTreeNodeJSON *node = FindingNode(*m_treeView, kind, item)) {
-        m_treeView->setCurrentItem(node);
-        m_treeView->scrollToItem(node);
-    }
+    // A finding on a fixed node has no item.
+    if (!item)
+        m_document->Select({kind});
+    else if (const std::optional<TSelection> selection = m_document->SelectionOf(const_cast<TJSONStreamClass *>(item)))
+        m_document->Select(*selection);
 }
 
 void TKVFormMain::MapControlPaint(TMapContent &content)

@@ -139,7 +139,7 @@ private:
     bool ApplySource(TKVFormSynEdit *sender, QString &error);
     void KVAModPackerExecute();
     void KVACheckExecute();
-    void SelectFindingNode(TItemKind kind, const TJSONStreamClass *item);
+    void SelectFinding(TItemKind kind, const TJSONStreamClass *item);
     void KVAStartGameExecute();
     void KVAStartGameWindowedExecute();
     bool KVAStartGameUpdate() const;
