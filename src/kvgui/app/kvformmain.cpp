@@ -2,14 +2,13 @@
 #include "kvgui/app/kvformmain.h"
 
 #include "kvcore/app/weblinks.h"
+#include "kvcore/coords/applycoordinate.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
-#include "kvcore/map/mapseed.h"
-#include "kvcore/map/terrain.h"
-#include "kvcore/map/terrainpreview.h"
+#include "kvcore/map/terrainpicture.h"
 #include "kvgui/app/kvdiskchangebar.h"
 #include "kvgui/app/kvformabout.h"
 #include "kvgui/app/kvformsynedit.h"
@@ -21,7 +20,6 @@
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/common/messagedlgcustom.h"
 #include "kvgui/coords/kvformcoords.h"
-#include "kvgui/lint/findingnode.h"
 #include "kvgui/lint/kvformcheck.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/map/mapinteraction.h"
@@ -31,7 +29,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,7 +63,6 @@ constexpr std::chrono::milliseconds GameWatchInterval(100);
 constexpr int ToolStatusMs = 15000;
 const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
-const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
 const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
 const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
 const QString ChangedOnDiskQuestion = QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
@@ -146,17 +142,8 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
 TKVFormMain::TKVFormMain(QWidget *parent)
     : QMainWindow(parent)
     , m_document(new TKVDocument(this))
+    , m_terrainPicture(new TTerrainPicture(*m_document, this))
 {
-    // The picture and the noise follow the values first: they stay right even
-    // when a view stops on a wrong-typed entry.
-    connect(m_document, &TKVDocument::Loaded, this, [this] {
-        m_document->Follow([this] {
-            if (SeedFromDocument() == ClassicMapSeed)
-                LoadMapImage();
-            else
-                GenerateTerrain();
-        });
-    });
     CreateActions();
     CreateLayout();
     CreateMenus();
@@ -202,16 +189,6 @@ void TKVFormMain::WireDocument()
     const auto repaint = [this] { m_mapControl->update(); };
     m_document->ConnectChanges(m_mapControl, repaint);
     connect(m_document, &TKVDocument::SelectionChanged, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
-        if (field.Owner != TFieldOwner::Root)
-            return;
-        m_document->Follow([this, key = std::string_view(field.Key)] {
-            if (key == "random_seed")
-                SeedFromDocument();
-            if (key == "random_seed" || std::ranges::find(TerrainColorKeys, key) != std::end(TerrainColorKeys))
-                TerrainInputsChanged();
-        });
-    });
     connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
     QUndoStack *stack = m_document->UndoStack();
@@ -227,12 +204,6 @@ void TKVFormMain::WireDocument()
 void TKVFormMain::UpdateTitle()
 {
     setWindowTitle(m_document->IsModified() ? Caption + QLatin1Char('*') : Caption);
-}
-
-int TKVFormMain::SeedFromDocument()
-{
-    m_seed = DocumentSeed(m_document->Root());
-    return m_seed;
 }
 
 void TKVFormMain::CreateActions()
@@ -418,7 +389,8 @@ void TKVFormMain::CreateLayout()
             [this] { Guarded([this] { KVAReloadExecute(); }); });
     m_mapControl = new TKVMapControl(mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
-    m_mapControl->MapImage = &m_mapImage;
+    m_mapControl->MapImage = &m_terrainPicture->Picture();
+    connect(m_terrainPicture, &TTerrainPicture::PictureChanged, m_mapControl, [this] { m_mapControl->update(); });
     m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
     connect(m_mapControl, &TKVMapControl::PointerMoved, this,
             [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
@@ -441,6 +413,8 @@ void TKVFormMain::CreateLayout()
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
     connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
+    m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
+    connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(treeArea);
@@ -455,12 +429,6 @@ void TKVFormMain::CreateLayout()
     m_pointerStatus = new QLabel(this);
     m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
     statusBar()->addWidget(m_pointerStatus, 1);
-
-    m_terrainPreview = new TTerrainPreview(this);
-    connect(m_terrainPreview, &TTerrainPreview::PictureReady, this, [this](const QImage &picture) {
-        m_mapImage = picture;
-        m_mapControl->update();
-    });
 }
 
 TTreeNodeJSON *TKVFormMain::SelectedNode() const
@@ -484,40 +452,14 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         ShowMessage(this, QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének."));
 }
 
-void TKVFormMain::LoadMapImage()
+const QImage &TKVFormMain::MapImage() const
 {
-    // The ready-made picture of the classic map. Without a readable one the
-    // preview is generated, so the load always goes on with a map.
-    m_terrainPreview->Cancel();
-    QFile picture(ClassicMapFileName);
-    if (OpenRegularFile(picture) && m_mapImage.load(&picture, nullptr))
-        m_mapImageGenerated = false;
-    else
-        GenerateTerrain();
-}
-
-TTerrainRequest TKVFormMain::TerrainRequest() const
-{
-    return {m_seed, TerrainColors(m_document->Root())};
+    return m_terrainPicture->Picture();
 }
 
 void TKVFormMain::GenerateTerrain()
 {
-    m_terrainPreview->Cancel();
-    m_mapImage = m_terrainPreview->Generate(TerrainRequest());
-    m_mapImageGenerated = true;
-    m_mapControl->update();
-}
-
-void TKVFormMain::TerrainInputsChanged()
-{
-    if (m_mapImageGenerated)
-        m_terrainPreview->Request(TerrainRequest());
-}
-
-TWorldPoint TKVFormMain::ViewCenter() const
-{
-    return {m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)};
+    m_terrainPicture->Generate();
 }
 
 void TKVFormMain::KVASaveExecute()
@@ -632,12 +574,12 @@ void TKVFormMain::KVACoordsExecute()
     m_coordsForm =
         new TKVFormCoords(this, [this](const QString &text) { statusBar()->showMessage(text, ToolStatusMs); });
     connect(m_coordsForm, &TKVFormCoords::Apply, this, &TKVFormMain::KVFormCoordsApply);
-    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, [this] { m_mapControl->update(); });
+    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, &TKVMapControl::SetPickedCoordinate);
     connect(m_coordsForm, &QObject::destroyed, this, [this] {
         // The window is half destroyed by now, and the guarded pointer not
         // yet cleared: it is no tool window any more to whoever looks.
         m_coordsForm = nullptr;
-        m_mapControl->update();
+        m_mapControl->SetPickedCoordinate(std::nullopt);
         UpdateActions();
     });
     m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
@@ -657,18 +599,8 @@ bool TKVFormMain::KVACoordsUpdate() const
 
 void TKVFormMain::KVFormCoordsApply()
 {
-    static constexpr std::pair<const char *, int> Fields[] = {{"x", PanelTags::X},
-                                                              {"y", PanelTags::Y},
-                                                              {"z", PanelTags::Z},
-                                                              {"angleV", PanelTags::AngleV},
-                                                              {"angleH", PanelTags::AngleH}};
-    const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr;
-    if (!current)
-        return;
-    m_document->BeginStep(CoordinatesStep);
-    const auto step = qScopeGuard([this] { m_document->EndStep(); });
-    for (const auto &[key, tag] : Fields)
-        m_document->EditNumber(tag, GetNum(const_cast<TJSONObject *>(current), key, 0));
+    if (const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr)
+        ApplyCoordinate(*m_document, *current);
 }
 
 void TKVFormMain::KVASynEditExecute()
@@ -827,7 +759,7 @@ void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
-        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
+        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFinding);
         m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
@@ -840,12 +772,13 @@ TKVFormCheck *TKVFormMain::CheckForm() const
     return m_checkForm;
 }
 
-void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item)
+void TKVFormMain::SelectFinding(TItemKind kind, const TJSONStreamClass *item)
 {
-    if (TTreeNodeJSON *node = FindingNode(*m_treeView, kind, item)) {
-        m_treeView->setCurrentItem(node);
-        m_treeView->scrollToItem(node);
-    }
+    // A finding on a fixed node has no item.
+    if (!item)
+        m_document->Select({kind});
+    else if (const std::optional<TSelection> selection = m_document->SelectionOf(const_cast<TJSONStreamClass *>(item)))
+        m_document->Select(*selection);
 }
 
 void TKVFormMain::MapControlPaint(TMapContent &content)
@@ -855,10 +788,6 @@ void TKVFormMain::MapControlPaint(TMapContent &content)
     content.Selection.Kind = selected.Kind;
     content.Selection.Item = selected.Item;
     content.Selection.Current = m_document->SelectedPosition();
-    if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
-        auto *point = const_cast<TJSONObject *>(coordinate);
-        content.Selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
-    }
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)

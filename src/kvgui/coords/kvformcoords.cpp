@@ -2,6 +2,7 @@
 #include "kvgui/coords/kvformcoords.h"
 
 #include "kvcore/coords/gamelog.h"
+#include "kvcore/json/jsonmembers.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 
@@ -126,7 +127,7 @@ void TKVFormCoords::FollowLog()
             return;
         m_rows.Sync();
         // The current coordinate may have been found again at another place.
-        Q_EMIT CurrentChanged();
+        AnnounceCurrent();
     });
 }
 
@@ -171,11 +172,18 @@ void TKVFormCoords::KVAApplyUpdate()
     KVARemove->setEnabled(selected);
 }
 
+void TKVFormCoords::AnnounceCurrent()
+{
+    auto *current = const_cast<TJSONObject *>(m_current); // read only
+    Q_EMIT CurrentChanged(current ? std::optional(TWorldPoint{GetNum(current, "x", 0), GetNum(current, "z", 0)})
+                                  : std::nullopt);
+}
+
 void TKVFormCoords::TreeView1Change()
 {
     m_current = m_rows.Coordinate(TreeView1->currentIndex());
     KVAApplyUpdate();
-    Q_EMIT CurrentChanged();
+    AnnounceCurrent();
 }
 
 void TKVFormCoords::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 
 #include "kvcore/coords/coordstore.h"
 #include "kvcore/coords/gamelogfollower.h"
+#include "kvcore/map/viewtransform.h"
 #include "kvgui/coords/coordlistmodel.h"
 
 #include <QFileSystemWatcher>
@@ -48,11 +49,12 @@ public:
 Q_SIGNALS:
     // The user asks to copy the current coordinate into the selected item.
     void Apply();
-    // Another coordinate (or none) is current.
-    void CurrentChanged();
+    // Another coordinate (or none) is current: where it lies on the map.
+    void CurrentChanged(std::optional<TWorldPoint> place);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void AnnounceCurrent();
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -57,7 +57,7 @@ public:
     std::function<void(TMapContent &)> OnPaint;
 
     double ViewCenter(int index) const { return m_view.ViewCenter(index); }
-    void SetViewCenter(int index, double value) { m_view.SetViewCenter(index, value); }
+    void SetViewCenter(int index, double value);
     double Zoom() const { return m_view.Zoom(); }
     void SetZoom(double value) { m_view.SetZoom(value); }
 
@@ -67,6 +67,8 @@ public:
     // The items that a search found, ringed on the map.
     const QSet<const TJSONStreamClass *> &Found() const { return m_found; }
     void SetFound(const QSet<const TJSONStreamClass *> &items);
+    // The place of the coordinate picked in the coordinates tool, marked on the map.
+    void SetPickedCoordinate(std::optional<TWorldPoint> place);
 
     QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
@@ -78,6 +80,8 @@ Q_SIGNALS:
     void MapClick(const TMapMouseEvent &event);
     // Where the pointer is over the map; nullopt when it has left.
     void PointerMoved(std::optional<QPoint> pos);
+    // The view's centre moved, by a drag or a call.
+    void ViewCenterChanged(TWorldPoint center);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,6 +100,7 @@ private:
     // By wheel units: 120 for a notch forwards.
     void ZoomByWheelUnits(int units);
     void DrawFocusFrame(QPainter &painter) const;
+    void ViewMoved();
 
     TViewTransform m_view;
     QPoint m_lastMousePos;
@@ -104,6 +109,7 @@ private:
     bool m_dragging = false;
     QString m_paintError; // the last paint's error, reported once
     QSet<const TJSONStreamClass *> m_found;
+    std::optional<TWorldPoint> m_pickedCoordinate;
     std::unique_ptr<TMapRenderer> m_renderer;
     bool m_wheelTurned = false;   // since the last paint
     QTimer m_wheelRest;           // the exact picture after stretched ones

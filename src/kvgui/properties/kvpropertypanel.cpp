@@ -380,8 +380,7 @@ void TKVPropertyPanel::PanelControlClick(QWidget *control)
     const TPanelRow *row = PanelRow(*m_panelKind, control->property("tag").toInt());
     switch (row ? row->Action : TPanelAction::None) {
     case TPanelAction::AddPosition: {
-        const TWorldPoint center = m_host.ViewCenter();
-        m_document.AddPosition(center.x, center.z);
+        m_document.AddPosition(m_mapCenter.x, m_mapCenter.z);
         break;
     }
     case TPanelAction::RemovePosition:

@@ -18,7 +18,6 @@ class TPanelHost
 {
 public:
     virtual ~TPanelHost() = default;
-    virtual TWorldPoint ViewCenter() const = 0;
     virtual void GenerateTerrain() = 0;
 };
 
@@ -43,6 +42,8 @@ public:
     void PanelControlClick(QWidget *control);
 
     bool PanelLoading() const { return m_panelLoading; }
+    // Where the map's view is centred: a position the panel adds goes there.
+    void SetMapCenter(TWorldPoint center) { m_mapCenter = center; }
 
 Q_SIGNALS:
     // The editors were rebuilt or refilled from the document.
@@ -79,6 +80,7 @@ private:
     QWidget *m_panel;
     TKVDocument &m_document;
     TPanelHost &m_host;
+    TWorldPoint m_mapCenter;
     std::vector<Control> m_panelControls;
     // What the editors are built for.
     std::optional<TItemKind> m_panelKind;

@@ -150,6 +150,7 @@ private Q_SLOTS:
     void buildingNameFollowsTyping();
     void emptyPropertiesRemoveTheMember();
     void positionButtons();
+    void aPositionIsAddedWhereADragLeftTheMap();
     void teleportSliderChoosesTheEnd();
     void exactNumbersReachTheDocument();
     void outOfRangeNumbersChangeOnlyWhenEdited_data();
@@ -588,6 +589,22 @@ void TestPropertyPanel::emptyPropertiesRemoveTheMember()
     NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/special")), QByteArray("<absent>"));
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/scaley")), QByteArray("2"));
+}
+
+void TestPropertyPanel::aPositionIsAddedWhereADragLeftTheMap()
+{
+    TKVMapControl *map = Window().MapControl();
+    Select(QStringLiteral("Épületek/0"));
+    const TWorldPoint before{map->ViewCenter(0), map->ViewCenter(1)};
+    const QPoint from = map->rect().center();
+    QTest::mousePress(map, Qt::LeftButton, {}, from);
+    QTest::mouseMove(map, from + QPoint(40, -30));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, from + QPoint(40, -30));
+    QVERIFY(map->ViewCenter(0) != before.x && map->ViewCenter(1) != before.z);
+
+    QTest::mouseClick(Editor(108), Qt::LeftButton);
+    QCOMPARE(EditorValue(Editor(100)), QString::number(map->ViewCenter(0)));
+    QCOMPARE(EditorValue(Editor(102)), QString::number(map->ViewCenter(1)));
 }
 
 void TestPropertyPanel::positionButtons()
