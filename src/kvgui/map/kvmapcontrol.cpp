@@ -90,142 +90,144 @@ void TKVMapControl::DrawFocusFrame(QPainter &painter) const
     painter.setBrush(Qt::NoBrush);
     const int inset = FocusFrameWidth / 2;
     painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
-    void TKVMapControl::SetViewCenter(int index, double value)
-    {
-        m_view.SetViewCenter(index, value);
-        ViewMoved();
-    }
+}
 
-    void TKVMapControl::CenterOn(TWorldPoint point)
-    {
-        m_view.SetViewCenter(0, point.x);
-        m_view.SetViewCenter(1, point.z);
-        ViewMoved();
+void TKVMapControl::SetViewCenter(int index, double value)
+{
+    m_view.SetViewCenter(index, value);
+    ViewMoved();
+}
+
+void TKVMapControl::CenterOn(TWorldPoint point)
+{
+    m_view.SetViewCenter(0, point.x);
+    m_view.SetViewCenter(1, point.z);
+    ViewMoved();
+    update();
+}
+
+void TKVMapControl::ViewMoved()
+{
+    Q_EMIT ViewCenterChanged({m_view.ViewCenter(0), m_view.ViewCenter(1)});
+}
+
+void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
+{
+    if (items == m_found)
+        return;
+    m_found = items;
+    update();
+}
+
+void TKVMapControl::SetPickedCoordinate(std::optional<TWorldPoint> place)
+{
+    m_pickedCoordinate = place;
+    update();
+}
+
+void TKVMapControl::mousePressEvent(QMouseEvent *event)
+{
+    const TMapMouseEvent mapEvent = MapMouseEvent(event);
+    Q_EMIT MouseDown(mapEvent);
+    if (mapEvent.Button == Qt::LeftButton)
+        m_dragging = true;
+    m_lastMousePos = mapEvent.Pos;
+    m_downMousePos = mapEvent.Pos;
+    m_dragDistance = 0;
+}
+
+void TKVMapControl::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging)
+        PanByPixels(pos.x() - m_lastMousePos.x(), pos.y() - m_lastMousePos.y());
+    m_lastMousePos = pos;
+    Q_EMIT PointerMoved(pos);
+    m_dragDistance =
+        std::max(m_dragDistance, std::abs(pos.x() - m_downMousePos.x()) + std::abs(pos.y() - m_downMousePos.y()));
+}
+
+void TKVMapControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const TMapMouseEvent mapEvent = MapMouseEvent(event);
+    if (mapEvent.Button == Qt::LeftButton)
+        m_dragging = false;
+    if (m_dragDistance < ClickDistance)
+        Q_EMIT MapClick(mapEvent);
+}
+
+void TKVMapControl::wheelEvent(QWheelEvent *event)
+{
+    ZoomByWheelUnits(event->angleDelta().y());
+    event->accept();
+}
+
+void TKVMapControl::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        PanByPixels(KeyPanPixels, 0);
+        break;
+    case Qt::Key_Right:
+        PanByPixels(-KeyPanPixels, 0);
+        break;
+    case Qt::Key_Up:
+        PanByPixels(0, KeyPanPixels);
+        break;
+    case Qt::Key_Down:
+        PanByPixels(0, -KeyPanPixels);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // '+' without Shift on many keyboards
+        ZoomByWheelUnits(WheelNotch);
+        break;
+    case Qt::Key_Minus:
+        ZoomByWheelUnits(-WheelNotch);
+        break;
+    case Qt::Key_Home:
+        CenterOn({});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!std::exchange(m_keyboardFocus, true))
         update();
-    }
+}
 
-    void TKVMapControl::ViewMoved()
-    {
-        Q_EMIT ViewCenterChanged({m_view.ViewCenter(0), m_view.ViewCenter(1)});
-    }
+void TKVMapControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                      || event->reason() == Qt::ShortcutFocusReason;
+    update();
+}
 
-    void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
-    {
-        if (items == m_found)
-            return;
-        m_found = items;
-        update();
-    }
+void TKVMapControl::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
+}
 
-    void TKVMapControl::SetPickedCoordinate(std::optional<TWorldPoint> place)
-    {
-        m_pickedCoordinate = place;
-        update();
-    }
+void TKVMapControl::PanByPixels(int dx, int dy)
+{
+    m_view.SetViewCenter(0, m_view.ViewCenter(0) + dy / m_view.Zoom());
+    m_view.SetViewCenter(1, m_view.ViewCenter(1) + dx / m_view.Zoom());
+    ViewMoved();
+    update();
+}
 
-    void TKVMapControl::mousePressEvent(QMouseEvent * event)
-    {
-        const TMapMouseEvent mapEvent = MapMouseEvent(event);
-        Q_EMIT MouseDown(mapEvent);
-        if (mapEvent.Button == Qt::LeftButton)
-            m_dragging = true;
-        m_lastMousePos = mapEvent.Pos;
-        m_downMousePos = mapEvent.Pos;
-        m_dragDistance = 0;
-    }
+void TKVMapControl::ZoomByWheelUnits(int units)
+{
+    m_view.SetZoom(m_view.Zoom() + (units / WheelUnitsPerZoom) * m_view.Zoom());
+    m_wheelTurned = true;
+    update();
+}
 
-    void TKVMapControl::mouseMoveEvent(QMouseEvent * event)
-    {
-        const QPoint pos = event->position().toPoint();
-        if (m_dragging)
-            PanByPixels(pos.x() - m_lastMousePos.x(), pos.y() - m_lastMousePos.y());
-        m_lastMousePos = pos;
-        Q_EMIT PointerMoved(pos);
-        m_dragDistance =
-            std::max(m_dragDistance, std::abs(pos.x() - m_downMousePos.x()) + std::abs(pos.y() - m_downMousePos.y()));
-    }
-
-    void TKVMapControl::mouseReleaseEvent(QMouseEvent * event)
-    {
-        const TMapMouseEvent mapEvent = MapMouseEvent(event);
-        if (mapEvent.Button == Qt::LeftButton)
-            m_dragging = false;
-        if (m_dragDistance < ClickDistance)
-            Q_EMIT MapClick(mapEvent);
-    }
-
-    void TKVMapControl::wheelEvent(QWheelEvent * event)
-    {
-        ZoomByWheelUnits(event->angleDelta().y());
-        event->accept();
-    }
-
-    void TKVMapControl::keyPressEvent(QKeyEvent * event)
-    {
-        switch (event->key()) {
-        case Qt::Key_Left:
-            PanByPixels(KeyPanPixels, 0);
-            break;
-        case Qt::Key_Right:
-            PanByPixels(-KeyPanPixels, 0);
-            break;
-        case Qt::Key_Up:
-            PanByPixels(0, KeyPanPixels);
-            break;
-        case Qt::Key_Down:
-            PanByPixels(0, -KeyPanPixels);
-            break;
-        case Qt::Key_Plus:
-        case Qt::Key_Equal: // '+' without Shift on many keyboards
-            ZoomByWheelUnits(WheelNotch);
-            break;
-        case Qt::Key_Minus:
-            ZoomByWheelUnits(-WheelNotch);
-            break;
-        case Qt::Key_Home:
-            CenterOn({});
-            break;
-        default:
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        event->accept();
-        if (!std::exchange(m_keyboardFocus, true))
-            update();
-    }
-
-    void TKVMapControl::focusInEvent(QFocusEvent * event)
-    {
-        QWidget::focusInEvent(event);
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                          || event->reason() == Qt::ShortcutFocusReason;
-        update();
-    }
-
-    void TKVMapControl::focusOutEvent(QFocusEvent * event)
-    {
-        QWidget::focusOutEvent(event);
-        m_keyboardFocus = false;
-        update();
-    }
-
-    void TKVMapControl::PanByPixels(int dx, int dy)
-    {
-        m_view.SetViewCenter(0, m_view.ViewCenter(0) + dy / m_view.Zoom());
-        m_view.SetViewCenter(1, m_view.ViewCenter(1) + dx / m_view.Zoom());
-        ViewMoved();
-        update();
-    }
-
-    void TKVMapControl::ZoomByWheelUnits(int units)
-    {
-        m_view.SetZoom(m_view.Zoom() + (units / WheelUnitsPerZoom) * m_view.Zoom());
-        m_wheelTurned = true;
-        update();
-    }
-
-    void TKVMapControl::leaveEvent(QEvent * event)
-    {
-        QWidget::leaveEvent(event);
-        Q_EMIT PointerMoved(std::nullopt);
-    }
+void TKVMapControl::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT PointerMoved(std::nullopt);
+}
