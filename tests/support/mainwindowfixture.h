@@ -63,6 +63,15 @@ inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
     return item;
 }
 
+// The captions of a node's children, in the tree's order.
+inline QStringList Captions(const QTreeWidgetItem *parent)
+{
+    QStringList captions;
+    for (int i = 0; i < parent->childCount(); ++i)
+        captions.append(parent->child(i)->text(0));
+    return captions;
+}
+
 // Opens the main window on the working folder, answering the dialogs that
 // loading shows, and waits until the window is active.
 inline std::unique_ptr<TKVFormMain> OpenMainWindow(const QStringList &answers = {})

@@ -2,15 +2,21 @@
 #include "kvcore/document/kvdocument.h"
 
 #include "kvcore/document/documentcommands.h"
+#include "kvcore/document/itembatch.h"
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/json/jsonclone.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -21,6 +27,12 @@ const QString AddPositionStep = QStringLiteral("Pozíció hozzáadása");
 const QString RemovePositionStep = QStringLiteral("Pozíció törlése");
 const QString SwapStep = QStringLiteral("Elemek cseréje");
 const QString ReplaceStep = QStringLiteral("Forrás alkalmazása");
+const QString DuplicateStep = QStringLiteral("Elem megkettőzése");
+const QString PasteStep = QStringLiteral("Beillesztés");
+
+// How far a duplicate lies from its original in world x and z: far enough
+// to be seen and clicked on its own.
+constexpr double DuplicateOffset = 16;
 
 QString FieldStep(const TPanelRow &row)
 {
@@ -127,14 +139,48 @@ std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObje
 
 void TKVDocument::Select(const TSelection &selection)
 {
-    if (selection == m_selection)
+    if (selection == m_selection && m_alsoSelected.empty())
         return;
     m_selection = selection;
+    m_alsoSelected.clear();
     Q_EMIT SelectionChanged();
+}
+
+void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items)
+{
+    std::vector<TJSONStreamClass *> also;
+    for (TJSONStreamClass *item : items) {
+        if (item != current.Item && std::find(also.begin(), also.end(), item) == also.end())
+            also.push_back(item);
+    }
+    if (current == m_selection && also == m_alsoSelected)
+        return;
+    m_selection = current;
+    m_alsoSelected = std::move(also);
+    Q_EMIT SelectionChanged();
+}
+
+std::vector<TItemEntry> TKVDocument::SelectedItems() const
+{
+    const std::optional<TItemKind> section = m_selection.Kind ? ItemKindInfo(*m_selection.Kind).Section : std::nullopt;
+    if (!section || !m_selection.Item)
+        return {};
+    if (m_alsoSelected.empty()) {
+        // One item: no walk through a section of many thousands.
+        return {{*m_selection.Kind, {}, m_selection.Key, m_selection.Item, {}}};
+    }
+    const std::unordered_set<const TJSONStreamClass *> chosen(m_alsoSelected.begin(), m_alsoSelected.end());
+    std::vector<TItemEntry> items;
+    for (TItemEntry &entry : SectionItems(m_root.get(), *section)) {
+        if (entry.Value == m_selection.Item || chosen.contains(entry.Value))
+            items.push_back(std::move(entry));
+    }
+    return items;
 }
 
 void TKVDocument::ForgetSelectionOf(const TJSONStreamClass *item)
 {
+    std::erase(m_alsoSelected, item);
     for (const TJSONStreamClass *value = m_selection.Item; value; value = value->Parent) {
         if (value == item) {
             m_selection = {};
@@ -305,25 +351,121 @@ void TKVDocument::AddItem(double x, double z)
     Commit(command);
 }
 
-TSelection TKVDocument::SelectionAfterRemoving(TJSONStreamClass *item) const
+TSelection TKVDocument::SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const
 {
     const TItemKind section = *ItemKindInfo(*m_selection.Kind).Section;
-    std::vector<TItemEntry> entries = SectionItems(m_root.get(), section);
-    const auto removed =
-        std::find_if(entries.begin(), entries.end(), [item](const TItemEntry &entry) { return entry.Value == item; });
-    const auto index = removed - entries.begin();
-    if (removed != entries.end())
-        entries.erase(removed);
-    if (entries.empty())
+    std::unordered_set<const TJSONStreamClass *> gone;
+    for (const TItemEntry &item : removed)
+        gone.insert(item.Value);
+    // The item that followed the last removed one, or the new last one.
+    std::vector<TItemEntry> kept;
+    std::size_t next = 0;
+    for (TItemEntry &entry : SectionItems(m_root.get(), section)) {
+        if (gone.contains(entry.Value))
+            next = kept.size();
+        else
+            kept.push_back(std::move(entry));
+    }
+    if (kept.empty())
         return {section};
-    const TItemEntry &next = entries[std::min<std::size_t>(static_cast<std::size_t>(index), entries.size() - 1)];
-    return {next.Kind, next.Value, next.Key, 0};
+    const TItemEntry &item = kept[std::min(next, kept.size() - 1)];
+    return {item.Kind, item.Value, item.Key, 0};
 }
 
 void TKVDocument::RemoveItem()
 {
-    TJSONStreamClass *item = m_selection.Item;
-    Commit(new TItemPresenceCommand(*this, RemoveItemStep, m_selection, SelectionAfterRemoving(item), item, true));
+    RemoveItems(RemoveItemStep);
+}
+
+void TKVDocument::RemoveItems(const QString &step)
+{
+    const std::vector<TItemEntry> items = SelectedItems();
+    if (items.empty() || !ItemKindInfo(items.front().Kind).Removable)
+        return;
+    const TSelection before = m_selection;
+    const TSelection after = SelectionAfterRemoving(items);
+    if (items.size() == 1) {
+        Commit(new TItemPresenceCommand(*this, step, before, after, items.front().Value, true));
+        return;
+    }
+    BeginStep(step);
+    const auto endStep = qScopeGuard([this] { EndStep(); });
+    // From the last: every command finds its item where it was.
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        Commit(new TItemPresenceCommand(*this, step, before, after, item->Value, true));
+}
+
+int TKVDocument::InsertionIndex(TItemKind section) const
+{
+    int index = -1;
+    if (m_selection.Kind && ItemKindInfo(*m_selection.Kind).Section == section) {
+        for (const TItemEntry &item : SelectedItems()) {
+            if (const auto *object = dynamic_cast<const TJSONObject *>(item.Value->Parent))
+                index = std::max(index, object->Values.IndexOf(item.Value));
+            else
+                index = std::max(index, static_cast<const TJSONArray *>(item.Value->Parent)->Items.IndexOf(item.Value));
+        }
+    }
+    if (index >= 0)
+        return index + 1;
+    const TJSONStreamClass *items = m_root->ByName(SectionKey(section));
+    if (const auto *object = dynamic_cast<const TJSONObject *>(items))
+        return object->Count();
+    return static_cast<const TJSONArray *>(items)->Count();
+}
+
+void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, double shift)
+{
+    const TSectionInfo info = SectionInfo(batch.Section());
+    // The section is made before the index is taken, as adding makes it.
+    TJSONObject *keyed = info.Shape == TSectionShape::Keyed ? GetObj(m_root.get(), info.Key, true) : nullptr;
+    TJSONArray *listed = keyed ? nullptr : GetArr(m_root.get(), info.Key, true);
+    TJSONStreamClass *container = keyed ? static_cast<TJSONStreamClass *>(keyed) : listed;
+    int index = InsertionIndex(batch.Section());
+    std::unordered_set<std::string> keys;
+    for (int i = 0; keyed && i < keyed->Count(); ++i)
+        keys.insert(AsciiLowered(keyed->NameAt(i)->Value));
+
+    const TSelection before = m_selection;
+    std::vector<TJSONStreamClass *> copies;
+    TSelection first;
+    BeginStep(step);
+    const auto endStep = qScopeGuard([this] { EndStep(); });
+    for (int i = 0; i < batch.Count(); ++i, ++index) {
+        std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
+        ShiftOnMap(info.Item, copy.get(), shift, shift);
+        TJSONStreamClass *value = copy.get();
+        TJSONString *key = nullptr;
+        if (keyed) {
+            const std::string name = FreeKey(batch.KeyAt(i), keys);
+            keys.insert(AsciiLowered(name));
+            key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
+            keyed->Values.Insert(index, std::move(copy));
+        } else {
+            listed->Items.Insert(index, std::move(copy));
+        }
+        if (copies.empty())
+            first = {info.Item, value, key, 0};
+        copies.push_back(value);
+        Q_EMIT ItemInserted(value);
+        auto *command = new TItemPresenceCommand(*this, step, before, first, value, false);
+        command->SetApplied();
+        Commit(command);
+    }
+    SelectItems(first, copies);
+}
+
+void TKVDocument::DuplicateItems()
+{
+    const std::vector<TItemEntry> items = SelectedItems();
+    if (items.empty() || !ItemKindInfo(items.front().Kind).Removable)
+        return;
+    InsertItems(TItemBatch(items), DuplicateStep, DuplicateOffset);
+}
+
+void TKVDocument::PasteItems(const TItemBatch &batch)
+{
+    InsertItems(batch, PasteStep, 0);
 }
 
 bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)

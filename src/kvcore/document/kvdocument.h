@@ -4,6 +4,7 @@
 #include "kvcore/document/filestamp.h"
 #include "kvcore/document/itemfields.h"
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/document/sections.h"
 #include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
 
@@ -18,6 +19,7 @@
 #include <variant>
 
 class QUndoStack;
+class TItemBatch;
 struct TPanelRow;
 
 // What the user has selected: a node of the item tree (a fixed node has no
@@ -98,6 +100,22 @@ public:
     void AddItem(double x, double z);
     // Removes the selected item; its neighbour (or its section) is selected.
     void RemoveItem();
+
+    // The selected items: the current one and those selected beside it, all
+    // of one kind, in document order; none when no item of a section is.
+    std::vector<TItemEntry> SelectedItems() const;
+    // Selects several items of the current one's kind at once.
+    void SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items);
+    // Puts copies of the selected items right after them, moved on the map so
+    // that they can be told apart, and selects the copies.
+    void DuplicateItems();
+    // Puts copies of the batch's items into their section, after the selected
+    // items when they are of that section, else at its end, and selects them.
+    // A key that is taken becomes the first free KEY_2, KEY_3, …
+    void PasteItems(const TItemBatch &batch);
+    // Removes the selected items as one step; the item after them (or their
+    // section) is selected.
+    void RemoveItems(const QString &step);
     // Exchanges two items of one container; false, and nothing changed, when
     // they are not in the same container.
     bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
@@ -151,10 +169,14 @@ private:
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
-    TSelection SelectionAfterRemoving(TJSONStreamClass *item) const;
+    TSelection SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const;
+    void InsertItems(const TItemBatch &batch, const QString &step, double shift);
+    int InsertionIndex(TItemKind section) const;
 
     std::unique_ptr<TJSONObject> m_root;
     TSelection m_selection;
+    // Items selected beside the current one; any single selection clears it.
+    std::vector<TJSONStreamClass *> m_alsoSelected;
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     TBackupBeforeSave m_backup{UnreadableBackupFileName};

@@ -2,6 +2,7 @@
 #include "kvgui/app/kvformmain.h"
 
 #include "kvcore/app/weblinks.h"
+#include "kvcore/document/itembatch.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
@@ -64,6 +66,8 @@ constexpr std::chrono::milliseconds GameWatchInterval(100);
 const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
 const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
+const QString CutStep = QStringLiteral("Kivágás");
+constexpr int NoIcon = -1;
 
 // "Visszavonás: Elem törlése" names the step an entry would take back.
 QString StepCaption(const QString &caption, const QString &step)
@@ -107,6 +111,16 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVAAddItemUpdate, false},
     {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
+    // The items that can be removed are the ones that can be copied: the
+    // others (vehicles, their parts) are a fixed set the game expects.
+    {&TKVFormMain::KVADuplicateItem, "KVADuplicateItem", "Elem megkettőzése", "", "Ctrl+D", NoIcon, "",
+     &TKVFormMain::KVADuplicateItemExecute, &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVACutItems, "KVACutItems", "Kivágás", "", "Ctrl+X", NoIcon, "", &TKVFormMain::KVACutItemsExecute,
+     &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVACopyItems, "KVACopyItems", "Másolás", "", "Ctrl+C", NoIcon, "", &TKVFormMain::KVACopyItemsExecute,
+     &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVAPasteItems, "KVAPasteItems", "Beillesztés", "", "Ctrl+V", NoIcon, "",
+     &TKVFormMain::KVAPasteItemsExecute, nullptr, false},
     {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "",
      &TKVFormMain::KVASynEditExecute, &TKVFormMain::KVASynEditUpdate, false},
     {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", &TKVFormMain::KVACoordsExecute,
@@ -278,6 +292,8 @@ void TKVFormMain::CreateMenus()
     edit->addAction(KVAUndo);
     edit->addAction(KVARedo);
     edit->addSeparator();
+    edit->addActions({KVACutItems, KVACopyItems, KVAPasteItems, KVADuplicateItem});
+    edit->addSeparator();
     edit->addAction(KVAFind);
 
     QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
@@ -317,6 +333,9 @@ void TKVFormMain::CreateMenus()
     m_treePopup->setObjectName(QStringLiteral("KVTreeViewPopup"));
     m_treePopup->addAction(KVAAddItem);
     m_treePopup->addAction(KVARemoveItem);
+    m_treePopup->addAction(KVADuplicateItem);
+    m_treePopup->addSeparator();
+    m_treePopup->addActions({KVACutItems, KVACopyItems, KVAPasteItems});
     m_treePopup->addSeparator();
     m_treePopup->addAction(KVAShowOnMap);
     KVAAddItem->setIcon(KVIcons::Popup(0));
@@ -700,6 +719,32 @@ void TKVFormMain::KVAAddItemExecute()
 void TKVFormMain::KVARemoveItemExecute()
 {
     m_document->RemoveItem();
+}
+
+void TKVFormMain::KVADuplicateItemExecute()
+{
+    m_document->DuplicateItems();
+}
+
+void TKVFormMain::KVACopyItemsExecute()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TItemBatch(m_document->SelectedItems()).Text()));
+}
+
+void TKVFormMain::KVACutItemsExecute()
+{
+    KVACopyItemsExecute();
+    m_document->RemoveItems(CutStep);
+}
+
+void TKVFormMain::KVAPasteItemsExecute()
+{
+    const std::optional<TItemBatch> batch = TItemBatch::FromText(QGuiApplication::clipboard()->text().toStdString());
+    if (!batch) {
+        ShowMessage(this, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
+        return;
+    }
+    m_document->PasteItems(*batch);
 }
 
 void TKVFormMain::KVAFindExecute()

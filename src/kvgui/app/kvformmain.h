@@ -86,6 +86,10 @@ private:
     QAction *KVAClose = nullptr;
     QAction *KVAAddItem = nullptr;
     QAction *KVARemoveItem = nullptr;
+    QAction *KVADuplicateItem = nullptr;
+    QAction *KVACutItems = nullptr;
+    QAction *KVACopyItems = nullptr;
+    QAction *KVAPasteItems = nullptr;
     QAction *KVASynEdit = nullptr;
     QAction *KVACoords = nullptr;
     QAction *KVAModPacker = nullptr;
@@ -125,6 +129,10 @@ private:
     bool KVARemoveItemUpdate() const;
     void KVAAddItemExecute();
     void KVARemoveItemExecute();
+    void KVADuplicateItemExecute();
+    void KVACutItemsExecute();
+    void KVACopyItemsExecute();
+    void KVAPasteItemsExecute();
     void KVAFindExecute();
     void KVAShowOnMapExecute();
     bool KVAShowOnMapUpdate() const;

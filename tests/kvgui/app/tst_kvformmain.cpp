@@ -38,14 +38,6 @@ const QByteArray EmptySections =
     CrLfLines({"{", "\t\"buildings\" : {", "\t},", "\t\"terrain_modifiers\" : [", "\t],", "\t\"teleports\" : [", "\t],",
                "\t\"vehicle\" : {", "\t},", "\t\"menubackgrounds\" : [", "\t],", "\t\"hats\" : [", "\t]", "}"});
 
-QStringList Captions(const QTreeWidgetItem *parent)
-{
-    QStringList captions;
-    for (int i = 0; i < parent->childCount(); ++i)
-        captions.append(parent->child(i)->text(0));
-    return captions;
-}
-
 } // namespace
 
 class TestKVFormMain : public QObject

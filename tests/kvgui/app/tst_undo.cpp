@@ -49,6 +49,13 @@ void Type(QWidget *editor, const QString &text)
     QTest::keyClicks(editor, text);
 }
 
+// A command key on the tree, which has the focus as a user's click gives it.
+void PressOnTree(TKVFormMain &window, Qt::Key key)
+{
+    window.KVTreeView()->setFocus();
+    QTest::keyClick(window.KVTreeView(), key, Qt::ControlModifier);
+}
+
 void RightClickOnMap(TKVFormMain &window, Qt::KeyboardModifiers modifiers)
 {
     TKVMapControl *map = window.MapControl();
@@ -159,6 +166,23 @@ const std::map<QString, TEdit> &Edits()
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Épületek/1"));
              QTest::keyClick(w.KVTreeView(), Qt::Key_Delete);
+         }},
+        {QStringLiteral("item duplicated"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/1"));
+             PressOnTree(w, Qt::Key_D);
+         }},
+        {QStringLiteral("item cut"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Teleportok/1"));
+             PressOnTree(w, Qt::Key_X);
+         }},
+        {QStringLiteral("item copied and pasted"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Kamerák/1"));
+             PressOnTree(w, Qt::Key_C);
+             Select(w, QStringLiteral("Talajmódosítók/0"));
+             PressOnTree(w, Qt::Key_V);
          }},
         {QStringLiteral("items swapped"),
          [](TKVFormMain &w) {
