@@ -139,7 +139,9 @@ std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObje
 
 void TKVDocument::Select(const TSelection &selection)
 {
-    if (selection == m_selection && m_alsoSelected.empty())
+    // The selection an edit restores is the one it was made with: the items
+    // selected beside it stay.
+    if (selection == m_selection)
         return;
     m_selection = selection;
     m_alsoSelected.clear();
@@ -150,7 +152,10 @@ void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSON
 {
     std::vector<TJSONStreamClass *> also;
     for (TJSONStreamClass *item : items) {
-        if (item != current.Item && std::find(also.begin(), also.end(), item) == also.end())
+        if (!current.Item || item == current.Item || std::find(also.begin(), also.end(), item) != also.end())
+            continue;
+        const std::optional<TSelection> found = SelectionOf(item);
+        if (found && found->Kind == current.Kind)
             also.push_back(item);
     }
     if (current == m_selection && also == m_alsoSelected)
@@ -184,6 +189,7 @@ void TKVDocument::ForgetSelectionOf(const TJSONStreamClass *item)
     for (const TJSONStreamClass *value = m_selection.Item; value; value = value->Parent) {
         if (value == item) {
             m_selection = {};
+            m_alsoSelected.clear();
             return;
         }
     }
@@ -278,9 +284,9 @@ void TKVDocument::Record(TDocumentCommand *command)
     }
 }
 
-void TKVDocument::BeginStep(const QString &text)
+void TKVDocument::BeginStep(const QString &text, bool typing)
 {
-    m_step = new TStepCommand(text);
+    m_step = new TStepCommand(text, typing);
 }
 
 void TKVDocument::EndStep()
@@ -292,28 +298,61 @@ void TKVDocument::EndStep()
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)
 {
-    const TFieldContext context = Context();
+    // A key or a hat's text is what tells items apart: it stays the current
+    // item's own.
+    const bool ofItems = row.Field.Owner == TFieldOwner::Item || row.Field.Owner == TFieldOwner::ItemScale
+                         || row.Field.Owner == TFieldOwner::PositionEntry
+                         || row.Field.Owner == TFieldOwner::TeleportEnd;
+    if (!ofItems || m_alsoSelected.empty()) {
+        EditFieldOf(m_selection, row, value, typing);
+        return;
+    }
+    BeginStep(FieldStep(row), typing);
+    const auto endStep = qScopeGuard([this] { EndStep(); });
+    EditFieldOf(m_selection, row, value, false);
+    for (TJSONStreamClass *item : std::vector(m_alsoSelected)) {
+        const TSelection other{m_selection.Kind, item, nullptr, m_selection.Position};
+        if (row.Field.Owner != TFieldOwner::PositionEntry || HasPosition(other))
+            EditFieldOf(other, row, value, false);
+    }
+}
+
+bool TKVDocument::HasPosition(const TSelection &item) const
+{
+    const TJSONArray *positions = GetArr(item.Item, "position", false);
+    return positions && item.Position < positions->Count();
+}
+
+void TKVDocument::EditFieldOf(const TSelection &item, const TPanelRow &row, const TFieldValue &value, bool typing)
+{
+    const TFieldContext context{m_root.get(), item.Item, item.Key, item.Position};
     const TSetFieldCommand::TTarget target{FieldHolder(row.Field, context),
                                            IsWholeValue(row.Field) ? nullptr : row.Field.Key};
     TMemberState before = TSetFieldCommand::Capture(target);
     WriteField(row, context, value);
-    auto command =
-        std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field, typing && !m_step);
+    auto command = std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field,
+                                                      typing && !m_step, item.Item);
     command->SetStates(std::move(before), TSetFieldCommand::Capture(target));
     if (!command->Changes())
         return;
-    Q_EMIT FieldChanged(m_selection.Item, row.Field);
+    Q_EMIT FieldChanged(item.Item, row.Field);
     command->SetApplied();
     Commit(command.release());
 }
 
-void TKVDocument::EditNumber(int tag, double value)
+void TKVDocument::EditNumber(int tag, double value, TJSONStreamClass *item)
 {
     const TPanelRow *row = m_selection.Kind ? PanelRow(*m_selection.Kind, tag) : nullptr;
     if (!row || (row->Editor != TRowEditor::Number && row->Editor != TRowEditor::Angle))
         return;
     const TEditorRange range = *EditorRange(row->Editor);
-    EditField(*row, std::clamp(value, range.Min, range.Max), false);
+    TSelection target = m_selection;
+    if (item) {
+        target = {m_selection.Kind, item, nullptr, m_selection.Position};
+        if (row->Field.Owner == TFieldOwner::PositionEntry && !HasPosition(target))
+            return;
+    }
+    EditFieldOf(target, *row, std::clamp(value, range.Min, range.Max), false);
 }
 
 void TKVDocument::AddPosition(double x, double z)

@@ -86,11 +86,14 @@ public:
     std::optional<int> SelectedPosition() const;
 
     // One edit of a panel field. Typing merges consecutive edits of the same
-    // field into one step.
+    // field into one step. With several items selected, a field of the items
+    // themselves goes into each of them, as one step.
     void EditField(const TPanelRow &row, const TFieldValue &value, bool typing = true);
     // The number field of the selected item's kind behind a panel tag, held in
     // the range its editor has, as if typed; nothing when the kind has none.
-    void EditNumber(int tag, double value);
+    // item: another selected item, at the selected position, instead of the
+    // current one; nothing when it lacks that position.
+    void EditNumber(int tag, double value, TJSONStreamClass *item = nullptr);
 
     // Appends a position at the world point and selects it.
     void AddPosition(double x, double z);
@@ -104,6 +107,8 @@ public:
     // The selected items: the current one and those selected beside it, all
     // of one kind, in document order; none when no item of a section is.
     std::vector<TItemEntry> SelectedItems() const;
+    // The items selected beside the current one.
+    const std::vector<TJSONStreamClass *> &AlsoSelected() const { return m_alsoSelected; }
     // Selects several items of the current one's kind at once.
     void SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items);
     // Puts copies of the selected items right after them, moved on the map so
@@ -129,8 +134,9 @@ public:
     // Throws the failure a view kept during the last change, if any.
     void RethrowViewFailure();
 
-    // Groups the edits until EndStep into one step of the history.
-    void BeginStep(const QString &text);
+    // Groups the edits until EndStep into one step of the history; typing:
+    // edits of fields typed into, which merge with the next keystroke's.
+    void BeginStep(const QString &text, bool typing = false);
     void EndStep();
 
 Q_SIGNALS:
@@ -169,6 +175,8 @@ private:
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
+    bool HasPosition(const TSelection &item) const;
+    void EditFieldOf(const TSelection &target, const TPanelRow &row, const TFieldValue &value, bool typing);
     TSelection SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const;
     void InsertItems(const TItemBatch &batch, const QString &step, double shift);
     int InsertionIndex(TItemKind section) const;

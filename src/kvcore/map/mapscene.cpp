@@ -47,11 +47,10 @@ public:
     void Buildings(TJSONObject *document)
     {
         TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
-        // The current point belongs to the selected building only.
-        const int current = m_selection.Kind == TItemKind::Building ? m_selection.Current.value_or(NoPoint) : NoPoint;
         for (int i = 0; i < buildings->Count(); ++i) {
             TJSONStreamClass *building = buildings->ValueAt(i);
             const bool selected = IsSelected(TItemKind::Building, building);
+            const int current = CurrentPoint(TItemKind::Building, building);
             TJSONArray *positions = GetArr(building, "position", true);
             for (int p = 0; p < positions->Count(); ++p) {
                 const auto &style = !selected      ? MarkerStyles::BuildingPoint
@@ -77,7 +76,7 @@ public:
             m_shapes.push_back(
                 {TMapShapeKind::Ring, nullptr, &link, from, {}, GetNum(teleport, "visible_range", 0), 0});
 
-            const int current = selected ? m_selection.Current.value_or(NoPoint) : NoPoint;
+            const int current = CurrentPoint(TItemKind::Teleport, teleport);
             Marker(from, !selected      ? MarkerStyles::TeleportEnd
                          : current == 0 ? MarkerStyles::TeleportFromCurrent
                                         : MarkerStyles::TeleportFromSelected);
@@ -105,7 +104,13 @@ public:
 private:
     bool IsSelected(TItemKind kind, const TJSONStreamClass *item) const
     {
-        return m_selection.Kind == kind && m_selection.Item == item;
+        return m_selection.Kind == kind && (m_selection.Item == item || m_selection.Also.contains(item));
+    }
+
+    // The point the position slider stands on belongs to the current item only.
+    int CurrentPoint(TItemKind kind, const TJSONStreamClass *item) const
+    {
+        return m_selection.Kind == kind && m_selection.Item == item ? m_selection.Current.value_or(NoPoint) : NoPoint;
     }
 
     static TWorldPoint PointOf(TJSONStreamClass *object) { return {GetNum(object, "x", 0), GetNum(object, "z", 0)}; }

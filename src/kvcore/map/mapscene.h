@@ -20,6 +20,7 @@ struct TMapSelection
 {
     std::optional<TItemKind> Kind;
     const TJSONStreamClass *Item = nullptr; // compared by identity
+    QSet<const TJSONStreamClass *> Also;    // selected beside Item
     std::optional<int> Current;             // position index; 0 "from", 1 "to"
     std::optional<TWorldPoint> Coordinate;
     QSet<const TJSONStreamClass *> Found; // compared by identity

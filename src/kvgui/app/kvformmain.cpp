@@ -373,8 +373,11 @@ void TKVFormMain::CreateLayout()
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
+    m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
+    connect(m_treeView, &QTreeWidget::itemSelectionChanged, m_itemTree,
+            [this] { Guarded([this] { m_itemTree->KVTreeViewSelectionChanged(); }); });
     // Handlers catch their own failures: an exception must not unwind through signal delivery.
     connect(m_treeView, &TKVTreeView::KeyDown, this, [this](int key) { Guarded([&] { KVTreeViewKeyDown(key); }); });
     m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
@@ -792,7 +795,7 @@ TKVFormCheck *TKVFormMain::CheckForm() const
 void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item)
 {
     if (TTreeNodeJSON *node = FindingNode(*m_treeView, kind, item)) {
-        m_treeView->setCurrentItem(node);
+        m_treeView->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
         m_treeView->scrollToItem(node);
     }
 }
@@ -803,6 +806,8 @@ void TKVFormMain::MapControlPaint(TMapContent &content)
     content.Document = m_document->Root();
     content.Selection.Kind = selected.Kind;
     content.Selection.Item = selected.Item;
+    for (const TJSONStreamClass *item : m_document->AlsoSelected())
+        content.Selection.Also.insert(item);
     content.Selection.Current = m_document->SelectedPosition();
     if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
         auto *point = const_cast<TJSONObject *>(coordinate);

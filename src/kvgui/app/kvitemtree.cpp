@@ -125,14 +125,30 @@ void TKVItemTree::BuildTree()
     ShowSelection();
 }
 
-void TKVItemTree::ShowSelection()
+void TKVItemTree::ShowSelectedNodes()
 {
     const QScopedValueRollback following(m_following, true);
     const TSelection &selection = m_document.Selection();
     TTreeNodeJSON *node = nullptr;
     if (selection.Kind)
         node = selection.Item ? NodeOf(selection.Item) : FixedNode(*selection.Kind);
-    m_view.setCurrentItem(node);
+    // Explicitly: the view's own choice follows the keys held, and a Ctrl+click
+    // is still down while the document's selection is shown.
+    m_view.setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+    QList<QTreeWidgetItem *> also;
+    for (const TJSONStreamClass *item : m_document.AlsoSelected()) {
+        if (TTreeNodeJSON *other = NodeOf(item))
+            also.append(other);
+    }
+    m_view.SelectNodes(also);
+}
+
+void TKVItemTree::ShowSelection()
+{
+    if (m_selectingFromView)
+        return;
+    ShowSelectedNodes();
+    TTreeNodeJSON *node = SelectedNode();
     if (!node)
         return;
     for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
@@ -142,10 +158,40 @@ void TKVItemTree::ShowSelection()
 
 void TKVItemTree::KVTreeViewChange()
 {
-    if (m_following)
-        return;
+    if (!m_following)
+        SelectFromView(false);
+}
+
+void TKVItemTree::KVTreeViewSelectionChanged()
+{
+    if (!m_following)
+        SelectFromView(true);
+}
+
+void TKVItemTree::SelectFromView(bool settled)
+{
     const TTreeNodeJSON *node = SelectedNode();
-    m_document.Select(node ? TSelection{node->Kind(), node->JSON, node->JSONKey, 0} : TSelection{});
+    std::vector<TJSONStreamClass *> items;
+    if (node && node->JSON) {
+        for (const QTreeWidgetItem *selected : m_view.selectedItems()) {
+            if (selected->type() == node->type())
+                items.push_back(static_cast<const TTreeNodeJSON *>(selected)->JSON);
+        }
+        // A Ctrl+click that took the current node out of the selection makes
+        // another selected node the current one.
+        if (settled && !node->isSelected() && !items.empty())
+            node = NodeOf(items.back());
+    }
+    TSelection selection = node ? TSelection{node->Kind(), node->JSON, node->JSONKey, 0} : TSelection{};
+    if (node && node->JSON && node->JSON == m_document.Selection().Item)
+        selection.Position = m_document.Selection().Position;
+    {
+        const QScopedValueRollback selecting(m_selectingFromView, true);
+        m_document.SelectItems(selection, items);
+    }
+    // Once the click is done, nodes of another kind leave the selection.
+    if (settled)
+        ShowSelectedNodes();
 }
 
 void TKVItemTree::InsertItem(TJSONStreamClass *item)

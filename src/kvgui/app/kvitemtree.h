@@ -29,6 +29,8 @@ public:
     // The tree's own handlers: a new current node selects in the document, a
     // drop swaps two items of one section.
     void KVTreeViewChange();
+    // Ctrl+click and Shift+click: several items of the current node's kind.
+    void KVTreeViewSelectionChanged();
     bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
     bool KVTreeViewDragDrop(QTreeWidgetItem *target);
 
@@ -44,6 +46,8 @@ private:
     TTreeNodeJSON *MakeNode(TItemKind kind, const std::string &caption, TJSONString *key, TJSONStreamClass *value);
     void ForgetNode(QTreeWidgetItem *node);
     void ShowSelection();
+    void ShowSelectedNodes();
+    void SelectFromView(bool settled);
     void InsertItem(TJSONStreamClass *item);
     void RemoveItem(TJSONStreamClass *item);
     void SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second);
@@ -55,4 +59,7 @@ private:
     QHash<const TJSONStreamClass *, TTreeNodeJSON *> m_nodes;
     // Set while the tree follows the document, so it does not echo back.
     bool m_following = false;
+    // Set while the document takes the view's selection, which the view
+    // already shows.
+    bool m_selectingFromView = false;
 };

@@ -35,12 +35,24 @@ void TKVTreeView::keyPressEvent(QKeyEvent *event)
 void TKVTreeView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
+        // On a selected node the popup acts on every selected one.
         if (QTreeWidgetItem *item = itemAt(event->position().toPoint()))
-            setCurrentItem(item);
+            setCurrentItem(item, 0,
+                           item->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
         event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void TKVTreeView::SelectNodes(const QList<QTreeWidgetItem *> &nodes)
+{
+    QItemSelection selection;
+    for (QTreeWidgetItem *node : nodes) {
+        const QModelIndex index = indexFromItem(node);
+        selection.select(index, index);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void TKVTreeView::startDrag(Qt::DropActions)

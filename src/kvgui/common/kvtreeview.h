@@ -21,6 +21,9 @@ public:
     // so a hand-over rather than a signal.
     std::function<bool(QTreeWidgetItem *target)> OnDragOver;
 
+    // Adds the nodes to the selection at once, not one by one.
+    void SelectNodes(const QList<QTreeWidgetItem *> &nodes);
+
 Q_SIGNALS:
     // Before the tree's own handling of the key, which always follows.
     void KeyDown(int key);

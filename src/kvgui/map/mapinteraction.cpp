@@ -33,10 +33,22 @@ TModifierSet ModifierSet(const TMapMouseEvent &event)
     return TModifierSet::Other;
 }
 
-void MoveTo(TKVDocument &document, TWorldPoint point)
+// The items selected beside the current one follow it, each keeping its
+// offset from it.
+void MoveTo(TItemKind kind, TJSONStreamClass *item, TKVDocument &document, TWorldPoint point)
 {
+    const int position = document.Selection().Position;
+    const std::optional<TWorldPoint> from = ItemMapPoint(kind, item, position);
     document.EditNumber(PanelTags::X, point.x);
     document.EditNumber(PanelTags::Z, point.z);
+    if (!from)
+        return;
+    for (TJSONStreamClass *other : std::vector(document.AlsoSelected())) {
+        if (const std::optional<TWorldPoint> at = ItemMapPoint(kind, other, position)) {
+            document.EditNumber(PanelTags::X, at->x + point.x - from->x, other);
+            document.EditNumber(PanelTags::Z, at->z + point.z - from->z, other);
+        }
+    }
 }
 
 double DistanceTo(TJSONStreamClass *object, TWorldPoint point)
@@ -57,7 +69,7 @@ void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, 
                                 std::atan2(point.x - GetNum(item, "x", 0), point.z - GetNum(item, "z", 0)));
     }
     if (ShownOnMap(kind) && modifiers == TModifierSet::None)
-        MoveTo(document, point);
+        MoveTo(kind, item, document, point);
     if (kind == TItemKind::Building && modifiers == TModifierSet::CtrlAlone) {
         document.AddPosition(point.x, point.z);
     } else if (kind == TItemKind::Building && modifiers == TModifierSet::ShiftAlone) {

@@ -84,11 +84,7 @@ void TestItemCopies::cleanup()
 
 void TestItemCopies::Select(const QString &path) const
 {
-    QTreeWidgetItem *node = Node(path);
-    if (!node)
-        qFatal("no tree node %s", qPrintable(path));
-    m_window->KVTreeView()->setCurrentItem(node);
-    m_window->KVTreeView()->setFocus();
+    ClickNode(*m_window, path);
 }
 
 void TestItemCopies::PressOnTree(int key) const
