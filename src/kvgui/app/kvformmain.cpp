@@ -75,6 +75,21 @@ QString StepCaption(const QString &caption, const QString &step)
     return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
 }
 
+// The map's kinds in the "Nézet" menu, in its order.
+struct TMapLayerRow
+{
+    TItemKind Kind;
+    const char *Name;
+    const char *Caption;
+};
+
+constexpr TMapLayerRow MapLayerRows[] = {
+    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "Talajmódosítók"},
+    {TItemKind::MenuCamera, "KVAShowMenuCameras", "Menükamerák"},
+    {TItemKind::Teleport, "KVAShowTeleports", "Teleportok"},
+    {TItemKind::Building, "KVAShowBuildings", "Épületek"},
+};
+
 } // namespace
 
 // One row per command: what the menus show and what runs it.
@@ -296,6 +311,8 @@ void TKVFormMain::CreateMenus()
     edit->addSeparator();
     edit->addAction(KVAFind);
 
+    CreateViewMenu(bar->addMenu(QStringLiteral("Nézet")));
+
     QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
@@ -345,6 +362,29 @@ void TKVFormMain::CreateMenus()
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
+}
+
+void TKVFormMain::CreateViewMenu(QMenu *view)
+{
+    view->setObjectName(QStringLiteral("KVViewMenu"));
+    const auto addShown = [this, view](const char *name, const char *caption, auto show) {
+        QAction *shown = view->addAction(QString::fromUtf8(caption));
+        shown->setObjectName(QString::fromLatin1(name));
+        shown->setCheckable(true);
+        connect(shown, &QAction::toggled, m_mapControl, [this, show](bool on) {
+            TMapLayers layers = m_mapControl->Layers();
+            show(layers, on);
+            m_mapControl->SetLayers(layers);
+        });
+        return shown;
+    };
+    for (const TMapLayerRow &row : MapLayerRows) {
+        addShown(row.Name, row.Caption, [kind = row.Kind](TMapLayers &layers, bool on) {
+            layers.SetShown(kind, on);
+        })->setChecked(true);
+    }
+    view->addSeparator();
+    addShown("KVAShowNames", "Nevek a térképen", [](TMapLayers &layers, bool on) { layers.Names = on; });
 }
 
 void TKVFormMain::CreateLayout()
@@ -818,7 +858,8 @@ void TKVFormMain::MapControlPaint(TMapContent &content)
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)
 {
     const TMapPointerInfo info =
-        pos ? MapPointerInfo(*m_document, m_mapControl->ScreenToWorld(*pos)) : TMapPointerInfo();
+        pos ? MapPointerInfo(*m_document, m_mapControl->ScreenToWorld(*pos), m_mapControl->Layers())
+            : TMapPointerInfo();
     m_pointerStatus->setText(info.Status);
     m_mapControl->setToolTip(info.Caption);
 }

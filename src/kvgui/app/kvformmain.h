@@ -111,6 +111,7 @@ private:
 
     void CreateActions();
     void CreateMenus();
+    void CreateViewMenu(QMenu *view);
     void CreateLayout();
     void WireDocument();
     void UpdateTitle();

@@ -77,9 +77,9 @@ void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, 
     }
 }
 
-void LeftClick(TWorldPoint point, TKVDocument &document)
+void LeftClick(TWorldPoint point, const TMapLayers &layers, TKVDocument &document)
 {
-    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point);
+    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point, layers);
     const std::optional<TSelection> selection =
         hit && hit->Distance < HitDistance ? document.SelectionOf(hit->Item) : std::nullopt;
     document.Select(selection.value_or(TSelection{}));
@@ -103,12 +103,12 @@ void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocumen
         }
     }
     if (event.Button == Qt::LeftButton)
-        LeftClick(point, document);
+        LeftClick(point, map.Layers(), document);
 }
 
-TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point)
+TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point, const TMapLayers &layers)
 {
-    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point);
+    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point, layers);
     const std::optional<TSelection> item =
         hit && hit->Distance < HitDistance ? document.SelectionOf(hit->Item) : std::nullopt;
     TMapPointerInfo info;

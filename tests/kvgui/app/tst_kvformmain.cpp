@@ -138,8 +138,8 @@ void TestKVFormMain::menusAndActions()
     QStringList titles;
     for (QAction *menu : window->menuBar()->actions())
         titles.append(menu->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("Fájl"), QStringLiteral("Szerkesztés"), QStringLiteral("Eszközök"),
-                                  QStringLiteral("Súgó")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("Fájl"), QStringLiteral("Szerkesztés"), QStringLiteral("Nézet"),
+                                  QStringLiteral("Eszközök"), QStringLiteral("Súgó")}));
     QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
