@@ -185,7 +185,8 @@ std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection 
 {
     std::vector<TMapShape> shapes;
     TSceneBuilder builder(selection, layers, shapes);
-    builder.WorldBorder();
+    if (layers.Border)
+        builder.WorldBorder();
     builder.TerrainModifiers(document);
     builder.Cameras(document);
     builder.Buildings(document);

@@ -16,6 +16,7 @@
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/app/kvitemtree.h"
 #include "kvgui/app/kvmenubarstyle.h"
+#include "kvgui/app/kvrememberedplace.h"
 #include "kvgui/app/kvtreefilter.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
@@ -44,6 +45,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -67,6 +69,19 @@ const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
 const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
 const QString CutStep = QStringLiteral("Kivágás");
+
+// Where the user's settings keep the main window's layout.
+namespace LayoutKeys {
+const QString Geometry = QStringLiteral("mainwindow/geometry");
+const QString Splitter = QStringLiteral("mainwindow/splitter");
+const QString Zoom = QStringLiteral("map/zoom");
+const QString CenterX = QStringLiteral("map/centerx");
+const QString CenterZ = QStringLiteral("map/centerz");
+const QString Hidden = QStringLiteral("map/hidden");
+const QString Names = QStringLiteral("map/names");
+const QString Expanded = QStringLiteral("tree/expanded");
+const QString Selected = QStringLiteral("tree/selected");
+} // namespace LayoutKeys
 constexpr int NoIcon = -1;
 
 // "Visszavonás: Elem törlése" names the step an entry would take back.
@@ -157,6 +172,8 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVAShowKarvelinForumExecute, nullptr, false},
     {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin névjegye", "", "", 12, "Help",
      &TKVFormMain::KVAShowAboutExecute, nullptr, false},
+    {&TKVFormMain::KVADefaultLayout, "KVADefaultLayout", "Alapértelmezett elrendezés", "", "", NoIcon, "",
+     &TKVFormMain::KVADefaultLayoutExecute, nullptr, false},
 };
 
 TKVFormMain::TKVFormMain(QWidget *parent)
@@ -180,13 +197,12 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     UpdateTitle();
 
     Guarded([this] { LoadDocument(DocumentFileName); });
-    m_itemTree->FixedNode(TItemKind::GameRoot)->setExpanded(true);
-    m_itemTree->FixedNode(TItemKind::MapRoot)->setExpanded(true);
-    m_document->Select({TItemKind::GameRoot});
+    m_itemTree->ShowFirstState();
 
     resize(InitialSize);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    RestoreLayout();
 
     m_gameWatch = new QTimer(this);
     m_gameWatch->setInterval(GameWatchInterval);
@@ -385,11 +401,81 @@ void TKVFormMain::CreateViewMenu(QMenu *view)
     }
     view->addSeparator();
     addShown("KVAShowNames", "Nevek a térképen", [](TMapLayers &layers, bool on) { layers.Names = on; });
+    view->addSeparator();
+    view->addAction(KVADefaultLayout);
+    m_viewMenu = view;
+}
+
+void TKVFormMain::ShowMapLayers(const TMapLayers &layers)
+{
+    for (const TMapLayerRow &row : MapLayerRows)
+        m_viewMenu->findChild<QAction *>(QString::fromLatin1(row.Name))->setChecked(layers.Shows(row.Kind));
+    m_viewMenu->findChild<QAction *>(QStringLiteral("KVAShowNames"))->setChecked(layers.Names);
+}
+
+void TKVFormMain::SaveLayout() const
+{
+    QSettings settings;
+    settings.setValue(LayoutKeys::Geometry, saveGeometry());
+    settings.setValue(LayoutKeys::Splitter, m_splitter->saveState());
+    settings.setValue(LayoutKeys::Zoom, m_mapControl->Zoom());
+    settings.setValue(LayoutKeys::CenterX, m_mapControl->ViewCenter(0));
+    settings.setValue(LayoutKeys::CenterZ, m_mapControl->ViewCenter(1));
+    QStringList hidden;
+    for (const TMapLayerRow &row : MapLayerRows) {
+        if (!m_mapControl->Layers().Shows(row.Kind))
+            hidden.append(QString::fromLatin1(row.Name));
+    }
+    settings.setValue(LayoutKeys::Hidden, hidden);
+    settings.setValue(LayoutKeys::Names, m_mapControl->Layers().Names);
+    const TKVItemTree::TTreeState tree = m_itemTree->State();
+    settings.setValue(LayoutKeys::Expanded, tree.Expanded);
+    settings.setValue(LayoutKeys::Selected, tree.Selected);
+}
+
+void TKVFormMain::RestoreLayout()
+{
+    const QSettings settings;
+    if (!settings.contains(LayoutKeys::Geometry))
+        return;
+    // Whatever no longer fits the screen, the document or the view's limits
+    // is brought back within them, or left as the window starts.
+    restoreGeometry(settings.value(LayoutKeys::Geometry).toByteArray());
+    m_splitter->restoreState(settings.value(LayoutKeys::Splitter).toByteArray());
+    m_mapControl->SetZoom(settings.value(LayoutKeys::Zoom, m_mapControl->Zoom()).toDouble());
+    m_mapControl->SetViewCenter(0, settings.value(LayoutKeys::CenterX, 0).toDouble());
+    m_mapControl->SetViewCenter(1, settings.value(LayoutKeys::CenterZ, 0).toDouble());
+    const QStringList hidden = settings.value(LayoutKeys::Hidden).toStringList();
+    TMapLayers layers;
+    for (const TMapLayerRow &row : MapLayerRows)
+        layers.SetShown(row.Kind, !hidden.contains(QString::fromLatin1(row.Name)));
+    layers.Names = settings.value(LayoutKeys::Names, false).toBool();
+    ShowMapLayers(layers);
+    m_itemTree->RestoreState(
+        {settings.value(LayoutKeys::Expanded).toStringList(), settings.value(LayoutKeys::Selected).toString()});
+}
+
+void TKVFormMain::KVADefaultLayoutExecute()
+{
+    resize(InitialSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
+    m_mapControl->SetZoom(TViewTransform::MinZoom);
+    m_mapControl->SetViewCenter(0, 0);
+    m_mapControl->SetViewCenter(1, 0);
+    m_mapControl->update();
+    ShowMapLayers({});
+    m_itemTree->ShowFirstState();
+    ForgetPlaces();
+    if (m_coordsForm)
+        m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
 }
 
 void TKVFormMain::CreateLayout()
 {
     auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
     splitter->setObjectName(QStringLiteral("KVSplitter"));
     splitter->setHandleWidth(SplitterWidth);
     splitter->setChildrenCollapsible(false);
@@ -553,7 +639,9 @@ void TKVFormMain::KVAReloadExecute()
                             QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
                != QMessageBox::Yes)
         return;
+    const TKVItemTree::TTreeState tree = m_itemTree->State();
     LoadDocument(DocumentFileName);
+    m_itemTree->RestoreState(tree);
 }
 
 void TKVFormMain::KVAUndoExecute()
@@ -592,10 +680,12 @@ bool TKVFormMain::FormCloseQuery()
 
 void TKVFormMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        SaveLayout();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 bool TKVFormMain::KVAAddItemUpdate() const
@@ -620,6 +710,7 @@ void TKVFormMain::KVACoordsExecute()
         UpdateActions();
     });
     m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
+    RememberPlace(m_coordsForm, QStringLiteral("coordinates"));
     m_coordsForm->show();
     UpdateActions();
 }
@@ -820,6 +911,7 @@ void TKVFormMain::KVACheckExecute()
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
         connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
+        RememberPlace(m_checkForm, QStringLiteral("check"));
         m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();

@@ -6,6 +6,7 @@
 #include "kvcore/document/kvdocument.h"
 #include "kvcore/game/gameprocess.h"
 #include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/maplayers.h"
 #include "kvgui/common/kvtreenodes.h"
 #include "kvgui/properties/kvpropertypanel.h"
 
@@ -105,6 +106,7 @@ private:
     QAction *KVARedo = nullptr;
     QAction *KVAFind = nullptr;
     QAction *KVAShowOnMap = nullptr;
+    QAction *KVADefaultLayout = nullptr;
 
     struct ActionRow;
     static const ActionRow ActionRows[];
@@ -112,6 +114,12 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateViewMenu(QMenu *view);
+    // The window's layout, the map's view, the tree's open nodes and
+    // selection and the "Nézet" choices, kept in the user's settings.
+    void SaveLayout() const;
+    void RestoreLayout();
+    void KVADefaultLayoutExecute();
+    void ShowMapLayers(const TMapLayers &layers);
     void CreateLayout();
     void WireDocument();
     void UpdateTitle();
@@ -186,6 +194,8 @@ private:
     bool m_mapImageGenerated = false;
     QLabel *m_pointerStatus = nullptr;
     QMenu *m_treePopup = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QMenu *m_viewMenu = nullptr;
     // Asks the game process while it runs, so the start entries come back.
     QTimer *m_gameWatch = nullptr;
 };

@@ -125,6 +125,65 @@ void TKVItemTree::BuildTree()
     ShowSelection();
 }
 
+TKVItemTree::TTreeState TKVItemTree::State() const
+{
+    TTreeState state;
+    for (const TTreeNodeJSON *node : m_fixedNodes) {
+        if (node && node->isExpanded())
+            state.Expanded.append(node->Caption());
+    }
+    const TSelection &selection = m_document.Selection();
+    if (!selection.Kind)
+        return state;
+    const TItemKindInfo &info = ItemKindInfo(*selection.Kind);
+    if (!selection.Item) {
+        state.Selected = FixedNode(*selection.Kind)->Caption();
+    } else if (info.Section) {
+        const QString section = QString::fromLatin1(SectionKey(*info.Section));
+        const QString place =
+            selection.Key ? QString::fromStdString(selection.Key->Value)
+                          : QString::number(NodeOf(selection.Item)->parent()->indexOfChild(NodeOf(selection.Item)));
+        state.Selected = section + QLatin1Char('/') + place;
+    }
+    return state;
+}
+
+void TKVItemTree::RestoreState(const TTreeState &state)
+{
+    for (TTreeNodeJSON *node : m_fixedNodes) {
+        if (node)
+            node->setExpanded(state.Expanded.contains(node->Caption()));
+    }
+    const QString section = state.Selected.section(QLatin1Char('/'), 0, 0);
+    const QString place = state.Selected.section(QLatin1Char('/'), 1, -1);
+    for (TTreeNodeJSON *node : m_fixedNodes) {
+        if (!node)
+            continue;
+        if (state.Selected == node->Caption() && !state.Selected.contains(QLatin1Char('/'))) {
+            m_document.Select({node->Kind()});
+            return;
+        }
+        const char *key = ItemKindInfo(node->Kind()).SectionKey;
+        if (!key || section != QLatin1StringView(key))
+            continue;
+        for (int i = 0; i < node->childCount(); ++i) {
+            const auto *item = static_cast<TTreeNodeJSON *>(node->child(i));
+            const bool found =
+                item->JSONKey ? QString::fromStdString(item->JSONKey->Value) == place : QString::number(i) == place;
+            if (found) {
+                m_document.Select({item->Kind(), item->JSON, item->JSONKey, 0});
+                return;
+            }
+        }
+    }
+}
+
+void TKVItemTree::ShowFirstState()
+{
+    RestoreState({{FixedNode(TItemKind::GameRoot)->Caption(), FixedNode(TItemKind::MapRoot)->Caption()},
+                  FixedNode(TItemKind::GameRoot)->Caption()});
+}
+
 void TKVItemTree::ShowSelectedNodes()
 {
     const QScopedValueRollback following(m_following, true);

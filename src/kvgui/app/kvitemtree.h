@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 
 #include <string>
 
@@ -25,6 +26,20 @@ public:
     TTreeNodeJSON *SelectedNode() const;
 
     void BuildTree();
+
+    // Which fixed nodes are open and what is selected, in words that still
+    // mean the same after the document is read again: a fixed node by its
+    // caption, an item by its section and its key, or its place there.
+    struct TTreeState
+    {
+        QStringList Expanded;
+        QString Selected;
+    };
+    TTreeState State() const;
+    // Opens the nodes and selects what is still there; the rest stays as it is.
+    void RestoreState(const TTreeState &state);
+    // The tree as the window first shows it.
+    void ShowFirstState();
 
     // The tree's own handlers: a new current node selects in the document, a
     // drop swaps two items of one section.

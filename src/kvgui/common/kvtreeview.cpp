@@ -45,6 +45,15 @@ void TKVTreeView::mousePressEvent(QMouseEvent *event)
     QTreeWidget::mousePressEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags TKVTreeView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A node chosen from code is selected alone, whatever keys are held just
+    // then; Ctrl and Shift widen the selection for clicks and keys only.
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeWidget::selectionCommand(index, event);
+}
+
 void TKVTreeView::SelectNodes(const QList<QTreeWidgetItem *> &nodes)
 {
     QItemSelection selection;

@@ -367,7 +367,9 @@ void TestKVFormMain::reloadDiscardsEdits()
 
     window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
     NamedAction(*window, "KVAReload")->trigger();
-    QCOMPARE(window->SelectedNode(), nullptr);
+    // The building is still there, under its key: it stays selected.
+    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
+    QCOMPARE(window->SelectedNode()->text(0), buildings.first());
 }
 
 void TestKVFormMain::quitAsks_data()
