@@ -67,6 +67,10 @@ int WithDocument(const QString &command, const QStringList &arguments,
         const TJSONCodePageScope conversion(!options->utf8);
         LoadWhole(document, options->file);
     } catch (const std::exception &error) {
+        // Text that does not read says where, as compilers do, so editors jump there.
+        const auto *readFailure = dynamic_cast<const EJSONException *>(&error);
+        if (readFailure && readFailure->Place)
+            std::printf("%s:%d:%d: ", qPrintable(options->file), readFailure->Place->Line, readFailure->Place->Column);
         std::printf("%s\n", error.what());
         return ExitFailure;
     }

@@ -114,22 +114,25 @@ void TestKvtool::check_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("output"); // FILE stands for the file's path
 
     QTest::newRow("valid") << QByteArray("{\"a\" : [1, 0x000000FF, TRUE, null]}") << 0 << QByteArray("OK\n");
-    QTest::newRow("empty") << QByteArray() << 1 << QByteArray("Read beyond end of stream\n");
-    QTest::newRow("root array") << QByteArray("[]") << 1 << QByteArray("'{' excepted but '[' found\n");
-    QTest::newRow("trailing comma") << QByteArray("{\"a\" : 1,}") << 1 << QByteArray("'}' excepted but ',' found\n");
+    QTest::newRow("empty") << QByteArray() << 1 << QByteArray("FILE:1:1: Read beyond end of stream\n");
+    QTest::newRow("root array") << QByteArray("[]") << 1 << QByteArray("FILE:1:2: '{' excepted but '[' found\n");
+    QTest::newRow("trailing comma") << QByteArray("{\"a\" : 1,}") << 1
+                                    << QByteArray("FILE:1:11: '}' excepted but ',' found\n");
+    QTest::newRow("doubled comma on line 3") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 1
+                                             << QByteArray("FILE:3:3: '\"' excepted but ',' found\n");
     QTest::newRow("bad number") << QByteArray("{\"a\" : 12abc}") << 1
-                                << QByteArray("Number excepted but '12abc' found\n");
+                                << QByteArray("FILE:1:13: Number excepted but '12abc' found\n");
     QTest::newRow("null misspelt") << QByteArray("{\"a\" : Nul}") << 1
-                                   << QByteArray("'null' excepted but 'nul' found\n");
+                                   << QByteArray("FILE:1:11: 'null' excepted but 'nul' found\n");
     QTest::newRow("stray brace") << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 1
                                  << QByteArray("Text after the end of the object in line 5\n");
     QTest::newRow("whitespace after the end") << QByteArray("{}\r\n\t \r\n") << 0 << QByteArray("OK\n");
     QTest::newRow("long token") << "{\"a\" : 1" + QByteArray(4 << 20, '2') + "x}" << 1
-                                << "Number excepted but '" + QByteArray(100, '2').replace(0, 1, "1")
-                                       + "\u2026' found\n";
+                                << "FILE:1:" + QByteArray::number(8 + (4 << 20) + 2) + ": Number excepted but '"
+                                       + QByteArray(100, '2').replace(0, 1, "1") + "\u2026' found\n";
 }
 
 void TestKvtool::check()
@@ -137,8 +140,9 @@ void TestKvtool::check()
     QFETCH(QByteArray, content);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, output);
-    const Run run = RunKvtool({QStringLiteral("check"), Write(QStringLiteral("stuff.json"), content)});
-    QCOMPARE(run.out, output);
+    const QString path = Write(QStringLiteral("stuff.json"), content);
+    const Run run = RunKvtool({QStringLiteral("check"), path});
+    QCOMPARE(run.out, output.replace("FILE", path.toUtf8()));
     QCOMPARE(run.exitCode, exitCode);
 }
 
@@ -245,7 +249,7 @@ void TestKvtool::lintReportsUnreadableFile()
     const QString path = Write(QStringLiteral("stuff.json"), "{\"hats\" : [1,]}");
     const Run run = RunKvtool({QStringLiteral("lint"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, QByteArray("']' excepted but ',' found\n"));
+    QCOMPARE(run.out, path.toUtf8() + ":1:15: ']' excepted but ',' found\n");
 }
 
 void TestKvtool::usageErrors_data()

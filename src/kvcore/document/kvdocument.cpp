@@ -89,20 +89,23 @@ bool TKVDocument::IsModified() const
     return !m_undoStack->isClean();
 }
 
-std::optional<std::string> TKVDocument::Load(const QString &fileName)
+std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
-    std::optional<std::string> error;
+    std::optional<TLoadFailure> error;
     m_textAfterEnd = false;
+    m_unread = false;
     try {
         const TJSONCodePageScope conversion;
         m_textAfterEnd = root->LoadFromFile(fileName).has_value();
         m_backup.SetNeeded(m_textAfterEnd);
     } catch (const std::exception &failure) {
-        error = failure.what();
+        const auto *readFailure = dynamic_cast<const EJSONException *>(&failure);
+        error = TLoadFailure{failure.what(), readFailure ? readFailure->Place : std::nullopt};
         root = std::make_unique<TJSONObject>(nullptr);
         // A FIFO or a device holds nothing to keep.
-        m_backup.SetNeeded(QFileInfo(fileName).isFile());
+        m_unread = QFileInfo(fileName).isFile();
+        m_backup.SetNeeded(m_unread);
     }
     m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
@@ -114,13 +117,22 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
     return error;
 }
 
-void TKVDocument::Save(const QString &fileName)
+bool TKVDocument::WouldOverwriteUnread(const QString &fileName) const
 {
-    m_backup.BeforeSave(fileName);
-    const TJSONCodePageScope conversion;
-    m_root->SaveToFile(fileName);
+    return m_unread && m_undoStack->index() == 0 && QFileInfo(fileName).isFile();
+}
+
+bool TKVDocument::Save(const QString &fileName)
+{
+    const bool backedUp = m_backup.BeforeSave(fileName);
+    {
+        const TJSONCodePageScope conversion;
+        m_root->SaveToFile(fileName);
+    }
+    m_unread = false;
     m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->setClean();
+    return backedUp;
 }
 
 bool TKVDocument::ChangedOnDisk(const QString &fileName) const
@@ -250,11 +262,27 @@ void TKVDocument::SetPosition(int index)
 
 void TKVDocument::Commit(TDocumentCommand *command)
 {
-    command->redo();
-    // The values changed even when a view stopped on them: the step is
-    // recorded all the same, so it can be undone.
-    Record(command);
+    // The values change even when a view stops on them: the step is recorded
+    // all the same, so it can be undone. The stack's push applies it.
+    if (m_step) {
+        m_step->Add(command);
+        command->redo();
+    } else {
+        m_undoStack->push(command);
+    }
     RethrowViewFailure();
+}
+
+void TKVDocument::Change(const TSelection &selection, const std::function<void()> &change)
+{
+    const TSelection before = std::exchange(m_selection, selection);
+    change();
+    if (m_selection != before) {
+        // Items selected beside the one a step leaves selected stay only
+        // while that one does.
+        m_alsoSelected.clear();
+        Q_EMIT SelectionChanged();
+    }
 }
 
 void TKVDocument::Follow(const std::function<void()> &reaction)
@@ -271,17 +299,6 @@ void TKVDocument::RethrowViewFailure()
 {
     if (std::exception_ptr failure = std::exchange(m_viewFailure, nullptr))
         std::rethrow_exception(failure);
-}
-
-void TKVDocument::Record(TDocumentCommand *command)
-{
-    if (m_step) {
-        m_step->Add(command);
-    } else {
-        // The stack's own first redo must not apply it twice.
-        command->SetApplied();
-        m_undoStack->push(command);
-    }
 }
 
 void TKVDocument::BeginStep(const QString &text, bool typing)
@@ -335,8 +352,6 @@ void TKVDocument::EditFieldOf(const TSelection &item, const TPanelRow &row, cons
     command->SetStates(std::move(before), TSetFieldCommand::Capture(target));
     if (!command->Changes())
         return;
-    Q_EMIT FieldChanged(item.Item, row.Field);
-    command->SetApplied();
     Commit(command.release());
 }
 
@@ -362,10 +377,7 @@ void TKVDocument::AddPosition(double x, double z)
     TJSONObject *position = AppendPosition(positions, x, z);
     TSelection after = before;
     after.Position = positions->Count() - 1;
-    Q_EMIT FieldChanged(before.Item, {TFieldOwner::PositionList});
-    auto *command = new TItemPresenceCommand(*this, AddPositionStep, before, after, position, false, before.Item);
-    command->SetApplied();
-    Commit(command);
+    Commit(new TItemPresenceCommand(*this, AddPositionStep, before, after, position, false, before.Item));
 }
 
 void TKVDocument::RemovePosition()
@@ -383,11 +395,8 @@ void TKVDocument::AddItem(double x, double z)
 {
     const TItemKind kind = *ItemKindInfo(*m_selection.Kind).Adds;
     const TItemEntry item = ::AddItem(m_root.get(), kind, x, z);
-    Q_EMIT ItemInserted(item.Value);
-    auto *command = new TItemPresenceCommand(*this, AddItemStep, m_selection, {item.Kind, item.Value, item.Key, 0},
-                                             item.Value, false);
-    command->SetApplied();
-    Commit(command);
+    Commit(new TItemPresenceCommand(*this, AddItemStep, m_selection, {item.Kind, item.Value, item.Key, 0}, item.Value,
+                                    false));
 }
 
 TSelection TKVDocument::SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const
@@ -486,10 +495,7 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
         if (copies.empty())
             first = {info.Item, value, key, 0};
         copies.push_back(value);
-        Q_EMIT ItemInserted(value);
-        auto *command = new TItemPresenceCommand(*this, step, before, first, value, false);
-        command->SetApplied();
-        Commit(command);
+        Commit(new TItemPresenceCommand(*this, step, before, first, value, false));
     }
     SelectItems(first, copies);
 }

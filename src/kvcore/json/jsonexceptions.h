@@ -9,6 +9,14 @@
 #include <string>
 #include <string_view>
 
+// A place in a text: line and column counted from 1, the column in bytes.
+struct TTextPlace
+{
+    int Line = 1;
+    int Column = 1;
+    bool operator==(const TTextPlace &) const = default;
+};
+
 // Messages are byte strings: a placeholder that shows a byte read from a file
 // holds that raw byte, exactly as it was found.
 class EJSONException : public std::runtime_error
@@ -19,6 +27,8 @@ public:
     // For a failure to read text: where the reader stopped, in bytes from the
     // start of the text. Not part of the message.
     std::optional<std::size_t> Offset;
+    // The same place as line and column, where the whole text was at hand.
+    std::optional<TTextPlace> Place;
 };
 
 class EJSONStringException : public EJSONException

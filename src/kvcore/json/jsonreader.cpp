@@ -292,7 +292,12 @@ std::optional<int> ReadJSON(TJSONStreamClass &value, std::string_view bytes)
 {
     JSONTextSizeHint() = bytes.size();
     TJSONReadStream stream(bytes);
-    ReadJSONValue(value, stream);
+    try {
+        ReadJSONValue(value, stream);
+    } catch (EJSONException &error) {
+        error.Place = PlaceAt(bytes, *error.Offset);
+        throw;
+    }
     if (const std::optional<std::size_t> after = TextAfterValue(stream))
         return LineAt(bytes, *after);
     return std::nullopt;
@@ -310,8 +315,15 @@ std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream)
 
 int LineAt(std::string_view bytes, std::size_t offset)
 {
+    return PlaceAt(bytes, offset).Line;
+}
+
+TTextPlace PlaceAt(std::string_view bytes, std::size_t offset)
+{
     const std::string_view before = bytes.substr(0, offset);
-    return static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t lineStart = before.rfind('\n') + 1; // npos + 1 is 0: the first line
+    return {static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1,
+            static_cast<int>(before.size() - lineStart) + 1};
 }
 
 void ReadJSONValue(TJSONStreamClass &value, TJSONReadStream &stream)

@@ -116,12 +116,15 @@ public:
 // Parses a whole document root from bytes, e.g. a file's content. Nothing
 // after the root's end is read, as the game reads it; the line (from 1) where
 // text stands after it comes back, for callers that would drop that text.
+// A failure carries the place where the reader stopped.
 std::optional<int> ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
 // Where the first byte other than whitespace after the stream's position
 // stands, in bytes from the start of the text; none at the end of the text.
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream);
 // The line (from 1) of the byte at offset.
 int LineAt(std::string_view bytes, std::size_t offset);
+// The line and column of the byte at offset.
+TTextPlace PlaceAt(std::string_view bytes, std::size_t offset);
 // Reads the value at the stream's position; its error carries the offset
 // where the reader stopped.
 void ReadJSONValue(class TJSONStreamClass &value, TJSONReadStream &stream);

@@ -83,6 +83,16 @@ const QString Expanded = QStringLiteral("tree/expanded");
 const QString Selected = QStringLiteral("tree/selected");
 } // namespace LayoutKeys
 constexpr int NoIcon = -1;
+const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
+const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
+const QString ChangedOnDiskQuestion = QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
+const QString OpenUnreadQuestion = QStringLiteral("Megnyitod a fájl szövegét a Forrás ablakban?");
+
+// " (12. sor, 5. oszlop)" after a load message, where the reader stopped.
+QString PlaceText(const std::optional<TTextPlace> &place)
+{
+    return place ? QStringLiteral(" (%1. sor, %2. oszlop)").arg(place->Line).arg(place->Column) : QString();
+}
 
 // "Visszavonás: Elem törlése" names the step an entry would take back.
 QString StepCaption(const QString &caption, const QString &step)
@@ -196,6 +206,11 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     WireDocument();
     UpdateTitle();
 
+    SetQuitQuestion([this] {
+        bool quit = false;
+        Guarded([&] { quit = !m_document->IsModified() || SaveBeforeQuit(); });
+        return quit;
+    });
     Guarded([this] { LoadDocument(DocumentFileName); });
     m_itemTree->ShowFirstState();
 
@@ -212,6 +227,7 @@ TKVFormMain::TKVFormMain(QWidget *parent)
 
 TKVFormMain::~TKVFormMain()
 {
+    SetQuitQuestion({});
     // The tool window saves its store as it goes.
     delete m_coordsForm;
     // Nodes and editors point into the document: they go before it does,
@@ -358,6 +374,9 @@ void TKVFormMain::CreateMenus()
         button->setDefaultAction(action);
         button->setAccessibleName(action->toolTip());
         button->setAutoRaise(true);
+        // As tool-bar buttons: Tab passes them by, so no key starts the game
+        // unasked; the actions keep their own keys.
+        button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
     }
     bar->setCornerWidget(startButtons, Qt::TopRightCorner);
@@ -574,9 +593,15 @@ TTreeNodeJSON *TKVFormMain::SelectedNode() const
 
 void TKVFormMain::LoadDocument(const QString &fileName)
 {
-    if (const std::optional<std::string> error = m_document->Load(fileName))
-        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(*error));
-    else if (m_document->HasTextAfterEnd())
+    if (const std::optional<TLoadFailure> failure = m_document->Load(fileName)) {
+        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(failure->Message)
+                              + PlaceText(failure->Place));
+        if (failure->Place
+            && MessageDlgCustom(Caption, OpenUnreadQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                {QStringLiteral("Igen"), QStringLiteral("Nem")})
+                   == QMessageBox::Yes)
+            OpenUnreadFile();
+    } else if (m_document->HasTextAfterEnd())
         ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
 }
 
@@ -623,13 +648,21 @@ void TKVFormMain::KVASaveExecute()
 
 bool TKVFormMain::SaveDocument()
 {
-    if (m_document->ChangedOnDisk(DocumentFileName)
-        && MessageDlgCustom(Caption, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
-               != QMessageBox::Yes)
+    if (m_document->WouldOverwriteUnread(DocumentFileName)
+        && !Confirm(QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?").arg(DocumentFileName)))
         return false;
-    m_document->Save(DocumentFileName);
+    if (m_document->ChangedOnDisk(DocumentFileName) && !Confirm(ChangedOnDiskQuestion))
+        return false;
+    if (m_document->Save(DocumentFileName))
+        ShowMessage(this, QStringLiteral("A régi fájl: ") + UnreadableBackupFileName);
     return true;
+}
+
+bool TKVFormMain::Confirm(const QString &question)
+{
+    return MessageDlgCustom(Caption, question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                            {QStringLiteral("Igen"), QStringLiteral("Nem")}, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void TKVFormMain::KVAReloadExecute()
@@ -673,19 +706,38 @@ void TKVFormMain::KVACloseExecute()
 
 bool TKVFormMain::FormCloseQuery()
 {
-    return MessageDlgCustom(Caption, QStringLiteral("Tényleg ki szeretnél lépni?"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
+    if (m_document->IsModified())
+        return SaveBeforeQuit();
+    return MessageDlgCustom(Caption, QuitQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                            {QStringLiteral("Igen"), QStringLiteral("Nem")})
            == QMessageBox::Yes;
+}
+
+bool TKVFormMain::SaveBeforeQuit()
+{
+    // The captions go in the order of the buttons' flags: Save, Cancel, Discard.
+    switch (MessageDlgCustom(Caption, UnsavedQuitQuestion, QMessageBox::Question,
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                             {QStringLiteral("Mentés"), QStringLiteral("Mégse"), QStringLiteral("Elvetés")},
+                             QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return SaveDocument();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TKVFormMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery()) {
+    // A save that fails on the way out keeps the window open: the error
+    // must not unwind past the close, which would go on and drop the edits.
+    bool quit = false;
+    Guarded([&] { quit = FormCloseQuery(); });
+    if (quit)
         SaveLayout();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    event->setAccepted(quit);
 }
 
 bool TKVFormMain::KVAAddItemUpdate() const
@@ -743,14 +795,27 @@ void TKVFormMain::KVFormCoordsApply()
 
 void TKVFormMain::KVASynEditExecute()
 {
+    RunSourceEditor([this](TKVFormSynEdit &editor) { editor.ShowDocument(*m_document->Root()); });
+}
+
+void TKVFormMain::OpenUnreadFile()
+{
+    const std::string text = AnsiToUtf8(ReadWholeFile(DocumentFileName).toStdString());
+    RunSourceEditor([&text](TKVFormSynEdit &editor) { editor.ShowFileText(QByteArray::fromStdString(text)); });
+}
+
+void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill)
+{
     TKVFormSynEdit editor(this);
     m_synEditForm = &editor;
+    const auto closed = qScopeGuard([this] {
+        m_synEditForm = nullptr;
+        UpdateActions();
+    });
     UpdateActions();
     editor.OnApply = [this](TKVFormSynEdit *sender, QString &error) { return ApplySource(sender, error); };
-    editor.ShowDocument(*m_document->Root());
+    fill(editor);
     editor.exec();
-    m_synEditForm = nullptr;
-    UpdateActions();
 }
 
 bool TKVFormMain::KVASynEditUpdate() const

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,11 @@ private:
     void LoadMapImage();
 
     bool FormCloseQuery();
+    // Saves, drops or keeps the unsaved changes as the user answers; true
+    // when the program may end.
+    bool SaveBeforeQuit();
+    // A Yes/No question whose default, No, leaves everything as it is.
+    bool Confirm(const QString &question);
     void KVASaveExecute();
     void KVAReloadExecute();
     void KVAUndoExecute();
@@ -150,6 +156,10 @@ private:
     void KVFormCoordsApply();
     void KVASynEditExecute();
     bool KVASynEditUpdate() const;
+    // The source editor, filled by fill, until it is closed.
+    void RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill);
+    // The data file's own text in the source editor, after it did not read.
+    void OpenUnreadFile();
     bool ApplySource(TKVFormSynEdit *sender, QString &error);
     void KVAModPackerExecute();
     void KVACheckExecute();

@@ -24,8 +24,9 @@ public:
 
 // The property panel: a column of captioned editors for the selected item,
 // rebuilt when the selection changes and refilled when the document
-// changes. Every change in an editor goes into the document at once, as an
-// edit the user can undo.
+// changes, once per change. Every change in an editor goes into the document
+// at once, as an edit the user can undo; the editor that sent it is not
+// refilled, so its text and caret stay as the user typed them.
 class TKVPropertyPanel : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
     void PanelControlClick(QWidget *control);
 
     bool PanelLoading() const { return m_panelLoading; }
+
+Q_SIGNALS:
+    // The editors were rebuilt or refilled from the document.
+    void Refreshed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,7 +66,11 @@ private:
     void AddControl(QWidget *widget, const TPanelRow *row, int height);
     const Control *ControlOf(const QWidget *widget) const;
     void Refresh();
+    void SelectionChanged();
     void LoadValue(const Control &control);
+    // Shows a number row that holds something else; false when it showed so
+    // already, so that the failure is told once, not at every refresh.
+    bool ShowNotANumber(const Control &control);
     void WriteValue(const Control &control);
     void OpenModWebsite();
 
@@ -73,5 +82,9 @@ private:
     std::optional<TItemKind> m_panelKind;
     TJSONStreamClass *m_panelItem = nullptr;
     bool m_panelLoading = false;
+    // The selection the editors were last filled for: a step that changed
+    // values and the selection together has refilled them already.
+    TSelection m_shownSelection;
+    QWidget *m_sendingEditor = nullptr;
     int m_panelTop = 0;
 };

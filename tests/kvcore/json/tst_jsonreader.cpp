@@ -27,6 +27,8 @@ private Q_SLOTS:
     void failedReadKeepsWhatWasAppended();
     void textAfterTheRootIsFound_data();
     void textAfterTheRootIsFound();
+    void failureSaysWhereTheReaderStopped_data();
+    void failureSaysWhereTheReaderStopped();
 };
 
 void TestJsonReader::rejectsWithMessage_data()
@@ -299,6 +301,36 @@ void TestJsonReader::textAfterTheRootIsFound()
     TJSONObject object(nullptr);
     const std::optional<int> found = ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size())));
     QCOMPARE(found.value_or(0), line);
+}
+
+void TestJsonReader::failureSaysWhereTheReaderStopped_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("empty") << QByteArray() << 1 << 1;
+    QTest::newRow("doubled comma, just past it") << QByteArray("{\"a\" : 1,,\"b\" : 2}") << 1 << 11;
+    QTest::newRow("doubled comma on a later line") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 3 << 3;
+    QTest::newRow("cut off after the last line") << CrLfLines({"{", "\t\"a\" : 1", ""}) << 3 << 1;
+    // Two bytes of UTF-8 are two columns, as a byte of the code page is one.
+    QTest::newRow("columns count bytes") << QByteArray("{\"\xC3\xA1\" : x}") << 1 << 9;
+}
+
+void TestJsonReader::failureSaysWhereTheReaderStopped()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    TJSONObject object(nullptr);
+    try {
+        ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size())));
+        QFAIL("the text read");
+    } catch (const EJSONException &error) {
+        QVERIFY(error.Place);
+        QCOMPARE(error.Place->Line, line);
+        QCOMPARE(error.Place->Column, column);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonReader)

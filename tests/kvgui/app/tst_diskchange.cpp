@@ -105,6 +105,9 @@ void TestDiskChange::saveOverAChangedFileAsks_data()
     QTest::addColumn<bool>("overwritten");
     QTest::newRow("Igen") << QStringLiteral("Igen") << true;
     QTest::newRow("Nem") << QStringLiteral("Nem") << false;
+    // The other program's save is what a hasty key keeps.
+    QTest::newRow("Enter") << QStringLiteral("<Return>") << false;
+    QTest::newRow("Escape") << QStringLiteral("<Escape>") << false;
 }
 
 void TestDiskChange::saveOverAChangedFileAsks()
@@ -117,6 +120,7 @@ void TestDiskChange::saveOverAChangedFileAsks()
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
     QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    QCOMPARE(answerer.Boxes().first().Default, QStringLiteral("Nem"));
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName) == ChangedElsewhere(), !overwritten);
     // After the editor's own save the file is its own again: no bar.
     if (overwritten)

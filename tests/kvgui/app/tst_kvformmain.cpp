@@ -38,6 +38,17 @@ const QByteArray EmptySections =
     CrLfLines({"{", "\t\"buildings\" : {", "\t},", "\t\"terrain_modifiers\" : [", "\t],", "\t\"teleports\" : [", "\t],",
                "\t\"vehicle\" : {", "\t},", "\t\"menubackgrounds\" : [", "\t],", "\t\"hats\" : [", "\t]", "}"});
 
+// Asks the window to close the way a user would.
+void Quit(TKVFormMain &window, const QString &way)
+{
+    if (way == QStringLiteral("Ctrl+Q"))
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    else if (way == QStringLiteral("menu"))
+        NamedAction(window, "KVAClose")->trigger();
+    else
+        window.close();
+}
+
 } // namespace
 
 class TestKVFormMain : public QObject
@@ -63,6 +74,14 @@ private Q_SLOTS:
     void reloadDiscardsEdits();
     void quitAsks_data();
     void quitAsks();
+    void quitWithUnsavedChangesOffersToSave_data();
+    void quitWithUnsavedChangesOffersToSave();
+    void quitStaysWhenTheSaveDoesNotHappen_data();
+    void quitStaysWhenTheSaveDoesNotHappen();
+    void errorDialogQuitAsksAboutUnsavedChanges();
+    void failedLoadAsksBeforeWritingOverTheFile_data();
+    void failedLoadAsksBeforeWritingOverTheFile();
+    void startButtonsTakeNoKeyboardFocus();
     void enabledRulesFollowTheSelection_data();
     void enabledRulesFollowTheSelection();
     void seedChoosesTheClassicPicture_data();
@@ -74,6 +93,10 @@ private Q_SLOTS:
     void pointerReadout();
 
 private:
+    // A window on a small file, with one edit made in the panel as a user
+    // makes it: the title shows "*".
+    std::unique_ptr<TKVFormMain> OpenEditedWindow();
+
     std::unique_ptr<TEditorGameFolder> m_gameFolder;
 };
 
@@ -193,7 +216,8 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
 void TestKVFormMain::messagesStandOverTheMainWindow_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("load message") << QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream");
+    QTest::newRow("load message") << QStringLiteral(
+        "Hiba a JSON betöltése közben: Read beyond end of stream (1. sor, 2. oszlop)");
     QTest::newRow("error dialog") << QStringLiteral("Invalid type cast");
     QTest::newRow("quit question") << QStringLiteral("Tényleg ki szeretnél lépni?");
 }
@@ -206,8 +230,10 @@ void TestKVFormMain::messagesStandOverTheMainWindow()
     window->setGeometry(QRect(QPoint(300, 170), QSize(440, 380)));
     QTRY_COMPARE(window->geometry().topLeft(), QPoint(300, 170));
     // A wrong-typed section is met by the tree, then by the map's next paint.
-    DialogAnswerer answerer(message.startsWith(QStringLiteral("Tényleg"))
-                                ? QStringList{QStringLiteral("Nem")}
+    // The load message is followed by the offer to open the file's text.
+    DialogAnswerer answerer(message.startsWith(QStringLiteral("Tényleg")) ? QStringList{QStringLiteral("Nem")}
+                            : message.startsWith(QStringLiteral("Hiba"))
+                                ? QStringList{QStringLiteral("OK"), QStringLiteral("Nem")}
                                 : QStringList{QStringLiteral("OK"), QStringLiteral("OK")});
     if (message.startsWith(QStringLiteral("Hiba")))
         WriteFile(TKVFormMain::DocumentFileName, "{");
@@ -261,13 +287,16 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     const QByteArray broken = "{\"buildings\" : {\"H\xE1z\" : {}},";
     WriteFile(TKVFormMain::DocumentFileName, broken);
     WriteFile(TKVFormMain::UnreadableBackupFileName, "an older backup");
-    DialogAnswerer answerer({QStringLiteral("OK")});
+    DialogAnswerer answerer(
+        {QStringLiteral("OK"), QStringLiteral("Nem"), QStringLiteral("Igen"), QStringLiteral("OK")});
     const auto window = std::make_unique<TKVFormMain>();
-    QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream"));
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().first().Text,
+             QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream (1. sor, 29. oszlop)"));
     QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
 
     NamedAction(*window, "KVASave")->trigger();
+    QCOMPARE(answerer.Boxes().size(), 4);
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
 
@@ -284,7 +313,7 @@ void TestKVFormMain::textAfterTheEndIsToldAndKeptBeforeTheFirstSave()
                                         "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"});
     WriteFile(TKVFormMain::DocumentFileName, stray);
     const QString told = QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.");
-    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OK")});
     const auto window = std::make_unique<TKVFormMain>();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, told);
@@ -296,12 +325,15 @@ void TestKVFormMain::textAfterTheEndIsToldAndKeptBeforeTheFirstSave()
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), stray);
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
-    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().last().Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
 
     // Each load of such a file says so once.
     WriteFile(TKVFormMain::DocumentFileName, stray);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE(answerer.Boxes().size(), 2);
+    QTRY_COMPARE(answerer.Boxes().size(), 3);
     QCOMPARE(answerer.Boxes().last().Text, told);
 }
 
@@ -391,18 +423,176 @@ void TestKVFormMain::quitAsks()
     WriteFile(TKVFormMain::DocumentFileName, "{}");
     const auto window = OpenMainWindow();
     DialogAnswerer answerer({answer});
-    if (way == QStringLiteral("Ctrl+Q"))
-        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
-    else if (way == QStringLiteral("menu"))
-        NamedAction(*window, "KVAClose")->trigger();
-    else
-        window->close();
+    Quit(*window, way);
     QCOMPARE(answerer.Boxes().size(), 1);
     const auto &box = answerer.Boxes().first();
     QCOMPARE(box.Title, QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
     QCOMPARE(box.Text, QStringLiteral("Tényleg ki szeretnél lépni?"));
     QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
     QCOMPARE(window->isVisible(), !closed);
+}
+
+std::unique_ptr<TKVFormMain> TestKVFormMain::OpenEditedWindow()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{\"modname\" : \"M\"}");
+    auto window = OpenMainWindow();
+    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::GameRoot));
+    QWidget *name = PanelControl(*window, 1);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("od"));
+    if (!window->windowTitle().endsWith(QLatin1Char('*')))
+        QTest::qFail("the edit did not count as a change", __FILE__, __LINE__);
+    return window;
+}
+
+void TestKVFormMain::quitWithUnsavedChangesOffersToSave_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    for (const QString &way : {QStringLiteral("Ctrl+Q"), QStringLiteral("menu"), QStringLiteral("close box")}) {
+        // Enter saves: the default never loses the edits.
+        QTest::addRow("%s, Enter", qPrintable(way)) << way << QStringLiteral("<Return>") << true << true;
+        QTest::addRow("%s, Elvetés", qPrintable(way)) << way << QStringLiteral("Elvetés") << true << false;
+        QTest::addRow("%s, Mégse", qPrintable(way)) << way << QStringLiteral("Mégse") << false << false;
+        QTest::addRow("%s, Escape", qPrintable(way)) << way << QStringLiteral("<Escape>") << false << false;
+    }
+}
+
+void TestKVFormMain::quitWithUnsavedChangesOffersToSave()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const auto window = OpenEditedWindow();
+    DialogAnswerer answerer({answer});
+    Quit(*window, way);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    const auto &box = answerer.Boxes().first();
+    QCOMPARE(box.Title, QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
+    QCOMPARE(box.Text, QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?"));
+    QStringList buttons = box.Buttons;
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Elvetés"), QStringLiteral("Mentés"), QStringLiteral("Mégse")}));
+    QCOMPARE(box.Default, QStringLiteral("Mentés"));
+    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName).contains("\"Mod\""), saved);
+    QCOMPARE(window->windowTitle().endsWith(QLatin1Char('*')), !saved);
+}
+
+void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("told");
+    // Mentés, then the save's own question keeps the other program's file.
+    QTest::newRow("file changed elsewhere")
+        << QStringLiteral("changed") << QStringList{QStringLiteral("<Return>"), QStringLiteral("<Return>")}
+        << QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
+    QTest::newRow("save fails") << QStringLiteral("fails")
+                                << QStringList{QStringLiteral("<Return>"), QStringLiteral("OK")}
+                                << QStringLiteral("Unable to write file \"data/stuff.json\"");
+}
+
+void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, told);
+    const auto window = OpenEditedWindow();
+    if (trouble == QStringLiteral("changed")) {
+        WriteFile(TKVFormMain::DocumentFileName, "{\"modname\" : \"elsewhere\"}");
+    } else {
+        // A folder where the file should be: the save cannot replace it.
+        QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
+        QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
+    }
+    DialogAnswerer answerer(answers);
+    window->close();
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QVERIFY2(answerer.Boxes().at(1).Text.startsWith(told), qPrintable(answerer.Boxes().at(1).Text));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().endsWith(QLatin1Char('*')));
+    if (trouble == QStringLiteral("changed"))
+        QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), QByteArray("{\"modname\" : \"elsewhere\"}"));
+}
+
+void TestKVFormMain::errorDialogQuitAsksAboutUnsavedChanges()
+{
+    const auto window = OpenEditedWindow();
+    QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
+    QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
+    DialogAnswerer answerer({QStringLiteral("Kilépés"), QStringLiteral("Mégse")});
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().at(0).ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?"));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().endsWith(QLatin1Char('*')));
+}
+
+void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("written");
+    for (const char *action : {"KVASave", "KVAStartGame", "KVAStartGameWindowed"})
+        QTest::addRow("%s, Enter", action) << QString::fromLatin1(action) << QStringLiteral("<Return>") << false;
+    QTest::newRow("KVASave, Nem") << QStringLiteral("KVASave") << QStringLiteral("Nem") << false;
+    QTest::newRow("KVASave, Igen") << QStringLiteral("KVASave") << QStringLiteral("Igen") << true;
+}
+
+void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    const QByteArray broken = "{\"modname\" : \"M\",, \"hats\" : [\"s\"]}";
+    WriteFile(TKVFormMain::DocumentFileName, broken);
+    const auto window = OpenMainWindow({QStringLiteral("OK"), QStringLiteral("Nem")});
+
+    DialogAnswerer answerer({answer, QStringLiteral("OK")});
+    window->ExecuteAction(NamedAction(*window, action.toLatin1().constData()));
+    QVERIFY(!answerer.Boxes().isEmpty());
+    const auto &box = answerer.Boxes().first();
+    QCOMPARE(box.Text, QStringLiteral("A data/stuff.json nem olvasható be. Felülírod egy üres dokumentummal?"));
+    QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    QCOMPARE(box.Default, QStringLiteral("Nem"));
+    QVERIFY(!window->GameProcess().Running());
+    if (!written) {
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), broken);
+        QVERIFY(!QFile::exists(TKVFormMain::UnreadableBackupFileName));
+        return;
+    }
+    // Written over, the old file is where the message says.
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
+    // It is the user's file now: the next save asks nothing.
+    DialogAnswerer again({});
+    window->ExecuteAction(NamedAction(*window, "KVASave"));
+    QVERIFY(again.Boxes().isEmpty());
+}
+
+void TestKVFormMain::startButtonsTakeNoKeyboardFocus()
+{
+    const auto window = OpenMainWindow({QStringLiteral("OK")});
+    const auto buttons = window->menuBar()->cornerWidget(Qt::TopRightCorner)->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 2);
+    window->KVTreeView()->setFocus();
+    // Round the whole Tab chain and more: it never stops on a start button,
+    // where Space would start the game.
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(!buttons.contains(static_cast<QToolButton *>(QApplication::focusWidget())),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    QVERIFY(!window->GameProcess().Running());
 }
 
 void TestKVFormMain::enabledRulesFollowTheSelection_data()
