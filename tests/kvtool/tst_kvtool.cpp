@@ -2,7 +2,6 @@
 #include "crlflines.h"
 #include "documentcheckcases.h"
 #include "gamefolder.h"
-#include "specialfiles.h"
 #include "testhttpserver.h"
 #include "ziparchive.h"
 
@@ -19,6 +18,9 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,10 +31,13 @@ struct Run
     QByteArray err;
 };
 
-Run RunKvtool(const QStringList &arguments)
+// Standard input holds input and then ends, as a pipe does.
+Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     QProcess process;
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(30000);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
@@ -72,14 +77,14 @@ private Q_SLOTS:
     void formatOverwritesInPlace();
     void formatLeavesBrokenFileAlone_data();
     void formatLeavesBrokenFileAlone();
-    void checkRefusesSpecialFiles_data() { SpecialFileCases(); }
-    void checkRefusesSpecialFiles();
+    void checkReadsPipes_data();
+    void checkReadsPipes();
     void lintListsFindings_data() { DocumentCheckCases(); }
     void lintListsFindings();
     void lintDemoHasOnlyWarnings();
     void lintReportsUnreadableFile();
-    void usageErrors_data();
-    void usageErrors();
+    void commandLines_data();
+    void commandLines();
     void version();
     void terrainWritesPicture_data();
     void terrainWritesPicture();
@@ -142,7 +147,8 @@ void TestKvtool::check()
     QFETCH(QByteArray, output);
     const QString path = Write(QStringLiteral("stuff.json"), content);
     const Run run = RunKvtool({QStringLiteral("check"), path});
-    QCOMPARE(run.out, output.replace("FILE", path.toUtf8()));
+    QCOMPARE(exitCode == 0 ? run.out : run.err, output.replace("FILE", path.toUtf8()));
+    QCOMPARE(exitCode == 0 ? run.err : run.out, QByteArray());
     QCOMPARE(run.exitCode, exitCode);
 }
 
@@ -193,7 +199,7 @@ void TestKvtool::formatLeavesBrokenFileAlone_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("'}' excepted but ',' found\n");
+    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("FILE:1:9: '}' excepted but ',' found\n");
     QTest::newRow("stray brace") << QByteArray("{\"a\":{}}}\n\"b\":1}")
                                  << QByteArray("Text after the end of the object in line 1\n");
 }
@@ -205,29 +211,51 @@ void TestKvtool::formatLeavesBrokenFileAlone()
     const QString path = Write(QStringLiteral("stuff.json"), content);
     const Run run = RunKvtool({QStringLiteral("format"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, message);
+    QCOMPARE(run.err, message.replace("FILE", path.toUtf8()));
     QCOMPARE(FileBytes(path), content);
 }
 
-void TestKvtool::checkRefusesSpecialFiles()
+void TestKvtool::checkReadsPipes_data()
 {
-    QFETCH(QString, kind);
-    const QString path = m_dir->filePath(QStringLiteral("stuff.json"));
-    std::optional<TFifoFile> fifo;
-    QVERIFY(PlaceSpecialFile(kind, path, fifo));
-    const Run run = RunKvtool({QStringLiteral("check"), path});
-    QCOMPARE(run.out, QStringLiteral("Unable to open file \"%1\"\n").arg(path).toUtf8());
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY(!fifo || !fifo->ReaderWasStuck());
+    QTest::addColumn<bool>("fifo"); // else standard input
+    QTest::newRow("standard input") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+void TestKvtool::checkReadsPipes()
+{
+    QFETCH(bool, fifo);
+    const QByteArray document = "{\"a\" : [1, 2]}";
+    QString file = QStringLiteral("-");
+    std::thread writer;
+    if (fifo) {
+        file = m_dir->filePath(QStringLiteral("stuff.json"));
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
+        // Opening for writing waits for the reader, as a shell's writer does.
+        writer = std::thread([&] {
+            QFile pipe(file);
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.write(document);
+        });
+    }
+    const Run run = RunKvtool({QStringLiteral("check"), file}, fifo ? QByteArray() : document);
+    if (writer.joinable())
+        writer.join();
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("OK\n"));
+    QCOMPARE(run.exitCode, 0);
 }
 
 void TestKvtool::lintListsFindings()
 {
     QFETCH(QByteArray, document);
     QFETCH(QStringList, findings);
-    const Run run =
-        RunKvtool({QStringLiteral("lint"), Write(QStringLiteral("stuff.json"), document), QStringLiteral("--utf8")});
-    QCOMPARE(QString::fromUtf8(run.out), findings.isEmpty() ? QString() : findings.join(u'\n') + u'\n');
+    const QString file = Write(QStringLiteral("stuff.json"), document);
+    const Run run = RunKvtool({QStringLiteral("lint"), file, QStringLiteral("--utf8")});
+    QString expected;
+    for (const QString &finding : findings)
+        expected += file + QStringLiteral(": ") + finding + u'\n';
+    QCOMPARE(QString::fromUtf8(run.out), expected);
     const bool anyError =
         std::ranges::any_of(findings, [](const QString &line) { return line.contains(QStringLiteral(": hiba: ")); });
     QCOMPARE(run.exitCode, anyError ? 1 : 0);
@@ -249,46 +277,110 @@ void TestKvtool::lintReportsUnreadableFile()
     const QString path = Write(QStringLiteral("stuff.json"), "{\"hats\" : [1,]}");
     const Run run = RunKvtool({QStringLiteral("lint"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, path.toUtf8() + ":1:15: ']' excepted but ',' found\n");
+    QCOMPARE(run.err, path.toUtf8() + ":1:15: ']' excepted but ',' found\n");
+    QCOMPARE(run.out, QByteArray());
 }
 
-void TestKvtool::usageErrors_data()
+void TestKvtool::commandLines_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no command") << QStringList();
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
-    QTest::newRow("check without file") << QStringList{QStringLiteral("check")};
-    QTest::newRow("check with two files")
-        << QStringList{QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")};
-    QTest::newRow("lint without file") << QStringList{QStringLiteral("lint")};
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("format"), QStringLiteral("a"),
-                                                   QStringLiteral("--bogus")};
-    QTest::newRow("terrain without picture") << QStringList{QStringLiteral("terrain"), QStringLiteral("a")};
-    QTest::newRow("terrain size 0") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
-                                                   QStringLiteral("b.png"), QStringLiteral("--size"),
-                                                   QStringLiteral("0")};
-    QTest::newRow("terrain size not a number") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
-                                                              QStringLiteral("b.png"), QStringLiteral("--size=big")};
-    QTest::newRow("terrain size missing") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
-                                                         QStringLiteral("b.png"), QStringLiteral("--size")};
-    const QString list = QStringLiteral("--list=http://127.0.0.1:1/karvelin.json");
-    QTest::newRow("pack without list") << QStringList{QStringLiteral("pack"), QStringLiteral("mod.zip")};
-    QTest::newRow("pack without archive") << QStringList{QStringLiteral("pack"), list};
-    QTest::newRow("pack with two archives")
-        << QStringList{QStringLiteral("pack"), list, QStringLiteral("a.zip"), QStringLiteral("b.zip")};
-    QTest::newRow("pack from no web address")
-        << QStringList{QStringLiteral("pack"), QStringLiteral("--list=/srv/karvelin.json"), QStringLiteral("a.zip")};
-    QTest::newRow("version with an argument") << QStringList{QStringLiteral("--version"), QStringLiteral("a")};
-    QTest::newRow("pack a missing game folder")
-        << QStringList{QStringLiteral("pack"), list, QStringLiteral("--game=/nonexistent"), QStringLiteral("a.zip")};
+    QTest::addColumn<QStringList>("arguments"); // "{dir}" stands for the test's folder
+    QTest::addColumn<QByteArray>("input");      // on standard input
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err"); // the first line; a usage error adds the usage after it
+
+    const QByteArray usage = "usage: kvtool check FILE [--utf8]\n"
+                             "       kvtool lint FILE [--utf8]\n"
+                             "       kvtool format FILE [-o OUT] [--utf8]\n"
+                             "       kvtool terrain FILE OUT.png [--size N]\n"
+                             "       kvtool pack --list URL [--game DIR] OUT.zip\n"
+                             "       kvtool --help\n"
+                             "       kvtool --version\n";
+    const auto row = [](const char *name, std::initializer_list<const char *> arguments, int exitCode,
+                        const QByteArray &out, const QByteArray &err, const QByteArray &input = QByteArray()) {
+        QStringList list;
+        for (const char *argument : arguments)
+            list.append(QString::fromUtf8(argument));
+        QTest::newRow(name) << list << input << exitCode << out << err;
+    };
+    const char *list = "--list=http://127.0.0.1:1/karvelin.json";
+
+    row("help", {"--help"}, 0, usage, "");
+    row("help, short", {"-h"}, 0, usage, "");
+    row("help of a command", {"check", "--help"}, 0, "usage: kvtool check FILE [--utf8]\n", "");
+    row("help of a command, short", {"pack", "-h"}, 0, "usage: kvtool pack --list URL [--game DIR] OUT.zip\n", "");
+    row("help of a command with other arguments", {"terrain", "a", "--size=3", "--help"}, 0,
+        "usage: kvtool terrain FILE OUT.png [--size N]\n", "");
+
+    row("no command", {}, 2, "", "kvtool: missing command");
+    row("unknown command", {"bogus"}, 2, "", "kvtool: no such command: bogus");
+    row("unknown option", {"--bogus"}, 2, "", "kvtool: unknown option --bogus");
+    row("unknown option of a command", {"format", "a", "--bogus"}, 2, "", "kvtool: unknown option --bogus");
+    row("unknown short option", {"check", "a", "-x"}, 2, "", "kvtool: unknown option -x");
+    row("version with an argument", {"--version", "a"}, 2, "", "kvtool: unexpected argument a");
+    row("check without file", {"check"}, 2, "", "kvtool: missing FILE");
+    row("check with two files", {"check", "a", "b"}, 2, "", "kvtool: unexpected argument b");
+    row("lint without file", {"lint"}, 2, "", "kvtool: missing FILE");
+    row("format of standard input without -o", {"format", "-"}, 2, "", "kvtool: -o OUT is needed when FILE is -");
+    row("terrain without picture", {"terrain", "a"}, 2, "", "kvtool: missing OUT.png");
+    row("terrain size 0", {"terrain", "a", "b.png", "--size", "0"}, 2, "",
+        "kvtool: --size: not a whole number of at least 1: 0");
+    row("terrain size not a number", {"terrain", "a", "b.png", "--size=big"}, 2, "",
+        "kvtool: --size: not a whole number of at least 1: big");
+    row("terrain size missing", {"terrain", "a", "b.png", "--size"}, 2, "", "kvtool: missing value after '--size'");
+    row("terrain size too large", {"terrain", "a", "b.png", "--size", "99999999"}, 2, "",
+        "kvtool: --size: too large, at most 4096: 99999999");
+    row("pack without list", {"pack", "mod.zip"}, 2, "", "kvtool: missing --list URL");
+    row("pack without archive", {"pack", list}, 2, "", "kvtool: missing OUT.zip");
+    row("pack with two archives", {"pack", list, "a.zip", "b.zip"}, 2, "", "kvtool: unexpected argument b.zip");
+    row("pack from no web address", {"pack", "--list=/srv/karvelin.json", "a.zip"}, 2, "",
+        "kvtool: --list: not an http or https address: /srv/karvelin.json");
+    row("pack a missing game folder", {"pack", list, "--game=/nonexistent", "a.zip"}, 2, "",
+        "kvtool: --game: not a folder: /nonexistent");
+
+    row("missing file", {"check", "{dir}/missing.json"}, 1, "",
+        "Unable to open file \"{dir}/missing.json\": No such file or directory");
+    row("folder", {"lint", "{dir}"}, 1, "", "Unable to open file \"{dir}\": Is a directory");
+    row("endless device", {"check", "/dev/zero"}, 1, "", "Unable to read file \"/dev/zero\": File too large");
+    row("pack into a missing folder", {"pack", list, "--game={dir}", "{dir}/no/mod.zip"}, 1, "",
+        "Unable to create file \"{dir}/no/mod.zip\": no folder \"{dir}/no\"");
+
+    row("standard input", {"check", "-"}, 0, "OK\n", "", "{\"a\" : 1}");
+    row("empty standard input", {"check", "-"}, 1, "", "-:1:1: Read beyond end of stream");
+    row("lint of standard input", {"lint", "-"}, 1, "-: Épületek › buildings: hiba: objektum helyett tömb\n", "",
+        "{\"buildings\" : []}");
+    row("NUL", {"check", "-"}, 1, "", "-:1:10: Number excepted but '1\\x00' found", QByteArray("{\"a\" : 1\0}", 10));
+    row("byte that is no UTF-8", {"check", "-", "--utf8"}, 1, "", "-:1:10: Number excepted but '1\\xFF' found",
+        "{\"a\" : 1\xFF}");
+    row("escape sequence", {"check", "-"}, 1, "", "-:1:13: Number excepted but '1\\x1B[2J' found",
+        "{\"a\" : 1\x1B[2J}");
+    row("UTF-8 stays as it is", {"check", "-", "--utf8"}, 1, "", "-:1:11: Number excepted but '1ő' found",
+        "{\"a\" : 1ő}");
+    row("number beyond a double", {"check", "-"}, 1, "", "-:1:17: Number out of range: '1.5e+9999'",
+        "{\"a\" : 1.5e+9999}");
+    row("format reports on stderr", {"format", "-", "-o", "{dir}/out.json"}, 1, "",
+        "-:1:11: '}' excepted but ',' found", "{\"a\" : 1,}");
 }
 
-void TestKvtool::usageErrors()
+void TestKvtool::commandLines()
 {
     QFETCH(QStringList, arguments);
-    const Run run = RunKvtool(arguments);
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.startsWith("usage: kvtool"));
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const QByteArray dir = m_dir->path().toUtf8();
+    arguments.replaceInStrings(QStringLiteral("{dir}"), m_dir->path());
+    err.replace("{dir}", dir);
+    const Run run = RunKvtool(arguments, input);
+    QCOMPARE(run.out, out);
+    QList<QByteArray> errLines = run.err.split('\n');
+    QCOMPARE(errLines.takeFirst(), err);
+    if (exitCode == 2)
+        QVERIFY2(errLines.join('\n').startsWith("usage: kvtool "), run.err.constData());
+    else
+        QCOMPARE(errLines.join('\n'), QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 void TestKvtool::version()
@@ -362,7 +454,7 @@ void TestKvtool::terrainReportsUnreadableFile()
     const QString out = m_dir->filePath(QStringLiteral("map.png"));
     const Run run = RunKvtool({QStringLiteral("terrain"), in, out});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("'}' excepted but ',' found\n"));
+    QCOMPARE(run.err, in.toUtf8() + ":1:22: '}' excepted but ',' found\n");
     QVERIFY(!QFile::exists(out));
 }
 
@@ -377,7 +469,7 @@ void TestKvtool::packPacksTheChangedFiles()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> statuses = run.err.split('\n');
-    QCOMPARE(statuses.first(), QByteArray("Fájllista letöltése..."));
+    QCOMPARE(statuses.first(), "Fájllista letöltése... (" + server.Url().toEncoded() + ")");
     QVERIFY(statuses.contains("Vizsgálat: data/stuff.json"));
     QVERIFY(run.err.endsWith("Tömörítés...\nBefejezés\n"));
     const QList<TZipEntry> entries = ReadZipArchive(out);
@@ -395,11 +487,11 @@ void TestKvtool::packReportsWhatStoppedIt_data()
     QTest::addColumn<QByteArray>("response");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("not found") << TTestHttpServer::Response(404, "Not Found", "")
-                               << QByteArray("HTTP Hiba 404 (Not Found)\n");
+                               << QByteArray("HTTP Hiba 404 (Not Found)");
     QTest::newRow("nothing to pack") << TTestHttpServer::Ok(R"({"Brondal.exe" : ")" + DemoSha1("Brondal.exe")
                                                             + R"(", "data" : {"stuff.json" : ")"
                                                             + DemoSha1("data/stuff.json") + "\"}}")
-                                     << QByteArray("Nincs mit becsomagolni.\n");
+                                     << QByteArray("Nincs mit becsomagolni.");
 }
 
 void TestKvtool::packReportsWhatStoppedIt()
@@ -411,7 +503,8 @@ void TestKvtool::packReportsWhatStoppedIt()
     const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
     const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list=") + server.Url().toString(),
                                       QStringLiteral("--game=" KV_DEMO_DIR), out});
-    QCOMPARE(run.out, message);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.split('\n').contains(message), run.err.constData());
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!QFile::exists(out));
 }

@@ -109,15 +109,17 @@ void TAtomicFile::CloseHandle()
 }
 
 // Only root may give a file away: for anyone else the owner is theirs anyway,
-// and a group they are not in stays out of reach.
+// and a group they are not in stays out of reach. What cannot be kept is let
+// go: the file is written all the same.
 void TAtomicFile::TakeOver(int handle) const
 {
     if (!m_replaced) {
         ::fchmod(handle, NewFileMode);
         return;
     }
-    if (::fchown(handle, m_replaced->st_uid, m_replaced->st_gid) != 0)
-        ::fchown(handle, static_cast<uid_t>(-1), m_replaced->st_gid);
+    if (::fchown(handle, m_replaced->st_uid, m_replaced->st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(handle, static_cast<uid_t>(-1), m_replaced->st_gid);
+    }
     ::fchmod(handle, m_replaced->st_mode & 07777);
 }
 

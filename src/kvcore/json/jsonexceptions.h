@@ -109,6 +109,12 @@ inline std::string NumberExpected(std::string_view found)
     return "Number excepted but '" + QuotedInput(found) + "' found";
 }
 
+// A literal that is a number, but not one that a double holds.
+inline std::string NumberOutOfRange(std::string_view found)
+{
+    return "Number out of range: '" + QuotedInput(found) + "'";
+}
+
 inline std::string TextAfterEnd(int line)
 {
     return "Text after the end of the object in line " + std::to_string(line);

@@ -170,9 +170,11 @@ void TJSONNumber::ReadFromStream(TJSONReadStream &stream)
         ++length;
     }
     const std::string_view text(token, length);
-    const auto number = ParseJSONNumber(text);
+    bool outOfRange = false;
+    const auto number = ParseJSONNumber(text, &outOfRange);
     if (!number)
-        throw EJSONNumberException(JSONMessages::NumberExpected(text));
+        throw EJSONNumberException(outOfRange ? JSONMessages::NumberOutOfRange(text)
+                                              : JSONMessages::NumberExpected(text));
     Value = *number;
 }
 

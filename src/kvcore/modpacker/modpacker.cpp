@@ -99,7 +99,8 @@ bool TModPacker::Run()
 
 bool TModPacker::Pack()
 {
-    SetStatus(DownloadingList);
+    // The address too: the user can choose another one, and must see which is asked.
+    SetStatus(DownloadingList + QStringLiteral(" (") + m_listUrl.toString(QUrl::RemoveUserInfo) + u')');
     TJSONObject list(nullptr);
     bool written = false;
     try {

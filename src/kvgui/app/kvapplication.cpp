@@ -47,9 +47,6 @@ void InitApplication()
     Q_INIT_RESOURCE(icons);
     QLocale::setDefault(QLocale::c());
     LoadQtTranslations();
-    // The user's settings go to karvelin/karvelin.conf, not to an unknown
-    // organisation's folder.
-    QApplication::setOrganizationName(QStringLiteral("karvelin"));
     QApplication::setApplicationName(QStringLiteral("karvelin"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     // The installed desktop entry, karvelin.desktop: Wayland shells take the

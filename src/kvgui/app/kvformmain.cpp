@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvformmain.h"
 
+#include "kvcore/app/usersettings.h"
 #include "kvcore/app/weblinks.h"
 #include "kvcore/document/itembatch.h"
 #include "kvcore/document/panelrows.h"
@@ -45,7 +46,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -203,6 +204,7 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     CreateActions();
     CreateLayout();
     CreateMenus();
+    OrderTabs();
     WireDocument();
     UpdateTitle();
 
@@ -329,13 +331,13 @@ void TKVFormMain::CreateMenus()
     barStyle->setParent(bar);
     bar->setStyle(barStyle);
 
-    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("Fájl"));
+    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("&Fájl"));
     file->addAction(KVASave);
     file->addAction(KVAReload);
     file->addSeparator();
     file->addAction(KVAClose);
 
-    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("Szerkesztés"));
+    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("S&zerkesztés"));
     edit->addAction(KVAUndo);
     edit->addAction(KVARedo);
     edit->addSeparator();
@@ -343,15 +345,15 @@ void TKVFormMain::CreateMenus()
     edit->addSeparator();
     edit->addAction(KVAFind);
 
-    CreateViewMenu(bar->addMenu(QStringLiteral("Nézet")));
+    CreateViewMenu(bar->addMenu(QStringLiteral("&Nézet")));
 
-    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
+    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("&Eszközök"));
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
     tools->addAction(KVAModPacker);
     tools->addAction(KVACheck);
 
-    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("Súgó"));
+    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("&Súgó"));
     help->addAction(KVAShowModHelp);
     help->addAction(KVAShowMods);
     help->addSeparator();
@@ -362,6 +364,9 @@ void TKVFormMain::CreateMenus()
 
     for (QMenu *menu : {file, edit, tools, help})
         connect(menu, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
+    // F10 opens the first menu, as in the desktops' own programs.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 
     // The two icon-only start entries stand at the right end of the menu bar.
     auto *startButtons = new QWidget(bar);
@@ -434,44 +439,44 @@ void TKVFormMain::ShowMapLayers(const TMapLayers &layers)
 
 void TKVFormMain::SaveLayout() const
 {
-    QSettings settings;
-    settings.setValue(LayoutKeys::Geometry, saveGeometry());
-    settings.setValue(LayoutKeys::Splitter, m_splitter->saveState());
-    settings.setValue(LayoutKeys::Zoom, m_mapControl->Zoom());
-    settings.setValue(LayoutKeys::CenterX, m_mapControl->ViewCenter(0));
-    settings.setValue(LayoutKeys::CenterZ, m_mapControl->ViewCenter(1));
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    settings->setValue(LayoutKeys::Geometry, saveGeometry());
+    settings->setValue(LayoutKeys::Splitter, m_splitter->saveState());
+    settings->setValue(LayoutKeys::Zoom, m_mapControl->Zoom());
+    settings->setValue(LayoutKeys::CenterX, m_mapControl->ViewCenter(0));
+    settings->setValue(LayoutKeys::CenterZ, m_mapControl->ViewCenter(1));
     QStringList hidden;
     for (const TMapLayerRow &row : MapLayerRows) {
         if (!m_mapControl->Layers().Shows(row.Kind))
             hidden.append(QString::fromLatin1(row.Name));
     }
-    settings.setValue(LayoutKeys::Hidden, hidden);
-    settings.setValue(LayoutKeys::Names, m_mapControl->Layers().Names);
+    settings->setValue(LayoutKeys::Hidden, hidden);
+    settings->setValue(LayoutKeys::Names, m_mapControl->Layers().Names);
     const TKVItemTree::TTreeState tree = m_itemTree->State();
-    settings.setValue(LayoutKeys::Expanded, tree.Expanded);
-    settings.setValue(LayoutKeys::Selected, tree.Selected);
+    settings->setValue(LayoutKeys::Expanded, tree.Expanded);
+    settings->setValue(LayoutKeys::Selected, tree.Selected);
 }
 
 void TKVFormMain::RestoreLayout()
 {
-    const QSettings settings;
-    if (!settings.contains(LayoutKeys::Geometry))
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    if (!settings->contains(LayoutKeys::Geometry))
         return;
     // Whatever no longer fits the screen, the document or the view's limits
     // is brought back within them, or left as the window starts.
-    restoreGeometry(settings.value(LayoutKeys::Geometry).toByteArray());
-    m_splitter->restoreState(settings.value(LayoutKeys::Splitter).toByteArray());
-    m_mapControl->SetZoom(settings.value(LayoutKeys::Zoom, m_mapControl->Zoom()).toDouble());
-    m_mapControl->SetViewCenter(0, settings.value(LayoutKeys::CenterX, 0).toDouble());
-    m_mapControl->SetViewCenter(1, settings.value(LayoutKeys::CenterZ, 0).toDouble());
-    const QStringList hidden = settings.value(LayoutKeys::Hidden).toStringList();
+    restoreGeometry(settings->value(LayoutKeys::Geometry).toByteArray());
+    m_splitter->restoreState(settings->value(LayoutKeys::Splitter).toByteArray());
+    m_mapControl->SetZoom(settings->value(LayoutKeys::Zoom, m_mapControl->Zoom()).toDouble());
+    m_mapControl->SetViewCenter(0, settings->value(LayoutKeys::CenterX, 0).toDouble());
+    m_mapControl->SetViewCenter(1, settings->value(LayoutKeys::CenterZ, 0).toDouble());
+    const QStringList hidden = settings->value(LayoutKeys::Hidden).toStringList();
     TMapLayers layers;
     for (const TMapLayerRow &row : MapLayerRows)
         layers.SetShown(row.Kind, !hidden.contains(QString::fromLatin1(row.Name)));
-    layers.Names = settings.value(LayoutKeys::Names, false).toBool();
+    layers.Names = settings->value(LayoutKeys::Names, false).toBool();
     ShowMapLayers(layers);
     m_itemTree->RestoreState(
-        {settings.value(LayoutKeys::Expanded).toStringList(), settings.value(LayoutKeys::Selected).toString()});
+        {settings->value(LayoutKeys::Expanded).toStringList(), settings->value(LayoutKeys::Selected).toString()});
 }
 
 void TKVFormMain::KVADefaultLayoutExecute()
@@ -489,6 +494,20 @@ void TKVFormMain::KVADefaultLayoutExecute()
     ForgetPlaces();
     if (m_coordsForm)
         m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
+}
+
+// Tab goes as the window reads: the filter, the tree, the map, then the
+// panel's editors top to bottom. New editors join the chain at its end, so
+// the panel's place in it is set again whenever they are built.
+void TKVFormMain::OrderTabs()
+{
+    QList<QWidget *> chain = {m_treeFilter, m_treeView, m_mapControl};
+    for (QWidget *editor : m_panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (editor->focusPolicy() != Qt::NoFocus)
+            chain.append(editor);
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void TKVFormMain::CreateLayout()
@@ -517,6 +536,7 @@ void TKVFormMain::CreateLayout()
     m_treeView->setPalette(treePalette);
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
+    m_treeView->setAccessibleName(QStringLiteral("Elemek"));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
     m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
@@ -533,7 +553,6 @@ void TKVFormMain::CreateLayout()
     m_treeFilter->setObjectName(QStringLiteral("KVTreeFilter"));
     treeLayout->addWidget(m_treeFilter);
     treeLayout->addWidget(m_treeView, 1);
-    setTabOrder(m_treeFilter, m_treeView);
 
     // The map with, above it, the bar that tells of a file changed elsewhere.
     auto *mapArea = new QWidget(splitter);
@@ -561,9 +580,13 @@ void TKVFormMain::CreateLayout()
     panelScroll->setWidgetResizable(true);
     panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelScroll->setMaximumWidth(SideMaximumWidth);
+    // Its editors take the focus; the area itself is no stop on the way of Tab.
+    panelScroll->setFocusPolicy(Qt::NoFocus);
+    panelScroll->setAccessibleName(QStringLiteral("Tulajdonságok"));
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(treeArea);

@@ -122,6 +122,7 @@ private:
     void KVADefaultLayoutExecute();
     void ShowMapLayers(const TMapLayers &layers);
     void CreateLayout();
+    void OrderTabs();
     void WireDocument();
     void UpdateTitle();
     int SeedFromDocument();

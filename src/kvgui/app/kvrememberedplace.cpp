@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvrememberedplace.h"
 
+#include "kvcore/app/usersettings.h"
+
 #include <QEvent>
-#include <QSettings>
 #include <QWidget>
 
 namespace {
@@ -23,8 +24,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide) {
-            QSettings settings;
-            settings.setValue(PlacesGroup + QLatin1Char('/') + m_key, static_cast<QWidget *>(watched)->saveGeometry());
+            UserSettings()->setValue(PlacesGroup + QLatin1Char('/') + m_key,
+                                     static_cast<QWidget *>(watched)->saveGeometry());
         }
         return false;
     }
@@ -37,7 +38,7 @@ private:
 
 void RememberPlace(QWidget *window, const QString &key)
 {
-    const QByteArray geometry = QSettings().value(PlacesGroup + QLatin1Char('/') + key).toByteArray();
+    const QByteArray geometry = UserSettings()->value(PlacesGroup + QLatin1Char('/') + key).toByteArray();
     if (!geometry.isEmpty())
         window->restoreGeometry(geometry);
     new TPlaceKeeper(window, key);
@@ -45,5 +46,5 @@ void RememberPlace(QWidget *window, const QString &key)
 
 void ForgetPlaces()
 {
-    QSettings().remove(PlacesGroup);
+    UserSettings()->remove(PlacesGroup);
 }

@@ -128,6 +128,7 @@ void TKVPropertyPanel::BuildPanel()
     }
     // Where the panel is shorter than its rows, its host scrolls.
     m_panel->setMinimumHeight(m_panelTop);
+    Q_EMIT Built();
     LoadPanelValues();
 }
 

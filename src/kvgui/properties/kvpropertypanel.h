@@ -47,6 +47,8 @@ public:
 Q_SIGNALS:
     // The editors were rebuilt or refilled from the document.
     void Refreshed();
+    // New editors stand in the panel, top to bottom among its children.
+    void Built();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -76,10 +76,10 @@ void TestJsonReader::rejectsWithMessage_data()
     QTest::newRow("exponent without digits") << QByteArray("{\"a\" : 1e+}") << QByteArray("EJSONNumberException")
                                              << QByteArray("Number excepted but '1e+' found");
     QTest::newRow("number beyond double") << QByteArray("{\"a\" : 1e999}") << QByteArray("EJSONNumberException")
-                                          << QByteArray("Number excepted but '1e999' found");
+                                          << QByteArray("Number out of range: '1e999'");
     QTest::newRow("negative number beyond double")
         << QByteArray("{\"a\" : -123456e400}") << QByteArray("EJSONNumberException")
-        << QByteArray("Number excepted but '-123456e400' found");
+        << QByteArray("Number out of range: '-123456e400'");
     QTest::newRow("number ends the stream")
         << QByteArray("{\"a\" : 12") << QByteArray("EJSONNumberException") << QByteArray("Read beyond end of stream");
     QTest::newRow("look-ahead past the end")

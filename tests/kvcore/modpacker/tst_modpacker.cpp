@@ -35,7 +35,11 @@ class TRecordedHandOvers : public TModPackerHandOvers
 public:
     void SetStatus(const QString &text) override
     {
-        Events.append(QStringLiteral("status: ") + text);
+        // The first status names the address it asks, which differs from run to run.
+        static const QString asking = QStringLiteral("Fájllista letöltése... (");
+        if (text.startsWith(asking) && text.endsWith(u')'))
+            AskedAddress = text.mid(asking.size()).chopped(1);
+        Events.append(AskedAddress.isEmpty() || Events.size() > 0 ? QStringLiteral("status: ") + text : Downloading);
         if (OnStatus)
             OnStatus(text);
     }
@@ -64,6 +68,7 @@ public:
     }
 
     QStringList Events;
+    QString AskedAddress;
     // Runs during a status hand-over, while the run waits for it.
     std::function<void(const QString &)> OnStatus;
 };
@@ -145,6 +150,7 @@ private Q_SLOTS:
     void packsNewAndModifiedFiles_data();
     void packsNewAndModifiedFiles();
     void statusesNameEveryEntry();
+    void firstStatusShowsNoPassword();
     void modInfoText();
     void fileDigest();
     void fetchFailures_data();
@@ -305,6 +311,7 @@ void TestModPacker::statusesNameEveryEntry()
     TRecordedHandOvers handOvers;
     QVERIFY(Run(handOvers, "{}"));
     QCOMPARE(handOvers.Events.first(), Downloading);
+    QCOMPARE(handOvers.AskedAddress, m_server->Url().toString());
     QStringList scanned = handOvers.Scanned();
     scanned.sort();
     // Skipped files and folders too, but nothing inside a skipped folder.
@@ -432,6 +439,16 @@ void TestModPacker::fetchFailures_data()
     // Never silent, so only the deadline ends it.
     QTest::newRow("a byte at a time") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{")
                                       << QStringLiteral("drip") << QStringLiteral("Nem lehet kapcsolódni.");
+}
+
+void TestModPacker::firstStatusShowsNoPassword()
+{
+    m_server->Answer(TTestHttpServer::Ok("{}"));
+    QUrl url = m_server->Url();
+    url.setUserInfo(QStringLiteral("modder:secret"));
+    TRecordedHandOvers handOvers;
+    TModPacker(handOvers, Archive(), url, Game()).Run();
+    QCOMPARE(handOvers.AskedAddress, m_server->Url().toString());
 }
 
 void TestModPacker::fetchFailures()

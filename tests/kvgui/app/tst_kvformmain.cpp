@@ -15,10 +15,12 @@
 #include "specialfiles.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -29,6 +31,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +67,12 @@ private Q_SLOTS:
     void windowLayout();
     void menusAndActions();
     void iconOnlyControlsAreNamed();
+    void menusOpenByTheirLetters_data();
+    void menusOpenByTheirLetters();
+    void tabGoesInReadingOrder();
+    void mapTakesTheFocusByClick();
+    void controlsHaveAccessibleNames_data();
+    void controlsHaveAccessibleNames();
     void messagesStandOverTheMainWindow_data();
     void messagesStandOverTheMainWindow();
     void qtTextsAreHungarian();
@@ -161,8 +172,8 @@ void TestKVFormMain::menusAndActions()
     QStringList titles;
     for (QAction *menu : window->menuBar()->actions())
         titles.append(menu->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("Fájl"), QStringLiteral("Szerkesztés"), QStringLiteral("Nézet"),
-                                  QStringLiteral("Eszközök"), QStringLiteral("Súgó")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Nézet"),
+                                  QStringLiteral("&Eszközök"), QStringLiteral("&Súgó")}));
     QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
@@ -211,6 +222,112 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
     QCOMPARE(NamedAction(*window, "KVAStartGame")->toolTip(), QStringLiteral("Játék indítása"));
     QCOMPARE(NamedAction(*window, "KVAStartGameWindowed")->toolTip(), QStringLiteral("Játék indítása ablakban"));
+}
+
+void TestKVFormMain::menusOpenByTheirLetters_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<int>("menu"); // its place on the menu bar
+    QTest::newRow("Alt+F") << Qt::Key_F << true << 0;
+    QTest::newRow("Alt+Z") << Qt::Key_Z << true << 1;
+    QTest::newRow("Alt+N") << Qt::Key_N << true << 2;
+    QTest::newRow("Alt+E") << Qt::Key_E << true << 3;
+    QTest::newRow("Alt+S") << Qt::Key_S << true << 4;
+    QTest::newRow("F10") << Qt::Key_F10 << false << 0;
+}
+
+void TestKVFormMain::menusOpenByTheirLetters()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, alt);
+    QFETCH(int, menu);
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    // No two menus share a letter: the second one could not be reached.
+    QList<QKeySequence> letters;
+    for (QAction *entry : window->menuBar()->actions()) {
+        const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+        QVERIFY2(!letter.isEmpty() && !letters.contains(letter), qPrintable(entry->text()));
+        letters.append(letter);
+    }
+    QTest::keyClick(QApplication::focusWidget(), key, alt ? Qt::AltModifier : Qt::NoModifier);
+    QMenu *opened = window->menuBar()->actions().at(menu)->menu();
+    QTRY_VERIFY(opened->isVisible());
+    // The keyboard goes on in the menu: Escape closes it.
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QTRY_VERIFY(!opened->isVisible());
+}
+
+void TestKVFormMain::tabGoesInReadingOrder()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    QVERIFY(TreeNode(*window, QStringLiteral("Teleportok/0")));
+    window->KVTreeView()->setCurrentItem(TreeNode(*window, QStringLiteral("Teleportok/0")));
+    // The panel's editors from top to bottom.
+    QList<QWidget *> editors;
+    for (QWidget *child : NamedChild<QWidget>(*window, "Panel1")->findChildren<QWidget *>()) {
+        if (child->isVisible() && (child->focusPolicy() & Qt::TabFocus) && !child->focusProxy())
+            editors.append(child);
+    }
+    std::ranges::sort(editors, [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->mapToGlobal(QPoint()).y(), a->mapToGlobal(QPoint()).x())
+               < std::pair(b->mapToGlobal(QPoint()).y(), b->mapToGlobal(QPoint()).x());
+    });
+    QVERIFY(editors.size() >= 5);
+    window->TreeFilter()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> order{QApplication::focusWidget()};
+    // The menu bar's own buttons are not in question here.
+    for (int i = 0; i < 40 && order.size() < editors.size() + 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!window->menuBar()->isAncestorOf(QApplication::focusWidget()))
+            order.append(QApplication::focusWidget());
+    }
+    const QList<QWidget *> expected =
+        QList<QWidget *>{window->TreeFilter(), window->KVTreeView(), window->MapControl()} + editors;
+    const auto names = [](const QList<QWidget *> &widgets) {
+        QStringList list;
+        for (const QWidget *widget : widgets)
+            list.append(widget ? widget->objectName() + u'/' + QString::fromLatin1(widget->metaObject()->className())
+                               : QStringLiteral("none"));
+        return list;
+    };
+    QCOMPARE(names(order), names(expected));
+}
+
+void TestKVFormMain::mapTakesTheFocusByClick()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    window->TreeFilter()->setFocus();
+    // Right button: a left click would move the selection.
+    QTest::mouseClick(window->MapControl(), Qt::RightButton, {}, window->MapControl()->rect().center());
+    QTRY_VERIFY(window->MapControl()->hasFocus());
+    const double centre = window->MapControl()->ViewCenter(0);
+    QTest::keyClick(window->MapControl(), Qt::Key_Up);
+    QVERIFY(window->MapControl()->ViewCenter(0) > centre);
+}
+
+void TestKVFormMain::controlsHaveAccessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tree") << QStringLiteral("KVTreeView") << QStringLiteral("Elemek");
+    QTest::newRow("map") << QStringLiteral("MapControl") << QStringLiteral("Térkép");
+    QTest::newRow("panel") << QStringLiteral("KVPanelScroll") << QStringLiteral("Tulajdonságok");
+}
+
+// As a screen reader asks for them.
+void TestKVFormMain::controlsHaveAccessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window->findChild<QWidget *>(control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
 void TestKVFormMain::messagesStandOverTheMainWindow_data()

@@ -175,7 +175,7 @@ void TestKVFModPacker::windowShowsTheRunAndClosesOnlyWhenAsked()
     QVERIFY(stayedOpen);
     QVERIFY2(offCentre.manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
-    QCOMPARE(captions, QStringList{QStringLiteral("Fájllista letöltése...")});
+    QCOMPARE(captions, QStringList{QStringLiteral("Fájllista letöltése... (%1)").arg(m_server->Url().toString())});
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("HTTP Hiba 404 (Not Found)"));
     QVERIFY(answerer.AllAnswered());
@@ -191,7 +191,7 @@ void TestKVFModPacker::windowGoingFirstStopsTheWorker()
     const QString archive = m_out->filePath(QStringLiteral("mod.zip"));
     form->StartPacking(archive);
     form->show();
-    QTRY_COMPARE(form->windowTitle(), QStringLiteral("Fájllista letöltése..."));
+    QTRY_VERIFY(form->windowTitle().startsWith(QStringLiteral("Fájllista letöltése...")));
     const QPointer<TKVModPackerThread> thread = NamedChild<TKVModPackerThread>(*form, "ModPackerThread");
     DialogAnswerer answerer({});
     form.reset();
