@@ -87,6 +87,30 @@ inline void DocumentCheckCases()
                "(-3.14159265358979 … 3.14159265358979)"}));
     row("seed beyond its box once rounded", R"({"random_seed" : 99999.5})",
         lines({"Térkép › random_seed: figyelmeztetés: 99999.5 a szerkesztő tartományán kívül esik (-99999 … 99999)"}));
+    row("two buildings added on one spot",
+        R"({"buildings" : {"noname" : {"position" : [{"x" : 10, "y" : 0, "z" : 5}]},
+                           "noname" : {"position" : [{"x" : 10, "y" : 0, "z" : 5}]}}})",
+        lines({"Épületek › noname: figyelmeztetés: ugyanilyen nevű elem már van ebben a szakaszban",
+               "Épületek › noname › position[0]: figyelmeztetés: 1 egységen belül esik ettől: Épületek › noname › "
+               "position[0]"}));
+    row("names repeated within a section, keys in any letter case",
+        R"({"buildings" : {"Malom" : {"position" : [{"x" : 1}]}, "MALOM" : {"position" : [{"x" : 9}]}},
+            "teleports" : [{"name" : "K"}, {}, {}, {"name" : "K"}], "hats" : ["sapka", "sapka"],
+            "menubackgrounds" : [{"name" : "K", "x" : 50}]})",
+        lines({"Fejfedők › sapka: figyelmeztetés: ugyanilyen nevű elem már van ebben a szakaszban",
+               "Épületek › MALOM: figyelmeztetés: ugyanilyen nevű elem már van ebben a szakaszban",
+               "Teleportok › K: figyelmeztetés: ugyanilyen nevű elem már van ebben a szakaszban"}));
+    row("points within a unit, of one item and of two, only of one kind",
+        R"({"teleports" : [{"name" : "T", "from" : {"x" : 0, "z" : 0}, "to" : {"x" : 0.6, "z" : 0.8}}],
+            "terrain_modifiers" : [{"name" : "A", "x" : 100, "z" : 100}, {"name" : "B", "x" : 101.1, "z" : 100},
+                                   {"name" : "C", "x" : 100.5, "z" : 99.5}, {"name" : "D", "x" : 0, "z" : 0}]})",
+        lines({"Teleportok › T › to: figyelmeztetés: 1 egységen belül esik ettől: Teleportok › T › from",
+               "Talajmódosítók › C: figyelmeztetés: 1 egységen belül esik ettől: Talajmódosítók › A"}));
+    row("points outside the world square",
+        R"({"buildings" : {"B" : {"position" : [{"x" : 1024, "z" : -1024}, {"x" : 1024.5}]}},
+            "menubackgrounds" : [{"name" : "K", "z" : -2000}]})",
+        lines({"Kamerák › K: figyelmeztetés: a pont a világ négyzetén kívül esik (-1024 … 1024)",
+               "Épületek › B › position[1]: figyelmeztetés: a pont a világ négyzetén kívül esik (-1024 … 1024)"}));
     row("keys in any letter case, findings in the tree's order", R"({"Buildings" : [], "ModName" : 1, "HATS" : {}})",
         lines({"Játék › modname: hiba: szöveg helyett szám", "Fejfedők › hats: hiba: tömb helyett objektum",
                "Épületek › buildings: hiba: objektum helyett tömb"}));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -42,6 +43,9 @@ public:
     {
         if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
             qFatal("cannot enter a temporary game folder");
+        // The user's settings are the folder's own: a test neither finds
+        // another's nor leaves any behind.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
     }
     ~TGameFolder() { QDir::setCurrent(m_previous); }
     TGameFolder(const TGameFolder &) = delete;

@@ -63,6 +63,28 @@ inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
     return item;
 }
 
+// Clicks a node of the tree as a user would, with Ctrl or Shift held to
+// select several; the tree scrolls to it first.
+inline void ClickNode(const TKVFormMain &window, const QString &path, Qt::KeyboardModifiers modifiers = {})
+{
+    QTreeWidgetItem *node = TreeNode(window, path);
+    if (!node)
+        qFatal("no tree node %s", qPrintable(path));
+    TKVTreeView *tree = window.KVTreeView();
+    tree->setFocus();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(node).center());
+}
+
+// The captions of a node's children, in the tree's order.
+inline QStringList Captions(const QTreeWidgetItem *parent)
+{
+    QStringList captions;
+    for (int i = 0; i < parent->childCount(); ++i)
+        captions.append(parent->child(i)->text(0));
+    return captions;
+}
+
 // Opens the main window on the working folder, answering the dialogs that
 // loading shows, and waits until the window is active.
 inline std::unique_ptr<TKVFormMain> OpenMainWindow(const QStringList &answers = {})

@@ -5,15 +5,25 @@
 #include "kvcore/document/sections.h"
 #include "kvcore/json/jsonnumbertext.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
 
 constexpr const char *Separator = " › ";
 constexpr const char *NoPositionMessage = "nincs egyetlen pozíció sem";
+constexpr const char *RepeatedNameMessage = "ugyanilyen nevű elem már van ebben a szakaszban";
+constexpr const char *OutsideMessage = "a pont a világ négyzetén kívül esik (-1024 … 1024)";
+constexpr const char *NearMessage = "1 egységen belül esik ettől: ";
+// Points closer than this stand on one spot: the one in front hides the other.
+constexpr double SameSpotDistance = 1;
+constexpr double WorldExtent = 1024;
 
 template<class T>
 bool Is(const TJSONStreamClass *value)
@@ -60,6 +70,62 @@ struct TNodePlace
         return {kind, item, Place + Separator + caption};
     }
 };
+
+// A point that the map shows of an item, where the map puts it.
+struct TItemPoint
+{
+    TNodePlace Node;
+    std::string Field; // empty for the item's own point
+    double X;
+    double Z;
+
+    std::string Place() const { return Field.empty() ? Node.Place : Node.Place + Separator + Field; }
+};
+
+// A coordinate as the map reads it: missing is 0; another type is an error
+// the check reports elsewhere, and no point.
+std::optional<double> Coordinate(const TJSONObject &point, const char *key)
+{
+    const TJSONStreamClass *value = point.ByName(key);
+    if (!value)
+        return 0.0;
+    if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
+        return number->Value;
+    return std::nullopt;
+}
+
+void AddPoint(std::vector<TItemPoint> &points, const TNodePlace &node, std::string field, const TJSONStreamClass *value)
+{
+    const auto *point = dynamic_cast<const TJSONObject *>(value);
+    const std::optional<double> x = point ? Coordinate(*point, "x") : std::nullopt;
+    const std::optional<double> z = point ? Coordinate(*point, "z") : std::nullopt;
+    if (x && z)
+        points.push_back({node, std::move(field), *x, *z});
+}
+
+// The points of a map item that its file holds.
+void AddItemPoints(std::vector<TItemPoint> &points, const TNodePlace &node, const TJSONObject &item)
+{
+    switch (ItemKindInfo(node.Kind).MapPlace) {
+    case TMapPlace::OwnPoint:
+        AddPoint(points, node, {}, &item);
+        break;
+    case TMapPlace::Positions:
+        if (const auto *positions = dynamic_cast<const TJSONArray *>(item.ByName("position"))) {
+            for (int i = 0; i < positions->Count(); ++i)
+                AddPoint(points, node, "position[" + std::to_string(i) + ']', positions->ItemAt(i));
+        }
+        break;
+    case TMapPlace::FromTo:
+        for (const char *end : {"from", "to"}) {
+            if (const TJSONStreamClass *point = item.ByName(end))
+                AddPoint(points, node, end, point);
+        }
+        break;
+    case TMapPlace::Nowhere:
+        break;
+    }
+}
 
 // An object that holds fields of a row, and the path to it from the item.
 struct TFieldOwnerAt
@@ -108,12 +174,24 @@ private:
         const TJSONStreamClass *items = m_root.ByName(info.Key);
         if (!items)
             return;
+        // What the map and the game tell items by: their names and places.
+        std::vector<std::pair<TNodePlace, std::string>> names;
+        std::vector<TItemPoint> points;
+        const auto sectionDone = qScopeGuard([&] {
+            CheckNames(names);
+            CheckPoints(points);
+        });
         if (info.Shape == TSectionShape::Keyed) {
             const auto *object = dynamic_cast<const TJSONObject *>(items);
             if (!object)
                 return Error(section, info.Key, Instead("objektum", items));
-            for (int i = 0; i < object->Count(); ++i)
-                CheckItem(section.Child(info.Item, object->ValueAt(i), object->NameAt(i)->Value));
+            for (int i = 0; i < object->Count(); ++i) {
+                const TNodePlace item = section.Child(info.Item, object->ValueAt(i), object->NameAt(i)->Value);
+                CheckItem(item);
+                names.emplace_back(item, AsciiLowered(object->NameAt(i)->Value));
+                if (const auto *value = dynamic_cast<const TJSONObject *>(object->ValueAt(i)))
+                    AddItemPoints(points, item, *value);
+            }
             return;
         }
         const auto *array = dynamic_cast<const TJSONArray *>(items);
@@ -123,14 +201,61 @@ private:
             const TJSONStreamClass *item = array->ItemAt(i);
             const std::string numbered = std::to_string(i + 1) + ". elem";
             if (info.Shape == TSectionShape::Strings) {
-                if (!Is<TJSONString>(item))
+                if (const auto *hat = dynamic_cast<const TJSONString *>(item))
+                    names.emplace_back(section.Child(info.Item, item, hat->Value), hat->Value);
+                else
                     Error(section.Child(info.Item, item, numbered), {}, Instead("szöveg", item));
                 continue;
             }
             const auto *object = dynamic_cast<const TJSONObject *>(item);
             const auto *name = object ? dynamic_cast<const TJSONString *>(object->ByName("name")) : nullptr;
-            CheckItem(section.Child(info.Item, item,
-                                    object ? name ? name->Value : ItemKindInfo(info.Item).Caption : numbered));
+            const TNodePlace node = section.Child(
+                info.Item, item, object ? name ? name->Value : ItemKindInfo(info.Item).Caption : numbered);
+            CheckItem(node);
+            // Items without a name of their own share the kind's caption, and no name.
+            if (name)
+                names.emplace_back(node, name->Value);
+            if (object)
+                AddItemPoints(points, node, *object);
+        }
+    }
+
+    void CheckNames(const std::vector<std::pair<TNodePlace, std::string>> &names)
+    {
+        std::set<std::string> seen;
+        for (const auto &[node, name] : names) {
+            if (!seen.insert(name).second)
+                Report(TCheckSeverity::Warning, node, {}, RepeatedNameMessage);
+        }
+    }
+
+    // Each point against those before it, through a grid of cells a unit
+    // wide: a section of many thousand points is not compared pair by pair.
+    void CheckPoints(const std::vector<TItemPoint> &points)
+    {
+        std::map<std::pair<long long, long long>, std::vector<std::size_t>> cells;
+        const auto cell = [](double value) { return static_cast<long long>(std::floor(value)); };
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const TItemPoint &point = points[i];
+            if (std::abs(point.X) > WorldExtent || std::abs(point.Z) > WorldExtent)
+                Report(TCheckSeverity::Warning, point.Node, point.Field, OutsideMessage);
+            const std::size_t *near = nullptr;
+            for (long long dx = -1; dx <= 1 && !near; ++dx) {
+                for (long long dz = -1; dz <= 1 && !near; ++dz) {
+                    const auto found = cells.find({cell(point.X) + dx, cell(point.Z) + dz});
+                    if (found == cells.end())
+                        continue;
+                    for (const std::size_t &earlier : found->second) {
+                        if (std::hypot(points[earlier].X - point.X, points[earlier].Z - point.Z) <= SameSpotDistance) {
+                            near = &earlier;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (near)
+                Report(TCheckSeverity::Warning, point.Node, point.Field, NearMessage + points[*near].Place());
+            cells[{cell(point.X), cell(point.Z)}].push_back(i);
         }
     }
 

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int TypingId = 1;
+constexpr int TypingIntoManyId = 2;
 
 int MemberIndex(const TJSONObject &owner, const char *key)
 {
@@ -47,9 +48,9 @@ void TDocumentCommand::redo()
 }
 
 TSetFieldCommand::TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection,
-                                   TTarget target, const TFieldRef &field, bool merges)
+                                   TTarget target, const TFieldRef &field, bool merges, TJSONStreamClass *item)
     : TDocumentCommand(document, text, selection, selection)
-    , m_item(selection.Item)
+    , m_item(item ? item : selection.Item)
     , m_target(target)
     , m_field(field)
     , m_merges(merges)
@@ -89,10 +90,15 @@ int TSetFieldCommand::id() const
     return m_merges ? TypingId : -1;
 }
 
+bool TSetFieldCommand::SameField(const TSetFieldCommand &other) const
+{
+    return other.m_target == m_target && other.m_item == m_item;
+}
+
 bool TSetFieldCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *next = static_cast<const TSetFieldCommand *>(other);
-    if (next->m_target != m_target || next->m_item != m_item)
+    if (!SameField(*next))
         return false;
     m_after.Index = next->m_after.Index;
     m_after.Name = next->m_after.Name;
@@ -232,6 +238,33 @@ void TStepCommand::undo()
 {
     for (auto command = m_commands.rbegin(); command != m_commands.rend(); ++command)
         (*command)->undo();
+}
+
+int TStepCommand::id() const
+{
+    return m_typing ? TypingIntoManyId : -1;
+}
+
+bool TStepCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto &next = static_cast<const TStepCommand *>(other)->m_commands;
+    if (next.size() != m_commands.size())
+        return false;
+    const auto field = [](const std::unique_ptr<QUndoCommand> &command) {
+        return static_cast<TSetFieldCommand *>(command.get());
+    };
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        if (!field(m_commands[i])->SameField(*field(next[i])))
+            return false;
+    }
+    bool obsolete = true;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        field(m_commands[i])->mergeWith(next[i].get());
+        obsolete = obsolete && m_commands[i]->isObsolete();
+    }
+    // Typing back what was there leaves nothing to undo.
+    setObsolete(obsolete);
+    return true;
 }
 
 void TStepCommand::redo()

@@ -59,10 +59,13 @@ public:
         bool operator==(const TTarget &) const = default;
     };
 
+    // item: the item whose field it is, when not the selected one.
     TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection, TTarget target,
-                     const TFieldRef &field, bool merges);
+                     const TFieldRef &field, bool merges, TJSONStreamClass *item = nullptr);
 
     static TMemberState Capture(const TTarget &target);
+    // Whether the other edit is of the same field of the same item.
+    bool SameField(const TSetFieldCommand &other) const;
     void SetStates(TMemberState before, TMemberState after);
     bool Changes() const;
 
@@ -142,8 +145,11 @@ private:
 class TStepCommand : public QUndoCommand
 {
 public:
-    explicit TStepCommand(const QString &text)
+    // typing: the step holds only edits of fields typed into, which merge
+    // with the next keystroke's, item by item.
+    explicit TStepCommand(const QString &text, bool typing = false)
         : QUndoCommand(text)
+        , m_typing(typing)
     {}
 
     void Add(QUndoCommand *command) { m_commands.emplace_back(command); }
@@ -151,8 +157,11 @@ public:
 
     void undo() override;
     void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
 
 private:
     std::vector<std::unique_ptr<QUndoCommand>> m_commands;
     bool m_applied = true;
+    bool m_typing;
 };

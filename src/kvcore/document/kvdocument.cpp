@@ -2,18 +2,24 @@
 #include "kvcore/document/kvdocument.h"
 
 #include "kvcore/document/documentcommands.h"
+#include "kvcore/document/itembatch.h"
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
+#include "kvcore/json/jsonclone.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonstream.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -24,6 +30,12 @@ const QString AddPositionStep = QStringLiteral("Pozíció hozzáadása");
 const QString RemovePositionStep = QStringLiteral("Pozíció törlése");
 const QString SwapStep = QStringLiteral("Elemek cseréje");
 const QString ReplaceStep = QStringLiteral("Forrás alkalmazása");
+const QString DuplicateStep = QStringLiteral("Elem megkettőzése");
+const QString PasteStep = QStringLiteral("Beillesztés");
+
+// How far a duplicate lies from its original in world x and z: far enough
+// to be seen and clicked on its own.
+constexpr double DuplicateOffset = 16;
 
 QString FieldStep(const TPanelRow &row)
 {
@@ -150,17 +162,57 @@ std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObje
 
 void TKVDocument::Select(const TSelection &selection)
 {
+    // The selection an edit restores is the one it was made with: the items
+    // selected beside it stay.
     if (selection == m_selection)
         return;
     m_selection = selection;
+    m_alsoSelected.clear();
     Q_EMIT SelectionChanged();
+}
+
+void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items)
+{
+    std::vector<TJSONStreamClass *> also;
+    for (TJSONStreamClass *item : items) {
+        if (!current.Item || item == current.Item || std::find(also.begin(), also.end(), item) != also.end())
+            continue;
+        const std::optional<TSelection> found = SelectionOf(item);
+        if (found && found->Kind == current.Kind)
+            also.push_back(item);
+    }
+    if (current == m_selection && also == m_alsoSelected)
+        return;
+    m_selection = current;
+    m_alsoSelected = std::move(also);
+    Q_EMIT SelectionChanged();
+}
+
+std::vector<TItemEntry> TKVDocument::SelectedItems() const
+{
+    const std::optional<TItemKind> section = m_selection.Kind ? ItemKindInfo(*m_selection.Kind).Section : std::nullopt;
+    if (!section || !m_selection.Item)
+        return {};
+    if (m_alsoSelected.empty()) {
+        // One item: no walk through a section of many thousands.
+        return {{*m_selection.Kind, {}, m_selection.Key, m_selection.Item, {}}};
+    }
+    const std::unordered_set<const TJSONStreamClass *> chosen(m_alsoSelected.begin(), m_alsoSelected.end());
+    std::vector<TItemEntry> items;
+    for (TItemEntry &entry : SectionItems(m_root.get(), *section)) {
+        if (entry.Value == m_selection.Item || chosen.contains(entry.Value))
+            items.push_back(std::move(entry));
+    }
+    return items;
 }
 
 void TKVDocument::ForgetSelectionOf(const TJSONStreamClass *item)
 {
+    std::erase(m_alsoSelected, item);
     for (const TJSONStreamClass *value = m_selection.Item; value; value = value->Parent) {
         if (value == item) {
             m_selection = {};
+            m_alsoSelected.clear();
             return;
         }
     }
@@ -236,8 +288,12 @@ void TKVDocument::Change(const TSelection &selection, const std::function<void()
 {
     const TSelection before = std::exchange(m_selection, selection);
     change();
-    if (m_selection != before)
+    if (m_selection != before) {
+        // Items selected beside the one a step leaves selected stay only
+        // while that one does.
+        m_alsoSelected.clear();
         Q_EMIT SelectionChanged();
+    }
 }
 
 void TKVDocument::Follow(const std::function<void()> &reaction)
@@ -256,9 +312,9 @@ void TKVDocument::RethrowViewFailure()
         std::rethrow_exception(failure);
 }
 
-void TKVDocument::BeginStep(const QString &text)
+void TKVDocument::BeginStep(const QString &text, bool typing)
 {
-    m_step = new TStepCommand(text);
+    m_step = new TStepCommand(text, typing);
 }
 
 void TKVDocument::EndStep()
@@ -270,26 +326,59 @@ void TKVDocument::EndStep()
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)
 {
-    const TFieldContext context = Context();
+    // A key or a hat's text is what tells items apart: it stays the current
+    // item's own.
+    const bool ofItems = row.Field.Owner == TFieldOwner::Item || row.Field.Owner == TFieldOwner::ItemScale
+                         || row.Field.Owner == TFieldOwner::PositionEntry
+                         || row.Field.Owner == TFieldOwner::TeleportEnd;
+    if (!ofItems || m_alsoSelected.empty()) {
+        EditFieldOf(m_selection, row, value, typing);
+        return;
+    }
+    BeginStep(FieldStep(row), typing);
+    const auto endStep = qScopeGuard([this] { EndStep(); });
+    EditFieldOf(m_selection, row, value, false);
+    for (TJSONStreamClass *item : std::vector(m_alsoSelected)) {
+        const TSelection other{m_selection.Kind, item, nullptr, m_selection.Position};
+        if (row.Field.Owner != TFieldOwner::PositionEntry || HasPosition(other))
+            EditFieldOf(other, row, value, false);
+    }
+}
+
+bool TKVDocument::HasPosition(const TSelection &item) const
+{
+    const TJSONArray *positions = GetArr(item.Item, "position", false);
+    return positions && item.Position < positions->Count();
+}
+
+void TKVDocument::EditFieldOf(const TSelection &item, const TPanelRow &row, const TFieldValue &value, bool typing)
+{
+    const TFieldContext context{m_root.get(), item.Item, item.Key, item.Position};
     const TSetFieldCommand::TTarget target{FieldHolder(row.Field, context),
                                            IsWholeValue(row.Field) ? nullptr : row.Field.Key};
     TMemberState before = TSetFieldCommand::Capture(target);
     WriteField(row, context, value);
-    auto command =
-        std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field, typing && !m_step);
+    auto command = std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field,
+                                                      typing && !m_step, item.Item);
     command->SetStates(std::move(before), TSetFieldCommand::Capture(target));
     if (!command->Changes())
         return;
     Commit(command.release());
 }
 
-void TKVDocument::EditNumber(int tag, double value)
+void TKVDocument::EditNumber(int tag, double value, TJSONStreamClass *item)
 {
     const TPanelRow *row = m_selection.Kind ? PanelRow(*m_selection.Kind, tag) : nullptr;
     if (!row || (row->Editor != TRowEditor::Number && row->Editor != TRowEditor::Angle))
         return;
     const TEditorRange range = *EditorRange(row->Editor);
-    EditField(*row, std::clamp(value, range.Min, range.Max), false);
+    TSelection target = m_selection;
+    if (item) {
+        target = {m_selection.Kind, item, nullptr, m_selection.Position};
+        if (row->Field.Owner == TFieldOwner::PositionEntry && !HasPosition(target))
+            return;
+    }
+    EditFieldOf(target, *row, std::clamp(value, range.Min, range.Max), false);
 }
 
 void TKVDocument::AddPosition(double x, double z)
@@ -321,25 +410,118 @@ void TKVDocument::AddItem(double x, double z)
                                     false));
 }
 
-TSelection TKVDocument::SelectionAfterRemoving(TJSONStreamClass *item) const
+TSelection TKVDocument::SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const
 {
     const TItemKind section = *ItemKindInfo(*m_selection.Kind).Section;
-    std::vector<TItemEntry> entries = SectionItems(m_root.get(), section);
-    const auto removed =
-        std::find_if(entries.begin(), entries.end(), [item](const TItemEntry &entry) { return entry.Value == item; });
-    const auto index = removed - entries.begin();
-    if (removed != entries.end())
-        entries.erase(removed);
-    if (entries.empty())
+    std::unordered_set<const TJSONStreamClass *> gone;
+    for (const TItemEntry &item : removed)
+        gone.insert(item.Value);
+    // The item that followed the last removed one, or the new last one.
+    std::vector<TItemEntry> kept;
+    std::size_t next = 0;
+    for (TItemEntry &entry : SectionItems(m_root.get(), section)) {
+        if (gone.contains(entry.Value))
+            next = kept.size();
+        else
+            kept.push_back(std::move(entry));
+    }
+    if (kept.empty())
         return {section};
-    const TItemEntry &next = entries[std::min<std::size_t>(static_cast<std::size_t>(index), entries.size() - 1)];
-    return {next.Kind, next.Value, next.Key, 0};
+    const TItemEntry &item = kept[std::min(next, kept.size() - 1)];
+    return {item.Kind, item.Value, item.Key, 0};
 }
 
 void TKVDocument::RemoveItem()
 {
-    TJSONStreamClass *item = m_selection.Item;
-    Commit(new TItemPresenceCommand(*this, RemoveItemStep, m_selection, SelectionAfterRemoving(item), item, true));
+    RemoveItems(RemoveItemStep);
+}
+
+void TKVDocument::RemoveItems(const QString &step)
+{
+    const std::vector<TItemEntry> items = SelectedItems();
+    if (items.empty() || !ItemKindInfo(items.front().Kind).Removable)
+        return;
+    const TSelection before = m_selection;
+    const TSelection after = SelectionAfterRemoving(items);
+    if (items.size() == 1) {
+        Commit(new TItemPresenceCommand(*this, step, before, after, items.front().Value, true));
+        return;
+    }
+    BeginStep(step);
+    const auto endStep = qScopeGuard([this] { EndStep(); });
+    // From the last: every command finds its item where it was.
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        Commit(new TItemPresenceCommand(*this, step, before, after, item->Value, true));
+}
+
+int TKVDocument::InsertionIndex(TItemKind section) const
+{
+    int index = -1;
+    if (m_selection.Kind && ItemKindInfo(*m_selection.Kind).Section == section) {
+        for (const TItemEntry &item : SelectedItems()) {
+            if (const auto *object = dynamic_cast<const TJSONObject *>(item.Value->Parent))
+                index = std::max(index, object->Values.IndexOf(item.Value));
+            else
+                index = std::max(index, static_cast<const TJSONArray *>(item.Value->Parent)->Items.IndexOf(item.Value));
+        }
+    }
+    if (index >= 0)
+        return index + 1;
+    const TJSONStreamClass *items = m_root->ByName(SectionKey(section));
+    if (const auto *object = dynamic_cast<const TJSONObject *>(items))
+        return object->Count();
+    return static_cast<const TJSONArray *>(items)->Count();
+}
+
+void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, double shift)
+{
+    const TSectionInfo info = SectionInfo(batch.Section());
+    // The section is made before the index is taken, as adding makes it.
+    TJSONObject *keyed = info.Shape == TSectionShape::Keyed ? GetObj(m_root.get(), info.Key, true) : nullptr;
+    TJSONArray *listed = keyed ? nullptr : GetArr(m_root.get(), info.Key, true);
+    TJSONStreamClass *container = keyed ? static_cast<TJSONStreamClass *>(keyed) : listed;
+    int index = InsertionIndex(batch.Section());
+    std::unordered_set<std::string> keys;
+    for (int i = 0; keyed && i < keyed->Count(); ++i)
+        keys.insert(AsciiLowered(keyed->NameAt(i)->Value));
+
+    const TSelection before = m_selection;
+    std::vector<TJSONStreamClass *> copies;
+    TSelection first;
+    BeginStep(step);
+    const auto endStep = qScopeGuard([this] { EndStep(); });
+    for (int i = 0; i < batch.Count(); ++i, ++index) {
+        std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
+        ShiftOnMap(info.Item, copy.get(), shift, shift);
+        TJSONStreamClass *value = copy.get();
+        TJSONString *key = nullptr;
+        if (keyed) {
+            const std::string name = FreeKey(batch.KeyAt(i), keys);
+            keys.insert(AsciiLowered(name));
+            key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
+            keyed->Values.Insert(index, std::move(copy));
+        } else {
+            listed->Items.Insert(index, std::move(copy));
+        }
+        if (copies.empty())
+            first = {info.Item, value, key, 0};
+        copies.push_back(value);
+        Commit(new TItemPresenceCommand(*this, step, before, first, value, false));
+    }
+    SelectItems(first, copies);
+}
+
+void TKVDocument::DuplicateItems()
+{
+    const std::vector<TItemEntry> items = SelectedItems();
+    if (items.empty() || !ItemKindInfo(items.front().Kind).Removable)
+        return;
+    InsertItems(TItemBatch(items), DuplicateStep, DuplicateOffset);
+}
+
+void TKVDocument::PasteItems(const TItemBatch &batch)
+{
+    InsertItems(batch, PasteStep, 0);
 }
 
 bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)

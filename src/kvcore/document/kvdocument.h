@@ -4,6 +4,7 @@
 #include "kvcore/document/filestamp.h"
 #include "kvcore/document/itemfields.h"
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/document/sections.h"
 #include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
 
@@ -18,6 +19,7 @@
 #include <variant>
 
 class QUndoStack;
+class TItemBatch;
 struct TPanelRow;
 
 // What the user has selected: a node of the item tree (a fixed node has no
@@ -98,11 +100,14 @@ public:
     std::optional<int> SelectedPosition() const;
 
     // One edit of a panel field. Typing merges consecutive edits of the same
-    // field into one step.
+    // field into one step. With several items selected, a field of the items
+    // themselves goes into each of them, as one step.
     void EditField(const TPanelRow &row, const TFieldValue &value, bool typing = true);
     // The number field of the selected item's kind behind a panel tag, held in
     // the range its editor has, as if typed; nothing when the kind has none.
-    void EditNumber(int tag, double value);
+    // item: another selected item, at the selected position, instead of the
+    // current one; nothing when it lacks that position.
+    void EditNumber(int tag, double value, TJSONStreamClass *item = nullptr);
 
     // Appends a position at the world point and selects it.
     void AddPosition(double x, double z);
@@ -112,6 +117,24 @@ public:
     void AddItem(double x, double z);
     // Removes the selected item; its neighbour (or its section) is selected.
     void RemoveItem();
+
+    // The selected items: the current one and those selected beside it, all
+    // of one kind, in document order; none when no item of a section is.
+    std::vector<TItemEntry> SelectedItems() const;
+    // The items selected beside the current one.
+    const std::vector<TJSONStreamClass *> &AlsoSelected() const { return m_alsoSelected; }
+    // Selects several items of the current one's kind at once.
+    void SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items);
+    // Puts copies of the selected items right after them, moved on the map so
+    // that they can be told apart, and selects the copies.
+    void DuplicateItems();
+    // Puts copies of the batch's items into their section, after the selected
+    // items when they are of that section, else at its end, and selects them.
+    // A key that is taken becomes the first free KEY_2, KEY_3, …
+    void PasteItems(const TItemBatch &batch);
+    // Removes the selected items as one step; the item after them (or their
+    // section) is selected.
+    void RemoveItems(const QString &step);
     // Exchanges two items of one container; false, and nothing changed, when
     // they are not in the same container.
     bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
@@ -125,8 +148,9 @@ public:
     // Throws the failure a view kept during the last change, if any.
     void RethrowViewFailure();
 
-    // Groups the edits until EndStep into one step of the history.
-    void BeginStep(const QString &text);
+    // Groups the edits until EndStep into one step of the history; typing:
+    // edits of fields typed into, which merge with the next keystroke's.
+    void BeginStep(const QString &text, bool typing = false);
     void EndStep();
 
 Q_SIGNALS:
@@ -168,10 +192,16 @@ private:
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
-    TSelection SelectionAfterRemoving(TJSONStreamClass *item) const;
+    bool HasPosition(const TSelection &item) const;
+    void EditFieldOf(const TSelection &target, const TPanelRow &row, const TFieldValue &value, bool typing);
+    TSelection SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const;
+    void InsertItems(const TItemBatch &batch, const QString &step, double shift);
+    int InsertionIndex(TItemKind section) const;
 
     std::unique_ptr<TJSONObject> m_root;
     TSelection m_selection;
+    // Items selected beside the current one; any single selection clears it.
+    std::vector<TJSONStreamClass *> m_alsoSelected;
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     TBackupBeforeSave m_backup{UnreadableBackupFileName};

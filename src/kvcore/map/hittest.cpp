@@ -38,12 +38,16 @@ private:
 
 } // namespace
 
-std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point)
+std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point, const TMapLayers &layers)
 {
     TNearest nearest(point);
-    nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::TerrainMRoot), false));
-    nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), false));
-    if (TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), false)) {
+    if (layers.Shows(TItemKind::TerrainM))
+        nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::TerrainMRoot), false));
+    if (layers.Shows(TItemKind::MenuCamera))
+        nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), false));
+    TJSONArray *teleports =
+        layers.Shows(TItemKind::Teleport) ? GetArr(document, SectionKey(TItemKind::TeleportsRoot), false) : nullptr;
+    if (teleports) {
         for (int i = 0; i < teleports->Count(); ++i) {
             TJSONStreamClass *teleport = teleports->ItemAt(i);
             if (TJSONObject *from = GetObj(teleport, "from", false))
@@ -52,7 +56,9 @@ std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point)
                 nearest.Consider(teleport, to, 1);
         }
     }
-    if (TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), false)) {
+    TJSONObject *buildings =
+        layers.Shows(TItemKind::Building) ? GetObj(document, SectionKey(TItemKind::BuildingsRoot), false) : nullptr;
+    if (buildings) {
         for (int b = 0; b < buildings->Count(); ++b) {
             TJSONStreamClass *building = buildings->ValueAt(b);
             TJSONArray *positions = GetArr(building, "position", false);

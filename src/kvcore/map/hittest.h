@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/maplayers.h"
 #include "kvcore/map/viewtransform.h"
 
 #include <optional>
@@ -21,5 +22,6 @@ inline constexpr double HitDistance = 64;
 
 // The nearest point of the document's map items, scanned as terrain
 // modifiers, menu cameras, teleport ends, building positions; among equal
-// distances the first scanned wins. Sections that are absent have no points.
-std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point);
+// distances the first scanned wins. Sections that are absent, and kinds that
+// the layers hide, have no points.
+std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point, const TMapLayers &layers = {});

@@ -36,3 +36,36 @@ std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, TJSONStreamClass *item, 
     }
     return std::nullopt;
 }
+
+void ShiftOnMap(TItemKind kind, TJSONStreamClass *item, double dx, double dz)
+{
+    // A member of an unexpected type is left as it is: a copy must not fail
+    // on what the map would not show either.
+    const auto member = [](TJSONStreamClass *owner, const char *key) {
+        const auto *object = dynamic_cast<TJSONObject *>(owner);
+        return object ? object->ByName(key) : nullptr;
+    };
+    const auto shift = [&member, dx, dz](TJSONStreamClass *point) {
+        for (const auto &[key, offset] : {std::pair{"x", dx}, std::pair{"z", dz}}) {
+            if (auto *number = dynamic_cast<TJSONNumber *>(member(point, key)))
+                number->Value += offset;
+        }
+    };
+    switch (ItemKindInfo(kind).MapPlace) {
+    case TMapPlace::OwnPoint:
+        shift(item);
+        break;
+    case TMapPlace::Positions:
+        if (const auto *positions = dynamic_cast<TJSONArray *>(member(item, "position"))) {
+            for (int i = 0; i < positions->Count(); ++i)
+                shift(positions->ItemAt(i));
+        }
+        break;
+    case TMapPlace::FromTo:
+        shift(member(item, "from"));
+        shift(member(item, "to"));
+        break;
+    case TMapPlace::Nowhere:
+        break;
+    }
+}

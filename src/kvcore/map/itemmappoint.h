@@ -16,3 +16,8 @@ bool ShownOnMap(TItemKind kind);
 // (0) or "to" (1). Nothing for kinds the map does not show and for a point
 // the item lacks; reading creates nothing.
 std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, TJSONStreamClass *item, int position);
+
+// Moves every point the map shows of the item (its own, each position, both
+// ends) by the offset in world x and z; a coordinate the point lacks stays
+// missing.
+void ShiftOnMap(TItemKind kind, TJSONStreamClass *item, double dx, double dz);

@@ -20,8 +20,8 @@ float MarkerRadius(TMarkerSize size, double zoom)
 }
 
 QImage PaintMap(QSize size, const TViewTransform &view, const QImage &mapImage, TJSONObject *document,
-                const TMapSelection &selection)
+                const TMapSelection &selection, const TMapLayers &layers)
 {
     TMapRenderer renderer;
-    return renderer.Render(size, 1, view, mapImage, BuildMapScene(document, selection));
+    return renderer.Render(size, 1, view, mapImage, BuildMapScene(document, selection, layers));
 }

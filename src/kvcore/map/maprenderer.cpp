@@ -3,6 +3,8 @@
 
 #include "kvcore/map/rounding.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -23,6 +26,9 @@ constexpr int StrokeMargin = 3;
 constexpr int FarAway = 1 << 24;
 
 constexpr int UnwieldyReach = 1 << 15;
+
+// A caption starts this far right of its item's point, clear of the marker.
+constexpr int LabelGap = 8;
 
 QPoint Held(QPoint point)
 {
@@ -96,6 +102,8 @@ QRect TScreenShape::Bounds() const
         return QRect(Held(At), Held(To))
             .normalized()
             .adjusted(-StrokeMargin, -StrokeMargin, StrokeMargin, StrokeMargin);
+    case TMapShapeKind::Label:
+        return QRect(Held(At) + QPoint(LabelGap, -To.y() / 2), QSize(To.x(), To.y())).adjusted(-1, -1, 1, 1);
     }
     return {};
 }
@@ -111,9 +119,12 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
     // drawn whole: the painter's fixed-point coordinates run out.
     const QRect nearby =
         QRect(QPoint(0, 0), size).adjusted(-UnwieldyReach, -UnwieldyReach, UnwieldyReach, UnwieldyReach);
+    // The font a painter on the buffer starts with; asked for only where
+    // there are captions, which need a running application.
+    std::optional<QFontMetrics> metrics;
     for (const TMapShape &shape : scene) {
         TScreenShape screen{shape.Kind, shape.Style, shape.Color, view.WorldToScreen(shape.At, size),
-                            {},         0,           shape.Angle};
+                            {},         0,           shape.Angle, {}};
         switch (shape.Kind) {
         case TMapShapeKind::Marker:
             screen.Radius = MarkerRadius(shape.Style->Size, zoom);
@@ -128,6 +139,13 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
         case TMapShapeKind::Line:
             screen.To = view.WorldToScreen(shape.To, size);
             break;
+        case TMapShapeKind::Label: {
+            if (!metrics)
+                metrics.emplace(QGuiApplication::font());
+            screen.Text = QString::fromUtf8(shape.Text);
+            screen.To = QPoint(metrics->horizontalAdvance(screen.Text), metrics->height());
+            break;
+        }
         }
         frame.Shapes.push_back(screen);
         frame.Unwieldy = frame.Unwieldy || !nearby.contains(screen.Bounds());
@@ -268,6 +286,10 @@ void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal
     case TMapShapeKind::Line:
         painter.setPen(MapOutlinePen(*shape.Color));
         painter.drawLine(shape.At, shape.To);
+        break;
+    case TMapShapeKind::Label:
+        painter.setPen(*shape.Color);
+        painter.drawText(shape.Bounds().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, shape.Text);
         break;
     }
 }

@@ -16,9 +16,10 @@ struct TScreenShape
     const TMarkerStyle *Style;
     const QColor *Color;
     QPoint At;
-    QPoint To;
+    QPoint To;    // a line's other end; a label's width and height
     float Radius; // pixels
     float Angle;
+    QString Text; // a label's
 
     // Everything the shape may touch, anti-aliasing included.
     QRect Bounds() const;

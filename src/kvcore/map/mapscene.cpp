@@ -11,47 +11,68 @@ constexpr int NoPoint = -1;
 class TSceneBuilder
 {
 public:
-    TSceneBuilder(const TMapSelection &selection, std::vector<TMapShape> &shapes)
+    TSceneBuilder(const TMapSelection &selection, const TMapLayers &layers, std::vector<TMapShape> &shapes)
         : m_selection(selection)
+        , m_layers(layers)
         , m_shapes(shapes)
     {}
+
+    void WorldBorder()
+    {
+        const TWorldPoint corners[] = {{-TViewTransform::WorldExtent, -TViewTransform::WorldExtent},
+                                       {-TViewTransform::WorldExtent, TViewTransform::WorldExtent},
+                                       {TViewTransform::WorldExtent, TViewTransform::WorldExtent},
+                                       {TViewTransform::WorldExtent, -TViewTransform::WorldExtent},
+                                       {-TViewTransform::WorldExtent, -TViewTransform::WorldExtent}};
+        for (std::size_t i = 0; i + 1 < std::size(corners); ++i)
+            m_shapes.push_back(
+                {TMapShapeKind::Line, nullptr, &MarkerStyles::WorldBorder, corners[i], corners[i + 1], nullptr, 0, 0});
+    }
 
     void TerrainModifiers(TJSONObject *document)
     {
         TJSONArray *modifiers = GetArr(document, SectionKey(TItemKind::TerrainMRoot), true);
-        for (int i = 0; i < modifiers->Count(); ++i) {
+        for (int i = 0; m_layers.Shows(TItemKind::TerrainM) && i < modifiers->Count(); ++i) {
             TJSONStreamClass *modifier = modifiers->ItemAt(i);
             const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
                                                                           : MarkerStyles::TerrainModifier;
             const TWorldPoint at = PointOf(modifier);
-            m_shapes.push_back({TMapShapeKind::Modifier, &style, nullptr, at, {}, GetNum(modifier, "radius", 0), 0});
+            m_shapes.push_back(
+                {TMapShapeKind::Modifier, &style, nullptr, at, {}, nullptr, GetNum(modifier, "radius", 0), 0});
             RingIfFound(modifier, at);
+            LabelIfNamed(at, NameOf(modifier, TItemKind::TerrainM));
         }
     }
 
     void Cameras(TJSONObject *document)
     {
         TJSONArray *cameras = GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), true);
-        for (int i = 0; i < cameras->Count(); ++i) {
+        for (int i = 0; m_layers.Shows(TItemKind::MenuCamera) && i < cameras->Count(); ++i) {
             TJSONStreamClass *camera = cameras->ItemAt(i);
             const auto &style =
                 IsSelected(TItemKind::MenuCamera, camera) ? MarkerStyles::CameraSelected : MarkerStyles::Camera;
             const TWorldPoint at = PointOf(camera);
-            m_shapes.push_back(
-                {TMapShapeKind::Wedge, &style, nullptr, at, {}, 0, static_cast<float>(GetNum(camera, "angleH", 0))});
+            m_shapes.push_back({TMapShapeKind::Wedge,
+                                &style,
+                                nullptr,
+                                at,
+                                {},
+                                nullptr,
+                                0,
+                                static_cast<float>(GetNum(camera, "angleH", 0))});
             Marker(at, style);
             RingIfFound(camera, at);
+            LabelIfNamed(at, NameOf(camera, TItemKind::MenuCamera));
         }
     }
 
     void Buildings(TJSONObject *document)
     {
         TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
-        // The current point belongs to the selected building only.
-        const int current = m_selection.Kind == TItemKind::Building ? m_selection.Current.value_or(NoPoint) : NoPoint;
-        for (int i = 0; i < buildings->Count(); ++i) {
+        for (int i = 0; m_layers.Shows(TItemKind::Building) && i < buildings->Count(); ++i) {
             TJSONStreamClass *building = buildings->ValueAt(i);
             const bool selected = IsSelected(TItemKind::Building, building);
+            const int current = CurrentPoint(TItemKind::Building, building);
             TJSONArray *positions = GetArr(building, "position", true);
             for (int p = 0; p < positions->Count(); ++p) {
                 const auto &style = !selected      ? MarkerStyles::BuildingPoint
@@ -60,6 +81,7 @@ public:
                 const TWorldPoint at = PointOf(positions->ItemAt(p));
                 Marker(at, style);
                 RingIfFound(building, at);
+                LabelIfNamed(at, buildings->NameAt(i)->Value.c_str());
             }
         }
     }
@@ -67,17 +89,17 @@ public:
     void Teleports(TJSONObject *document)
     {
         TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), true);
-        for (int i = 0; i < teleports->Count(); ++i) {
+        for (int i = 0; m_layers.Shows(TItemKind::Teleport) && i < teleports->Count(); ++i) {
             TJSONStreamClass *teleport = teleports->ItemAt(i);
             const bool selected = IsSelected(TItemKind::Teleport, teleport);
             const TWorldPoint from = PointOf(GetObj(teleport, "from", true));
             const TWorldPoint to = PointOf(GetObj(teleport, "to", true));
             const QColor &link = selected ? MarkerStyles::TeleportLinkSelected : MarkerStyles::TeleportLink;
-            m_shapes.push_back({TMapShapeKind::Line, nullptr, &link, from, to, 0, 0});
+            m_shapes.push_back({TMapShapeKind::Line, nullptr, &link, from, to, nullptr, 0, 0});
             m_shapes.push_back(
-                {TMapShapeKind::Ring, nullptr, &link, from, {}, GetNum(teleport, "visible_range", 0), 0});
+                {TMapShapeKind::Ring, nullptr, &link, from, {}, nullptr, GetNum(teleport, "visible_range", 0), 0});
 
-            const int current = selected ? m_selection.Current.value_or(NoPoint) : NoPoint;
+            const int current = CurrentPoint(TItemKind::Teleport, teleport);
             Marker(from, !selected      ? MarkerStyles::TeleportEnd
                          : current == 0 ? MarkerStyles::TeleportFromCurrent
                                         : MarkerStyles::TeleportFromSelected);
@@ -86,7 +108,17 @@ public:
                                       : MarkerStyles::TeleportToSelected);
             RingIfFound(teleport, from);
             RingIfFound(teleport, to);
+            const char *name = NameOf(teleport, TItemKind::Teleport);
+            LabelIfNamed(from, name);
+            LabelIfNamed(to, name);
         }
+    }
+
+    // Over every marker, so that no marker covers a caption.
+    void Labels()
+    {
+        for (const auto &[at, text] : m_labels)
+            m_shapes.push_back({TMapShapeKind::Label, nullptr, &MarkerStyles::Label, at, {}, text, 0, 0});
     }
 
     void Coordinate()
@@ -105,14 +137,33 @@ public:
 private:
     bool IsSelected(TItemKind kind, const TJSONStreamClass *item) const
     {
-        return m_selection.Kind == kind && m_selection.Item == item;
+        return m_selection.Kind == kind && (m_selection.Item == item || m_selection.Also.contains(item));
+    }
+
+    // The point the position slider stands on belongs to the current item only.
+    int CurrentPoint(TItemKind kind, const TJSONStreamClass *item) const
+    {
+        return m_selection.Kind == kind && m_selection.Item == item ? m_selection.Current.value_or(NoPoint) : NoPoint;
     }
 
     static TWorldPoint PointOf(TJSONStreamClass *object) { return {GetNum(object, "x", 0), GetNum(object, "z", 0)}; }
 
     void Marker(TWorldPoint at, const TMarkerStyle &style)
     {
-        m_shapes.push_back({TMapShapeKind::Marker, &style, nullptr, at, {}, 0, 0});
+        m_shapes.push_back({TMapShapeKind::Marker, &style, nullptr, at, {}, nullptr, 0, 0});
+    }
+
+    // The caption the tree shows: the item's "name", else its kind's.
+    static const char *NameOf(TJSONStreamClass *item, TItemKind kind)
+    {
+        const auto *name = dynamic_cast<const TJSONString *>(static_cast<TJSONObject *>(item)->ByName("name"));
+        return name ? name->Value.c_str() : ItemKindInfo(kind).Caption;
+    }
+
+    void LabelIfNamed(TWorldPoint at, const char *text)
+    {
+        if (m_layers.Names)
+            m_labels.emplace_back(at, text);
     }
 
     void RingIfFound(const TJSONStreamClass *item, TWorldPoint at)
@@ -122,20 +173,25 @@ private:
     }
 
     const TMapSelection &m_selection;
+    const TMapLayers &m_layers;
     std::vector<TMapShape> &m_shapes;
     std::vector<TWorldPoint> m_found;
+    std::vector<std::pair<TWorldPoint, const char *>> m_labels;
 };
 
 } // namespace
 
-std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection)
+std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection, const TMapLayers &layers)
 {
     std::vector<TMapShape> shapes;
-    TSceneBuilder builder(selection, shapes);
+    TSceneBuilder builder(selection, layers, shapes);
+    if (layers.Border)
+        builder.WorldBorder();
     builder.TerrainModifiers(document);
     builder.Cameras(document);
     builder.Buildings(document);
     builder.Teleports(document);
+    builder.Labels();
     builder.Coordinate();
     builder.FoundRings();
     return shapes;

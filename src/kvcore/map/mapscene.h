@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/map/maplayers.h"
 #include "kvcore/map/markerstyles.h"
 #include "kvcore/map/viewtransform.h"
 
@@ -20,6 +21,7 @@ struct TMapSelection
 {
     std::optional<TItemKind> Kind;
     const TJSONStreamClass *Item = nullptr; // compared by identity
+    QSet<const TJSONStreamClass *> Also;    // selected beside Item
     std::optional<int> Current;             // position index; 0 "from", 1 "to"
     std::optional<TWorldPoint> Coordinate;
     QSet<const TJSONStreamClass *> Found; // compared by identity
@@ -30,7 +32,8 @@ enum class TMapShapeKind : unsigned char {
     Modifier, // a terrain modifier: the style's colours at a radius in world units
     Ring,     // an outline only, at a radius in world units: a teleport's visible range
     Wedge,    // a camera's view wedge
-    Line,     // a teleport's link
+    Line,     // a teleport's link, the border of the world square
+    Label,    // an item's caption beside its marker
 };
 
 // One shape of the map in world units. A scene lists them in paint order:
@@ -39,15 +42,20 @@ struct TMapShape
 {
     TMapShapeKind Kind;
     const TMarkerStyle *Style = nullptr; // markers, modifiers, wedges (its border)
-    const QColor *Color = nullptr;       // rings and lines
+    const QColor *Color = nullptr;       // rings, lines and labels
     TWorldPoint At;
-    TWorldPoint To;    // a line's other end
+    TWorldPoint To; // a line's other end
+    // A label's text, UTF-8, held by the document or the kind table: valid
+    // until the document changes.
+    const char *Text = nullptr;
     double Radius = 0; // modifiers and rings
     float Angle = 0;   // wedges, radians
 };
 
-// The map items of the document as shapes: terrain modifiers, menu cameras,
-// building positions, teleports, the coordinate, then a ring around every
-// point of a found item. Reading the document
-// creates the sections and sub-objects it lacks, as empty ones.
-std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection);
+// The map items of the document as shapes: the border of the world square,
+// terrain modifiers, menu cameras, building positions, teleports, the
+// captions, the coordinate, then a ring around every point of a found item;
+// kinds that the layers hide are left out. Reading the document creates the
+// sections and sub-objects it lacks, as empty ones.
+std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection,
+                                     const TMapLayers &layers = {});

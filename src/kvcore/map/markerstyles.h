@@ -39,6 +39,8 @@ inline const TMarkerStyle Coordinate{TMarkerSize::Large, QColor(250, 215, 30, 22
 inline const TMarkerStyle Found{TMarkerSize::Ring, QColor(Qt::transparent), QColor(255, 0, 220, 255)};
 
 inline const QColor TeleportLink(30, 30, 250, 64);
+inline const QColor WorldBorder(20, 20, 20, 140);
+inline const QColor Label(15, 15, 15, 255);
 inline const QColor TeleportLinkSelected(30, 30, 250, 196);
 } // namespace MarkerStyles
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvformmain.h"
 
+#include "kvcore/app/usersettings.h"
 #include "kvcore/app/weblinks.h"
 #include "kvcore/coords/applycoordinate.h"
+#include "kvcore/document/itembatch.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
@@ -14,6 +16,7 @@
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/app/kvitemtree.h"
 #include "kvgui/app/kvmenubarstyle.h"
+#include "kvgui/app/kvrememberedplace.h"
 #include "kvgui/app/kvtreefilter.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
@@ -27,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -63,6 +67,21 @@ constexpr std::chrono::milliseconds GameWatchInterval(100);
 constexpr int ToolStatusMs = 15000;
 const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
+const QString CutStep = QStringLiteral("Kivágás");
+
+// Where the user's settings keep the main window's layout.
+namespace LayoutKeys {
+const QString Geometry = QStringLiteral("mainwindow/geometry");
+const QString Splitter = QStringLiteral("mainwindow/splitter");
+const QString Zoom = QStringLiteral("map/zoom");
+const QString CenterX = QStringLiteral("map/centerx");
+const QString CenterZ = QStringLiteral("map/centerz");
+const QString Hidden = QStringLiteral("map/hidden");
+const QString Names = QStringLiteral("map/names");
+const QString Expanded = QStringLiteral("tree/expanded");
+const QString Selected = QStringLiteral("tree/selected");
+} // namespace LayoutKeys
+constexpr int NoIcon = -1;
 const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
 const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
 const QString ChangedOnDiskQuestion = QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
@@ -79,6 +98,21 @@ QString StepCaption(const QString &caption, const QString &step)
 {
     return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
 }
+
+// The map's kinds in the "Nézet" menu, in its order.
+struct TMapLayerRow
+{
+    TItemKind Kind;
+    const char *Name;
+    const char *Caption;
+};
+
+constexpr TMapLayerRow MapLayerRows[] = {
+    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "Talajmódosítók"},
+    {TItemKind::MenuCamera, "KVAShowMenuCameras", "Menükamerák"},
+    {TItemKind::Teleport, "KVAShowTeleports", "Teleportok"},
+    {TItemKind::Building, "KVAShowBuildings", "Épületek"},
+};
 
 } // namespace
 
@@ -116,6 +150,16 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVAAddItemUpdate, false},
     {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
+    // The items that can be removed are the ones that can be copied: the
+    // others (vehicles, their parts) are a fixed set the game expects.
+    {&TKVFormMain::KVADuplicateItem, "KVADuplicateItem", "Elem megkettőzése", "", "Ctrl+D", NoIcon, "",
+     &TKVFormMain::KVADuplicateItemExecute, &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVACutItems, "KVACutItems", "Kivágás", "", "Ctrl+X", NoIcon, "", &TKVFormMain::KVACutItemsExecute,
+     &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVACopyItems, "KVACopyItems", "Másolás", "", "Ctrl+C", NoIcon, "", &TKVFormMain::KVACopyItemsExecute,
+     &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVAPasteItems, "KVAPasteItems", "Beillesztés", "", "Ctrl+V", NoIcon, "",
+     &TKVFormMain::KVAPasteItemsExecute, nullptr, false},
     {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "",
      &TKVFormMain::KVASynEditExecute, &TKVFormMain::KVASynEditUpdate, false},
     {&TKVFormMain::KVACoords, "KVACoords", "&Koordináták", "", "", 4, "", &TKVFormMain::KVACoordsExecute,
@@ -137,6 +181,8 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      &TKVFormMain::KVAShowKarvelinForumExecute, nullptr, false},
     {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin névjegye", "", "", 12, "Help",
      &TKVFormMain::KVAShowAboutExecute, nullptr, false},
+    {&TKVFormMain::KVADefaultLayout, "KVADefaultLayout", "Alapértelmezett elrendezés", "", "", NoIcon, "",
+     &TKVFormMain::KVADefaultLayoutExecute, nullptr, false},
 };
 
 TKVFormMain::TKVFormMain(QWidget *parent)
@@ -157,13 +203,12 @@ TKVFormMain::TKVFormMain(QWidget *parent)
         return quit;
     });
     Guarded([this] { LoadDocument(DocumentFileName); });
-    m_itemTree->FixedNode(TItemKind::GameRoot)->setExpanded(true);
-    m_itemTree->FixedNode(TItemKind::MapRoot)->setExpanded(true);
-    m_document->Select({TItemKind::GameRoot});
+    m_itemTree->ShowFirstState();
 
     resize(InitialSize);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    RestoreLayout();
 
     m_gameWatch = new QTimer(this);
     m_gameWatch->setInterval(GameWatchInterval);
@@ -269,7 +314,11 @@ void TKVFormMain::CreateMenus()
     edit->addAction(KVAUndo);
     edit->addAction(KVARedo);
     edit->addSeparator();
+    edit->addActions({KVACutItems, KVACopyItems, KVAPasteItems, KVADuplicateItem});
+    edit->addSeparator();
     edit->addAction(KVAFind);
+
+    CreateViewMenu(bar->addMenu(QStringLiteral("&Nézet")));
 
     QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("&Eszközök"));
     tools->addAction(KVASynEdit);
@@ -314,6 +363,9 @@ void TKVFormMain::CreateMenus()
     m_treePopup->setObjectName(QStringLiteral("KVTreeViewPopup"));
     m_treePopup->addAction(KVAAddItem);
     m_treePopup->addAction(KVARemoveItem);
+    m_treePopup->addAction(KVADuplicateItem);
+    m_treePopup->addSeparator();
+    m_treePopup->addActions({KVACutItems, KVACopyItems, KVAPasteItems});
     m_treePopup->addSeparator();
     m_treePopup->addAction(KVAShowOnMap);
     KVAAddItem->setIcon(KVIcons::Popup(0));
@@ -323,6 +375,98 @@ void TKVFormMain::CreateMenus()
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
+}
+
+void TKVFormMain::CreateViewMenu(QMenu *view)
+{
+    view->setObjectName(QStringLiteral("KVViewMenu"));
+    const auto addShown = [this, view](const char *name, const char *caption, auto show) {
+        QAction *shown = view->addAction(QString::fromUtf8(caption));
+        shown->setObjectName(QString::fromLatin1(name));
+        shown->setCheckable(true);
+        connect(shown, &QAction::toggled, m_mapControl, [this, show](bool on) {
+            TMapLayers layers = m_mapControl->Layers();
+            show(layers, on);
+            m_mapControl->SetLayers(layers);
+        });
+        return shown;
+    };
+    for (const TMapLayerRow &row : MapLayerRows) {
+        addShown(row.Name, row.Caption, [kind = row.Kind](TMapLayers &layers, bool on) {
+            layers.SetShown(kind, on);
+        })->setChecked(true);
+    }
+    view->addSeparator();
+    addShown("KVAShowNames", "Nevek a térképen", [](TMapLayers &layers, bool on) { layers.Names = on; });
+    view->addSeparator();
+    view->addAction(KVADefaultLayout);
+    m_viewMenu = view;
+}
+
+void TKVFormMain::ShowMapLayers(const TMapLayers &layers)
+{
+    for (const TMapLayerRow &row : MapLayerRows)
+        m_viewMenu->findChild<QAction *>(QString::fromLatin1(row.Name))->setChecked(layers.Shows(row.Kind));
+    m_viewMenu->findChild<QAction *>(QStringLiteral("KVAShowNames"))->setChecked(layers.Names);
+}
+
+void TKVFormMain::SaveLayout() const
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    settings->setValue(LayoutKeys::Geometry, saveGeometry());
+    settings->setValue(LayoutKeys::Splitter, m_splitter->saveState());
+    settings->setValue(LayoutKeys::Zoom, m_mapControl->Zoom());
+    settings->setValue(LayoutKeys::CenterX, m_mapControl->ViewCenter(0));
+    settings->setValue(LayoutKeys::CenterZ, m_mapControl->ViewCenter(1));
+    QStringList hidden;
+    for (const TMapLayerRow &row : MapLayerRows) {
+        if (!m_mapControl->Layers().Shows(row.Kind))
+            hidden.append(QString::fromLatin1(row.Name));
+    }
+    settings->setValue(LayoutKeys::Hidden, hidden);
+    settings->setValue(LayoutKeys::Names, m_mapControl->Layers().Names);
+    const TKVItemTree::TTreeState tree = m_itemTree->State();
+    settings->setValue(LayoutKeys::Expanded, tree.Expanded);
+    settings->setValue(LayoutKeys::Selected, tree.Selected);
+}
+
+void TKVFormMain::RestoreLayout()
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    if (!settings->contains(LayoutKeys::Geometry))
+        return;
+    // Whatever no longer fits the screen, the document or the view's limits
+    // is brought back within them, or left as the window starts.
+    restoreGeometry(settings->value(LayoutKeys::Geometry).toByteArray());
+    m_splitter->restoreState(settings->value(LayoutKeys::Splitter).toByteArray());
+    m_mapControl->SetZoom(settings->value(LayoutKeys::Zoom, m_mapControl->Zoom()).toDouble());
+    m_mapControl->SetViewCenter(0, settings->value(LayoutKeys::CenterX, 0).toDouble());
+    m_mapControl->SetViewCenter(1, settings->value(LayoutKeys::CenterZ, 0).toDouble());
+    const QStringList hidden = settings->value(LayoutKeys::Hidden).toStringList();
+    TMapLayers layers;
+    for (const TMapLayerRow &row : MapLayerRows)
+        layers.SetShown(row.Kind, !hidden.contains(QString::fromLatin1(row.Name)));
+    layers.Names = settings->value(LayoutKeys::Names, false).toBool();
+    ShowMapLayers(layers);
+    m_itemTree->RestoreState(
+        {settings->value(LayoutKeys::Expanded).toStringList(), settings->value(LayoutKeys::Selected).toString()});
+}
+
+void TKVFormMain::KVADefaultLayoutExecute()
+{
+    resize(InitialSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
+    m_mapControl->SetZoom(TViewTransform::MinZoom);
+    m_mapControl->SetViewCenter(0, 0);
+    m_mapControl->SetViewCenter(1, 0);
+    m_mapControl->update();
+    ShowMapLayers({});
+    m_itemTree->ShowFirstState();
+    ForgetPlaces();
+    if (m_coordsForm)
+        m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
 }
 
 // Tab goes as the window reads: the filter, the tree, the map, then the
@@ -342,6 +486,7 @@ void TKVFormMain::OrderTabs()
 void TKVFormMain::CreateLayout()
 {
     auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
     splitter->setObjectName(QStringLiteral("KVSplitter"));
     splitter->setHandleWidth(SplitterWidth);
     splitter->setChildrenCollapsible(false);
@@ -366,8 +511,11 @@ void TKVFormMain::CreateLayout()
     m_treeView->setIconSize(QSize(16, 16));
     m_treeView->setAccessibleName(QStringLiteral("Elemek"));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
+    m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
+    connect(m_treeView, &QTreeWidget::itemSelectionChanged, m_itemTree,
+            [this] { Guarded([this] { m_itemTree->KVTreeViewSelectionChanged(); }); });
     // Handlers catch their own failures: an exception must not unwind through signal delivery.
     connect(m_treeView, &TKVTreeView::KeyDown, this, [this](int key) { Guarded([&] { KVTreeViewKeyDown(key); }); });
     m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
@@ -493,7 +641,9 @@ void TKVFormMain::KVAReloadExecute()
                             QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
                != QMessageBox::Yes)
         return;
+    const TKVItemTree::TTreeState tree = m_itemTree->State();
     LoadDocument(DocumentFileName);
+    m_itemTree->RestoreState(tree);
 }
 
 void TKVFormMain::KVAUndoExecute()
@@ -554,6 +704,8 @@ void TKVFormMain::closeEvent(QCloseEvent *event)
     // must not unwind past the close, which would go on and drop the edits.
     bool quit = false;
     Guarded([&] { quit = FormCloseQuery(); });
+    if (quit)
+        SaveLayout();
     event->setAccepted(quit);
 }
 
@@ -583,6 +735,7 @@ void TKVFormMain::KVACoordsExecute()
         UpdateActions();
     });
     m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
+    RememberPlace(m_coordsForm, QStringLiteral("coordinates"));
     m_coordsForm->show();
     UpdateActions();
 }
@@ -730,6 +883,32 @@ void TKVFormMain::KVARemoveItemExecute()
     m_document->RemoveItem();
 }
 
+void TKVFormMain::KVADuplicateItemExecute()
+{
+    m_document->DuplicateItems();
+}
+
+void TKVFormMain::KVACopyItemsExecute()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TItemBatch(m_document->SelectedItems()).Text()));
+}
+
+void TKVFormMain::KVACutItemsExecute()
+{
+    KVACopyItemsExecute();
+    m_document->RemoveItems(CutStep);
+}
+
+void TKVFormMain::KVAPasteItemsExecute()
+{
+    const std::optional<TItemBatch> batch = TItemBatch::FromText(QGuiApplication::clipboard()->text().toStdString());
+    if (!batch) {
+        ShowMessage(this, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
+        return;
+    }
+    m_document->PasteItems(*batch);
+}
+
 void TKVFormMain::KVAFindExecute()
 {
     m_treeFilter->setFocus(Qt::ShortcutFocusReason);
@@ -760,6 +939,7 @@ void TKVFormMain::KVACheckExecute()
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
         connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFinding);
+        RememberPlace(m_checkForm, QStringLiteral("check"));
         m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
@@ -787,13 +967,16 @@ void TKVFormMain::MapControlPaint(TMapContent &content)
     content.Document = m_document->Root();
     content.Selection.Kind = selected.Kind;
     content.Selection.Item = selected.Item;
+    for (const TJSONStreamClass *item : m_document->AlsoSelected())
+        content.Selection.Also.insert(item);
     content.Selection.Current = m_document->SelectedPosition();
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)
 {
     const TMapPointerInfo info =
-        pos ? MapPointerInfo(*m_document, m_mapControl->ScreenToWorld(*pos)) : TMapPointerInfo();
+        pos ? MapPointerInfo(*m_document, m_mapControl->ScreenToWorld(*pos), m_mapControl->Layers())
+            : TMapPointerInfo();
     m_pointerStatus->setText(info.Status);
     m_mapControl->setToolTip(info.Caption);
 }

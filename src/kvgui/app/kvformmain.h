@@ -6,6 +6,7 @@
 #include "kvcore/document/kvdocument.h"
 #include "kvcore/game/gameprocess.h"
 #include "kvcore/json/jsonvalues.h"
+#include "kvcore/map/maplayers.h"
 #include "kvgui/common/kvtreenodes.h"
 #include "kvgui/properties/kvpropertypanel.h"
 
@@ -82,6 +83,10 @@ private:
     QAction *KVAClose = nullptr;
     QAction *KVAAddItem = nullptr;
     QAction *KVARemoveItem = nullptr;
+    QAction *KVADuplicateItem = nullptr;
+    QAction *KVACutItems = nullptr;
+    QAction *KVACopyItems = nullptr;
+    QAction *KVAPasteItems = nullptr;
     QAction *KVASynEdit = nullptr;
     QAction *KVACoords = nullptr;
     QAction *KVAModPacker = nullptr;
@@ -97,12 +102,20 @@ private:
     QAction *KVARedo = nullptr;
     QAction *KVAFind = nullptr;
     QAction *KVAShowOnMap = nullptr;
+    QAction *KVADefaultLayout = nullptr;
 
     struct ActionRow;
     static const ActionRow ActionRows[];
 
     void CreateActions();
     void CreateMenus();
+    void CreateViewMenu(QMenu *view);
+    // The window's layout, the map's view, the tree's open nodes and
+    // selection and the "Nézet" choices, kept in the user's settings.
+    void SaveLayout() const;
+    void RestoreLayout();
+    void KVADefaultLayoutExecute();
+    void ShowMapLayers(const TMapLayers &layers);
     void CreateLayout();
     void OrderTabs();
     void WireDocument();
@@ -125,6 +138,10 @@ private:
     bool KVARemoveItemUpdate() const;
     void KVAAddItemExecute();
     void KVARemoveItemExecute();
+    void KVADuplicateItemExecute();
+    void KVACutItemsExecute();
+    void KVACopyItemsExecute();
+    void KVAPasteItemsExecute();
     void KVAFindExecute();
     void KVAShowOnMapExecute();
     bool KVAShowOnMapUpdate() const;
@@ -177,6 +194,8 @@ private:
     TGameProcess m_gameProcess;
     QLabel *m_pointerStatus = nullptr;
     QMenu *m_treePopup = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QMenu *m_viewMenu = nullptr;
     // Asks the game process while it runs, so the start entries come back.
     QTimer *m_gameWatch = nullptr;
 };

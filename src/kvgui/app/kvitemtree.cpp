@@ -125,14 +125,89 @@ void TKVItemTree::BuildTree()
     ShowSelection();
 }
 
-void TKVItemTree::ShowSelection()
+TKVItemTree::TTreeState TKVItemTree::State() const
+{
+    TTreeState state;
+    for (const TTreeNodeJSON *node : m_fixedNodes) {
+        if (node && node->isExpanded())
+            state.Expanded.append(node->Caption());
+    }
+    const TSelection &selection = m_document.Selection();
+    if (!selection.Kind)
+        return state;
+    const TItemKindInfo &info = ItemKindInfo(*selection.Kind);
+    if (!selection.Item) {
+        state.Selected = FixedNode(*selection.Kind)->Caption();
+    } else if (info.Section) {
+        const QString section = QString::fromLatin1(SectionKey(*info.Section));
+        const QString place =
+            selection.Key ? QString::fromStdString(selection.Key->Value)
+                          : QString::number(NodeOf(selection.Item)->parent()->indexOfChild(NodeOf(selection.Item)));
+        state.Selected = section + QLatin1Char('/') + place;
+    }
+    return state;
+}
+
+void TKVItemTree::RestoreState(const TTreeState &state)
+{
+    for (TTreeNodeJSON *node : m_fixedNodes) {
+        if (node)
+            node->setExpanded(state.Expanded.contains(node->Caption()));
+    }
+    const QString section = state.Selected.section(QLatin1Char('/'), 0, 0);
+    const QString place = state.Selected.section(QLatin1Char('/'), 1, -1);
+    for (TTreeNodeJSON *node : m_fixedNodes) {
+        if (!node)
+            continue;
+        if (state.Selected == node->Caption() && !state.Selected.contains(QLatin1Char('/'))) {
+            m_document.Select({node->Kind()});
+            return;
+        }
+        const char *key = ItemKindInfo(node->Kind()).SectionKey;
+        if (!key || section != QLatin1StringView(key))
+            continue;
+        for (int i = 0; i < node->childCount(); ++i) {
+            const auto *item = static_cast<TTreeNodeJSON *>(node->child(i));
+            const bool found =
+                item->JSONKey ? QString::fromStdString(item->JSONKey->Value) == place : QString::number(i) == place;
+            if (found) {
+                m_document.Select({item->Kind(), item->JSON, item->JSONKey, 0});
+                return;
+            }
+        }
+    }
+}
+
+void TKVItemTree::ShowFirstState()
+{
+    RestoreState({{FixedNode(TItemKind::GameRoot)->Caption(), FixedNode(TItemKind::MapRoot)->Caption()},
+                  FixedNode(TItemKind::GameRoot)->Caption()});
+}
+
+void TKVItemTree::ShowSelectedNodes()
 {
     const QScopedValueRollback following(m_following, true);
     const TSelection &selection = m_document.Selection();
     TTreeNodeJSON *node = nullptr;
     if (selection.Kind)
         node = selection.Item ? NodeOf(selection.Item) : FixedNode(*selection.Kind);
-    m_view.setCurrentItem(node);
+    // Explicitly: the view's own choice follows the keys held, and a Ctrl+click
+    // is still down while the document's selection is shown.
+    m_view.setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+    QList<QTreeWidgetItem *> also;
+    for (const TJSONStreamClass *item : m_document.AlsoSelected()) {
+        if (TTreeNodeJSON *other = NodeOf(item))
+            also.append(other);
+    }
+    m_view.SelectNodes(also);
+}
+
+void TKVItemTree::ShowSelection()
+{
+    if (m_selectingFromView)
+        return;
+    ShowSelectedNodes();
+    TTreeNodeJSON *node = SelectedNode();
     if (!node)
         return;
     for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
@@ -142,10 +217,40 @@ void TKVItemTree::ShowSelection()
 
 void TKVItemTree::KVTreeViewChange()
 {
-    if (m_following)
-        return;
+    if (!m_following)
+        SelectFromView(false);
+}
+
+void TKVItemTree::KVTreeViewSelectionChanged()
+{
+    if (!m_following)
+        SelectFromView(true);
+}
+
+void TKVItemTree::SelectFromView(bool settled)
+{
     const TTreeNodeJSON *node = SelectedNode();
-    m_document.Select(node ? TSelection{node->Kind(), node->JSON, node->JSONKey, 0} : TSelection{});
+    std::vector<TJSONStreamClass *> items;
+    if (node && node->JSON) {
+        for (const QTreeWidgetItem *selected : m_view.selectedItems()) {
+            if (selected->type() == node->type())
+                items.push_back(static_cast<const TTreeNodeJSON *>(selected)->JSON);
+        }
+        // A Ctrl+click that took the current node out of the selection makes
+        // another selected node the current one.
+        if (settled && !node->isSelected() && !items.empty())
+            node = NodeOf(items.back());
+    }
+    TSelection selection = node ? TSelection{node->Kind(), node->JSON, node->JSONKey, 0} : TSelection{};
+    if (node && node->JSON && node->JSON == m_document.Selection().Item)
+        selection.Position = m_document.Selection().Position;
+    {
+        const QScopedValueRollback selecting(m_selectingFromView, true);
+        m_document.SelectItems(selection, items);
+    }
+    // Once the click is done, nodes of another kind leave the selection.
+    if (settled)
+        ShowSelectedNodes();
 }
 
 void TKVItemTree::InsertItem(TJSONStreamClass *item)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 
 #include <string>
 
@@ -26,9 +27,25 @@ public:
 
     void BuildTree();
 
+    // Which fixed nodes are open and what is selected, in words that still
+    // mean the same after the document is read again: a fixed node by its
+    // caption, an item by its section and its key, or its place there.
+    struct TTreeState
+    {
+        QStringList Expanded;
+        QString Selected;
+    };
+    TTreeState State() const;
+    // Opens the nodes and selects what is still there; the rest stays as it is.
+    void RestoreState(const TTreeState &state);
+    // The tree as the window first shows it.
+    void ShowFirstState();
+
     // The tree's own handlers: a new current node selects in the document, a
     // drop swaps two items of one section.
     void KVTreeViewChange();
+    // Ctrl+click and Shift+click: several items of the current node's kind.
+    void KVTreeViewSelectionChanged();
     bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
     bool KVTreeViewDragDrop(QTreeWidgetItem *target);
 
@@ -44,6 +61,8 @@ private:
     TTreeNodeJSON *MakeNode(TItemKind kind, const std::string &caption, TJSONString *key, TJSONStreamClass *value);
     void ForgetNode(QTreeWidgetItem *node);
     void ShowSelection();
+    void ShowSelectedNodes();
+    void SelectFromView(bool settled);
     void InsertItem(TJSONStreamClass *item);
     void RemoveItem(TJSONStreamClass *item);
     void SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second);
@@ -55,4 +74,7 @@ private:
     QHash<const TJSONStreamClass *, TTreeNodeJSON *> m_nodes;
     // Set while the tree follows the document, so it does not echo back.
     bool m_following = false;
+    // Set while the document takes the view's selection, which the view
+    // already shows.
+    bool m_selectingFromView = false;
 };

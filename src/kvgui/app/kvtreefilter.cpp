@@ -111,5 +111,5 @@ void TKVTreeFilter::Restore(QTreeWidgetItem *node)
 void TKVTreeFilter::SelectFirstMatch()
 {
     if (!m_matches.isEmpty())
-        m_view.setCurrentItem(m_matches.first());
+        m_view.setCurrentItem(m_matches.first(), 0, QItemSelectionModel::ClearAndSelect);
 }

@@ -35,12 +35,33 @@ void TKVTreeView::keyPressEvent(QKeyEvent *event)
 void TKVTreeView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
+        // On a selected node the popup acts on every selected one.
         if (QTreeWidgetItem *item = itemAt(event->position().toPoint()))
-            setCurrentItem(item);
+            setCurrentItem(item, 0,
+                           item->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
         event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TKVTreeView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A node chosen from code is selected alone, whatever keys are held just
+    // then; Ctrl and Shift widen the selection for clicks and keys only.
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeWidget::selectionCommand(index, event);
+}
+
+void TKVTreeView::SelectNodes(const QList<QTreeWidgetItem *> &nodes)
+{
+    QItemSelection selection;
+    for (QTreeWidgetItem *node : nodes) {
+        const QModelIndex index = indexFromItem(node);
+        selection.select(index, index);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void TKVTreeView::startDrag(Qt::DropActions)

@@ -21,6 +21,9 @@ public:
     // so a hand-over rather than a signal.
     std::function<bool(QTreeWidgetItem *target)> OnDragOver;
 
+    // Adds the nodes to the selection at once, not one by one.
+    void SelectNodes(const QList<QTreeWidgetItem *> &nodes);
+
 Q_SIGNALS:
     // Before the tree's own handling of the key, which always follows.
     void KeyDown(int key);
@@ -34,6 +37,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
 
 private:
     bool AcceptsDropAt(const QPoint &pos) const;

@@ -46,6 +46,14 @@ TKVMapControl::TKVMapControl(QWidget *parent)
 
 TKVMapControl::~TKVMapControl() = default;
 
+void TKVMapControl::SetLayers(const TMapLayers &layers)
+{
+    if (layers == m_layers)
+        return;
+    m_layers = layers;
+    update();
+}
+
 void TKVMapControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -64,8 +72,9 @@ void TKVMapControl::paintEvent(QPaintEvent *)
         if (picture) {
             m_wheelRest.start();
         } else {
-            const std::vector<TMapShape> scene =
-                content.Document ? BuildMapScene(content.Document, content.Selection) : std::vector<TMapShape>();
+            const std::vector<TMapShape> scene = content.Document
+                                                     ? BuildMapScene(content.Document, content.Selection, m_layers)
+                                                     : std::vector<TMapShape>();
             picture = &m_renderer->Render(size(), devicePixelRatioF(), m_view, mapImage, scene);
         }
         painter.drawImage(0, 0, *picture);

@@ -75,6 +75,10 @@ public:
 
     bool Dragging() const { return m_dragging; }
 
+    // The kinds shown and whether captions stand beside them.
+    const TMapLayers &Layers() const { return m_layers; }
+    void SetLayers(const TMapLayers &layers);
+
 Q_SIGNALS:
     void MouseDown(const TMapMouseEvent &event);
     void MapClick(const TMapMouseEvent &event);
@@ -110,6 +114,7 @@ private:
     QString m_paintError; // the last paint's error, reported once
     QSet<const TJSONStreamClass *> m_found;
     std::optional<TWorldPoint> m_pickedCoordinate;
+    TMapLayers m_layers;
     std::unique_ptr<TMapRenderer> m_renderer;
     bool m_wheelTurned = false;   // since the last paint
     QTimer m_wheelRest;           // the exact picture after stretched ones

@@ -33,10 +33,22 @@ TModifierSet ModifierSet(const TMapMouseEvent &event)
     return TModifierSet::Other;
 }
 
-void MoveTo(TKVDocument &document, TWorldPoint point)
+// The items selected beside the current one follow it, each keeping its
+// offset from it.
+void MoveTo(TItemKind kind, TJSONStreamClass *item, TKVDocument &document, TWorldPoint point)
 {
+    const int position = document.Selection().Position;
+    const std::optional<TWorldPoint> from = ItemMapPoint(kind, item, position);
     document.EditNumber(PanelTags::X, point.x);
     document.EditNumber(PanelTags::Z, point.z);
+    if (!from)
+        return;
+    for (TJSONStreamClass *other : std::vector(document.AlsoSelected())) {
+        if (const std::optional<TWorldPoint> at = ItemMapPoint(kind, other, position)) {
+            document.EditNumber(PanelTags::X, at->x + point.x - from->x, other);
+            document.EditNumber(PanelTags::Z, at->z + point.z - from->z, other);
+        }
+    }
 }
 
 double DistanceTo(TJSONStreamClass *object, TWorldPoint point)
@@ -57,7 +69,7 @@ void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, 
                                 std::atan2(point.x - GetNum(item, "x", 0), point.z - GetNum(item, "z", 0)));
     }
     if (ShownOnMap(kind) && modifiers == TModifierSet::None)
-        MoveTo(document, point);
+        MoveTo(kind, item, document, point);
     if (kind == TItemKind::Building && modifiers == TModifierSet::CtrlAlone) {
         document.AddPosition(point.x, point.z);
     } else if (kind == TItemKind::Building && modifiers == TModifierSet::ShiftAlone) {
@@ -65,9 +77,9 @@ void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, 
     }
 }
 
-void LeftClick(TWorldPoint point, TKVDocument &document)
+void LeftClick(TWorldPoint point, const TMapLayers &layers, TKVDocument &document)
 {
-    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point);
+    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point, layers);
     const std::optional<TSelection> selection =
         hit && hit->Distance < HitDistance ? document.SelectionOf(hit->Item) : std::nullopt;
     document.Select(selection.value_or(TSelection{}));
@@ -91,12 +103,12 @@ void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocumen
         }
     }
     if (event.Button == Qt::LeftButton)
-        LeftClick(point, document);
+        LeftClick(point, map.Layers(), document);
 }
 
-TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point)
+TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point, const TMapLayers &layers)
 {
-    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point);
+    const std::optional<TMapHit> hit = NearestMapItem(document.Root(), point, layers);
     const std::optional<TSelection> item =
         hit && hit->Distance < HitDistance ? document.SelectionOf(hit->Item) : std::nullopt;
     TMapPointerInfo info;

@@ -19,4 +19,4 @@ struct TMapPointerInfo
     QString Caption;
 };
 
-TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point);
+TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point, const TMapLayers &layers);

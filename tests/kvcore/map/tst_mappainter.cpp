@@ -209,7 +209,10 @@ void TestMapPainter::imageCoversTheWorldSquare()
     view.SetViewCenter(0, centerX);
     view.SetViewCenter(1, centerZ);
     const auto document = ParsedObject("{}");
-    const QImage map = PaintMap(QSize(200, 200), view, image, document.get(), {});
+    // The border line would cover the edge's pixels.
+    TMapLayers noBorder;
+    noBorder.Border = false;
+    const QImage map = PaintMap(QSize(200, 200), view, image, document.get(), {}, noBorder);
     // World x grows upwards and z to the left: the square lies towards +x (up) and +z (left).
     const QPoint insidePixel(centerZ > 0 ? 100 : 99, centerX > 0 ? 100 : 99);
     const QPoint outsidePixel(centerZ > 0 ? 99 : 100, centerX > 0 ? 99 : 100);

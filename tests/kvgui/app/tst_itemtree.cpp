@@ -21,14 +21,6 @@
 
 namespace {
 
-QStringList Captions(const QTreeWidgetItem *parent)
-{
-    QStringList captions;
-    for (int i = 0; i < parent->childCount(); ++i)
-        captions.append(parent->child(i)->text(0));
-    return captions;
-}
-
 QStringList Keys(const TJSONObject *object)
 {
     QStringList keys;
@@ -248,8 +240,11 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
         if (!entry->isSeparator())
             entries.append(entry);
     }
-    QCOMPARE(entries, (QList<QAction *>{NamedAction(*m_window, "KVAAddItem"), NamedAction(*m_window, "KVARemoveItem"),
-                                        NamedAction(*m_window, "KVAShowOnMap")}));
+    QList<QAction *> expected;
+    for (const char *name : {"KVAAddItem", "KVARemoveItem", "KVADuplicateItem", "KVACutItems", "KVACopyItems",
+                             "KVAPasteItems", "KVAShowOnMap"})
+        expected.append(NamedAction(*m_window, name));
+    QCOMPARE(entries, expected);
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       popup->actionGeometry(NamedAction(*m_window, "KVARemoveItem")).center());
     QTRY_VERIFY(!popup->isVisible());

@@ -46,14 +46,6 @@ const QByteArray EmptySections =
     CrLfLines({"{", "\t\"buildings\" : {", "\t},", "\t\"terrain_modifiers\" : [", "\t],", "\t\"teleports\" : [", "\t],",
                "\t\"vehicle\" : {", "\t},", "\t\"menubackgrounds\" : [", "\t],", "\t\"hats\" : [", "\t]", "}"});
 
-QStringList Captions(const QTreeWidgetItem *parent)
-{
-    QStringList captions;
-    for (int i = 0; i < parent->childCount(); ++i)
-        captions.append(parent->child(i)->text(0));
-    return captions;
-}
-
 // Asks the window to close the way a user would.
 void Quit(TKVFormMain &window, const QString &way)
 {
@@ -185,8 +177,8 @@ void TestKVFormMain::menusAndActions()
     QStringList titles;
     for (QAction *menu : window->menuBar()->actions())
         titles.append(menu->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Eszközök"),
-                                  QStringLiteral("&Súgó")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Nézet"),
+                                  QStringLiteral("&Eszközök"), QStringLiteral("&Súgó")}));
     QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
@@ -244,8 +236,9 @@ void TestKVFormMain::menusOpenByTheirLetters_data()
     QTest::addColumn<int>("menu"); // its place on the menu bar
     QTest::newRow("Alt+F") << Qt::Key_F << true << 0;
     QTest::newRow("Alt+Z") << Qt::Key_Z << true << 1;
-    QTest::newRow("Alt+E") << Qt::Key_E << true << 2;
-    QTest::newRow("Alt+S") << Qt::Key_S << true << 3;
+    QTest::newRow("Alt+N") << Qt::Key_N << true << 2;
+    QTest::newRow("Alt+E") << Qt::Key_E << true << 3;
+    QTest::newRow("Alt+S") << Qt::Key_S << true << 4;
     QTest::newRow("F10") << Qt::Key_F10 << false << 0;
 }
 
@@ -545,7 +538,9 @@ void TestKVFormMain::reloadDiscardsEdits()
 
     window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
     NamedAction(*window, "KVAReload")->trigger();
-    QCOMPARE(window->SelectedNode(), nullptr);
+    // The building is still there, under its key: it stays selected.
+    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
+    QCOMPARE(window->SelectedNode()->text(0), buildings.first());
 }
 
 void TestKVFormMain::quitAsks_data()

@@ -26,14 +26,6 @@
 
 namespace {
 
-QStringList Captions(const QTreeWidgetItem *parent)
-{
-    QStringList captions;
-    for (int i = 0; i < parent->childCount(); ++i)
-        captions.append(parent->child(i)->text(0));
-    return captions;
-}
-
 // Types text as the keyboard would, letters outside Latin-1 too.
 void Type(QWidget *widget, const QString &text)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coordslist.h"
+#include "kvcore/json/jsonmembers.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/coords/kvformcoords.h"
@@ -55,6 +56,13 @@ void Type(QWidget &editor, const QString &text)
 {
     editor.setFocus();
     QTest::keyClicks(&editor, text);
+}
+
+// A command key on the tree, which has the focus as a user's click gives it.
+void PressOnTree(TKVFormMain &window, Qt::Key key)
+{
+    window.KVTreeView()->setFocus();
+    QTest::keyClick(window.KVTreeView(), key, Qt::ControlModifier);
 }
 
 void RightClickOnMap(TKVFormMain &window, Qt::KeyboardModifiers modifiers)
@@ -167,6 +175,52 @@ const std::map<QString, TEdit> &Edits()
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Épületek/1"));
              QTest::keyClick(w.KVTreeView(), Qt::Key_Delete);
+         }},
+        {QStringLiteral("item duplicated"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Épületek/1"));
+             PressOnTree(w, Qt::Key_D);
+         }},
+        {QStringLiteral("item cut"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Teleportok/1"));
+             PressOnTree(w, Qt::Key_X);
+         }},
+        {QStringLiteral("item copied and pasted"),
+         [](TKVFormMain &w) {
+             Select(w, QStringLiteral("Kamerák/1"));
+             PressOnTree(w, Qt::Key_C);
+             Select(w, QStringLiteral("Talajmódosítók/0"));
+             PressOnTree(w, Qt::Key_V);
+         }},
+        {QStringLiteral("selected items removed"),
+         [](TKVFormMain &w) {
+             ClickNode(w, QStringLiteral("Épületek/1"));
+             ClickNode(w, QStringLiteral("Épületek/3"), Qt::ControlModifier);
+             QTest::keyClick(w.KVTreeView(), Qt::Key_Delete);
+             QCOMPARE(TreeNode(w, QStringLiteral("Épületek"))->childCount(), 5);
+         }},
+        {QStringLiteral("selected items moved on the map"),
+         [](TKVFormMain &w) {
+             ClickNode(w, QStringLiteral("Teleportok/0"));
+             ClickNode(w, QStringLiteral("Teleportok/2"), Qt::ShiftModifier);
+             RightClickOnMap(w, Qt::NoModifier);
+             // The first one keeps its offset from the third, which went to the click.
+             const auto fromX = [&w](int index) {
+                 return GetNum(GetObj(GetArr(w.Document(), "teleports", false)->ItemAt(index), "from", false), "x", 0);
+             };
+             QVERIFY(fromX(2) != 150);
+             QCOMPARE(fromX(0) - fromX(2), 700.0 - 150.0);
+         }},
+        {QStringLiteral("number typed into selected items"),
+         [](TKVFormMain &w) {
+             ClickNode(w, QStringLiteral("Talajmódosítók/0"));
+             ClickNode(w, QStringLiteral("Talajmódosítók/3"), Qt::ControlModifier);
+             QWidget *radius = &Editor(w, 105);
+             radius->setFocus();
+             QTest::keyClick(radius, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(radius, QStringLiteral("12.5"));
+             QCOMPARE(GetNum(GetArr(w.Document(), "terrain_modifiers", false)->ItemAt(0), "radius", 0), 12.5);
          }},
         {QStringLiteral("items swapped"),
          [](TKVFormMain &w) {

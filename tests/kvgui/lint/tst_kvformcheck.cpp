@@ -18,8 +18,8 @@ namespace {
 
 // Every finding leaves its item showable, so selecting it opens no error box.
 const QByteArray Scene = R"({"fog" : {"color_sunny" : "kék"},
-    "buildings" : {"A" : {"position" : [{}]}, "B" : {"scalex" : 20000, "position" : [{}]}},
-    "teleports" : [{"name" : "T", "radius" : -10000}],
+    "buildings" : {"A" : {"position" : [{"x" : 100}]}, "B" : {"scalex" : 20000, "position" : [{}]}},
+    "teleports" : [{"name" : "T", "radius" : -10000, "from" : {"x" : -100}, "to" : {"x" : -200}}],
     "vehicle" : {"V" : {"wheels" : {"radius" : 12000, "position" : [{}]}, "suspension" : {"strength" : 18000}}}})";
 
 QStringList Places(const QTreeWidget *list)

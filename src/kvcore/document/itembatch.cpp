@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/document/itembatch.h"
+
+#include "kvcore/json/jsonclone.h"
+#include "kvcore/json/jsonstream.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *KindKey = "kind";
+constexpr const char *ItemsKey = "items";
+
+// The sections whose items can be added and removed: only those can be pasted.
+std::optional<TItemKind> SectionOfKey(std::string_view key)
+{
+    for (const TItemKind section : ItemSections) {
+        const TSectionInfo info = SectionInfo(section);
+        if (key == info.Key && ItemKindInfo(info.Item).Removable)
+            return section;
+    }
+    return std::nullopt;
+}
+
+bool HoldsOnly(const TJSONList<TJSONStreamClass> &values, bool strings)
+{
+    for (int i = 0; i < values.Count(); ++i) {
+        const TJSONStreamClass *value = values.At(i);
+        if (strings ? !dynamic_cast<const TJSONString *>(value) : !dynamic_cast<const TJSONObject *>(value))
+            return false;
+    }
+    return values.Count() > 0;
+}
+
+bool HasSectionShape(const TJSONStreamClass *items, TSectionShape shape)
+{
+    if (shape == TSectionShape::Keyed) {
+        const auto *object = dynamic_cast<const TJSONObject *>(items);
+        return object && HoldsOnly(object->Values, false);
+    }
+    const auto *array = dynamic_cast<const TJSONArray *>(items);
+    return array && HoldsOnly(array->Items, shape == TSectionShape::Strings);
+}
+
+bool IsNumberSuffix(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+TItemBatch::TItemBatch(const std::vector<TItemEntry> &items)
+    : m_root(std::make_unique<TJSONObject>(nullptr))
+    , m_section(*ItemKindInfo(items.front().Kind).Section)
+{
+    const TSectionInfo info = SectionInfo(m_section);
+    m_root->Append(KindKey, std::make_unique<TJSONString>(m_root.get(), info.Key));
+    if (info.Shape == TSectionShape::Keyed) {
+        auto *holder = m_root->Append(ItemsKey, std::make_unique<TJSONObject>(m_root.get()));
+        for (const TItemEntry &item : items)
+            holder->Append(item.Key->Value, CloneJSON(*item.Value, holder));
+    } else {
+        auto *holder = m_root->Append(ItemsKey, std::make_unique<TJSONArray>(m_root.get()));
+        for (const TItemEntry &item : items)
+            holder->Items.Add(CloneJSON(*item.Value, holder));
+    }
+}
+
+TItemBatch::TItemBatch(std::unique_ptr<TJSONObject> root, TItemKind section)
+    : m_root(std::move(root))
+    , m_section(section)
+{}
+
+std::optional<TItemBatch> TItemBatch::FromText(std::string_view text)
+{
+    auto root = std::make_unique<TJSONObject>(nullptr);
+    try {
+        // Text the reader passes over (after the batch, \u escapes) would be
+        // lost without a word: not a batch.
+        if (ReadJSON(*root, text).SaveLosesText())
+            return std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    const auto *kind = dynamic_cast<const TJSONString *>(root->Find(KindKey, true));
+    const std::optional<TItemKind> section = kind ? SectionOfKey(kind->Value) : std::nullopt;
+    if (!section || !HasSectionShape(root->Find(ItemsKey, true), SectionInfo(*section).Shape))
+        return std::nullopt;
+    return TItemBatch(std::move(root), *section);
+}
+
+TJSONStreamClass *TItemBatch::Items() const
+{
+    return m_root->Find(ItemsKey, true);
+}
+
+std::string TItemBatch::Text() const
+{
+    return WriteJSON(*m_root);
+}
+
+int TItemBatch::Count() const
+{
+    if (const auto *object = dynamic_cast<const TJSONObject *>(Items()))
+        return object->Count();
+    return static_cast<const TJSONArray *>(Items())->Count();
+}
+
+std::string TItemBatch::KeyAt(int index) const
+{
+    if (const auto *object = dynamic_cast<const TJSONObject *>(Items()))
+        return object->NameAt(index)->Value;
+    return {};
+}
+
+const TJSONStreamClass &TItemBatch::ValueAt(int index) const
+{
+    if (const auto *object = dynamic_cast<const TJSONObject *>(Items()))
+        return *object->ValueAt(index);
+    return *static_cast<const TJSONArray *>(Items())->ItemAt(index);
+}
+
+std::string FreeKey(const std::string &key, const std::unordered_set<std::string> &takenLowered)
+{
+    const auto taken = [&takenLowered](const std::string &candidate) {
+        return takenLowered.contains(AsciiLowered(candidate));
+    };
+    if (!taken(key))
+        return key;
+    // A copy of "Tower_2" is "Tower_3", not "Tower_2_2".
+    std::string base = key;
+    const std::size_t underscore = key.rfind('_');
+    if (underscore != std::string::npos && IsNumberSuffix(std::string_view(key).substr(underscore + 1)))
+        base = key.substr(0, underscore);
+    for (int number = 2;; ++number) {
+        std::string candidate = base + '_' + std::to_string(number);
+        if (!taken(candidate))
+            return candidate;
+    }
+}

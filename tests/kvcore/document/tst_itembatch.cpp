@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jsontestutil.h"
+#include "kvcore/document/itembatch.h"
+#include "kvcore/map/itemmappoint.h"
+
+#include <QTest>
+
+class TestItemBatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiesReadBackAsTheyWereWritten_data();
+    void copiesReadBackAsTheyWereWritten();
+    void foreignTextIsNoBatch_data();
+    void foreignTextIsNoBatch();
+    void freeKeyCountsOnFromTheBase_data();
+    void freeKeyCountsOnFromTheBase();
+    void shiftMovesEveryPointTheMapShows_data();
+    void shiftMovesEveryPointTheMapShows();
+};
+
+void TestItemBatch::copiesReadBackAsTheyWereWritten_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("buildings") << int(TItemKind::BuildingsRoot)
+                               << QByteArray(
+                                      R"({"buildings": {"A": {"position": [{"x": 1, "z": 2}], "odd": [true, null]},
+                                                  "B": {"zone": "ő"}}})");
+    QTest::newRow("teleports") << int(TItemKind::TeleportsRoot)
+                               << QByteArray(
+                                      R"({"teleports": [{"name": "T", "from": {"x": 1}, "extra": 0xFF00FF00}]})");
+    QTest::newRow("hats") << int(TItemKind::HatsRoot) << QByteArray(R"({"hats": ["kalap", "sisak"]})");
+}
+
+void TestItemBatch::copiesReadBackAsTheyWereWritten()
+{
+    QFETCH(int, section);
+    QFETCH(QByteArray, document);
+    const auto root = ParsedObject(document);
+    const TItemBatch batch(SectionItems(root.get(), TItemKind(section)));
+    const std::optional<TItemBatch> read = TItemBatch::FromText(batch.Text());
+    QVERIFY(read);
+    QCOMPARE(int(read->Section()), section);
+    QCOMPARE(read->Text(), batch.Text());
+    // The items in the section's own layout, unknown members and all.
+    const QByteArray key = QByteArray::fromStdString(root->NameAt(0)->Value);
+    const QByteArray expected =
+        Written(*root).replace("\"" + key + "\" :", "\"kind\" : \"" + key + "\",\r\n\t\"items\" :");
+    QCOMPARE(QByteArray::fromStdString(batch.Text()), expected);
+    QCOMPARE(read->Count(), int(SectionItems(root.get(), TItemKind(section)).size()));
+}
+
+void TestItemBatch::foreignTextIsNoBatch_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("words") << QByteArray("Őrtorony");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("broken") << QByteArray(R"({"kind": "hats", "items": ["a")");
+    QTest::newRow("no kind") << QByteArray(R"({"items": ["a"]})");
+    QTest::newRow("unknown kind") << QByteArray(R"({"kind": "cars", "items": ["a"]})");
+    QTest::newRow("fixed set of vehicles") << QByteArray(R"({"kind": "vehicle", "items": {"V": {}}})");
+    QTest::newRow("kind in other case") << QByteArray(R"({"kind": "HATS", "items": ["a"]})");
+    QTest::newRow("no items") << QByteArray(R"({"kind": "hats", "items": []})");
+    QTest::newRow("buildings as a list") << QByteArray(R"({"kind": "buildings", "items": [{}]})");
+    QTest::newRow("teleport that is a number") << QByteArray(R"({"kind": "teleports", "items": [{}, 5]})");
+    QTest::newRow("hat that is an object") << QByteArray(R"({"kind": "hats", "items": [{}]})");
+    QTest::newRow("text after it") << QByteArray(R"({"kind": "hats", "items": ["a"]} and more)");
+}
+
+void TestItemBatch::foreignTextIsNoBatch()
+{
+    QFETCH(QByteArray, text);
+    QVERIFY(!TItemBatch::FromText(text.toStdString()));
+}
+
+void TestItemBatch::freeKeyCountsOnFromTheBase_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArrayList>("taken");
+    QTest::addColumn<QString>("free");
+    QTest::newRow("free as it is") << "Malom" << QByteArrayList{"Torony"} << "Malom";
+    QTest::newRow("first copy") << "Malom" << QByteArrayList{"malom"} << "Malom_2";
+    QTest::newRow("next free") << "Malom" << QByteArrayList{"malom", "malom_2", "malom_4"} << "Malom_3";
+    QTest::newRow("copy of a copy") << "Malom_2" << QByteArrayList{"malom", "malom_2"} << "Malom_3";
+    QTest::newRow("a name that only ends in _") << "Malom_" << QByteArrayList{"malom_"} << "Malom__2";
+    QTest::newRow("letters after _") << "Malom_b" << QByteArrayList{"malom_b"} << "Malom_b_2";
+}
+
+void TestItemBatch::freeKeyCountsOnFromTheBase()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArrayList, taken);
+    QFETCH(QString, free);
+    std::unordered_set<std::string> lowered;
+    for (const QByteArray &name : taken)
+        lowered.insert(name.toStdString());
+    QCOMPARE(QString::fromStdString(FreeKey(key.toStdString(), lowered)), free);
+}
+
+void TestItemBatch::shiftMovesEveryPointTheMapShows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QByteArray>("shifted");
+    QTest::newRow("own point") << int(TItemKind::TerrainM) << QByteArray(R"({"x": 1, "y": 5, "z": -2, "radius": 3})")
+                               << QByteArray(R"({"x": 17, "y": 5, "z": 14, "radius": 3})");
+    QTest::newRow("positions") << int(TItemKind::Building)
+                               << QByteArray(R"({"position": [{"x": 1, "z": 2}, {"y": 0}, 7], "x": 0})")
+                               << QByteArray(R"({"position": [{"x": 17, "z": 18}, {"y": 0}, 7], "x": 0})");
+    QTest::newRow("both ends") << int(TItemKind::Teleport)
+                               << QByteArray(R"({"from": {"x": 1, "z": 2}, "to": {"x": "a", "z": 0}, "radius": 1})")
+                               << QByteArray(R"({"from": {"x": 17, "z": 18}, "to": {"x": "a", "z": 16}, "radius": 1})");
+    QTest::newRow("wrong-typed positions") << int(TItemKind::Building) << QByteArray(R"({"position": {"x": 1}})")
+                                           << QByteArray(R"({"position": {"x": 1}})");
+    QTest::newRow("not on the map") << int(TItemKind::Vehicle) << QByteArray(R"({"x": 1})")
+                                    << QByteArray(R"({"x": 1})");
+}
+
+void TestItemBatch::shiftMovesEveryPointTheMapShows()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, item);
+    QFETCH(QByteArray, shifted);
+    const auto value = ParsedObject(item);
+    ShiftOnMap(TItemKind(kind), value.get(), 16, 16);
+    QCOMPARE(Written(*value), Written(*ParsedObject(shifted)));
+}
+
+QTEST_MAIN(TestItemBatch)
+#include "tst_itembatch.moc"

@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jsontestutil.h"
+#include "kvcore/document/itembatch.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "mainwindowfixture.h"
+#include "menuclick.h"
+#include "namedchild.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray WrittenJSON(const QByteArray &json)
+{
+    return Written(*ParsedObject(json));
+}
+
+void SetClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+class TestItemCopies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void duplicatePutsAMovedCopyRightAfterTheItem_data();
+    void duplicatePutsAMovedCopyRightAfterTheItem();
+    void nothingToCopyWhereNoItemCanBeAdded_data();
+    void nothingToCopyWhereNoItemCanBeAdded();
+    void copyPastesIntoAnotherGameFolder();
+    void pasteGoesToTheSectionOfItsKind();
+    void cutAndPasteMoveAnItem();
+    void textThatIsNoCopyPastesNothing_data();
+    void textThatIsNoCopyPastesNothing();
+    void textBoxesKeepTheirOwnClipboardKeys();
+
+private:
+    QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
+    void Select(const QString &path) const;
+    void PressOnTree(int key) const;
+    void Save() const { m_window->ExecuteAction(NamedAction(*m_window, "KVASave")); }
+    QUndoStack *History() const { return m_window->KVDocument().UndoStack(); }
+
+    std::unique_ptr<TEditorGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestItemCopies::initTestCase()
+{
+    InitApplication();
+}
+
+void TestItemCopies::init()
+{
+    m_folder = std::make_unique<TEditorGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+}
+
+void TestItemCopies::cleanup()
+{
+    DialogAnswerer answerer({QStringLiteral("Igen")});
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestItemCopies::Select(const QString &path) const
+{
+    ClickNode(*m_window, path);
+}
+
+void TestItemCopies::PressOnTree(int key) const
+{
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key(key), Qt::ControlModifier);
+}
+
+void TestItemCopies::duplicatePutsAMovedCopyRightAfterTheItem_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QByteArray>("copy");
+    QTest::newRow("building") << "Épületek/0"
+                              << "Őrtorony_2"
+                              << QByteArray(R"({"zone": "határ", "scalex": 1, "scaley": 1.5, "position": [
+                                   {"x": 836, "y": 14.5, "z": -744}, {"x": -774, "y": 22, "z": 826},
+                                   {"x": 776, "y": 9.25, "z": 806}, {"x": -814, "y": 31, "z": -754}],
+                                   "special": ["landmark", "nodestroy"]})");
+    QTest::newRow("teleport") << "Teleportok/0"
+                              << "Északi kapu"
+                              << QByteArray(R"({"name": "Északi kapu", "radius": 12, "visible_range": 150,
+                                   "from": {"x": 716, "y": 5, "z": -184}, "to": {"x": -634, "y": 5, "z": 556}})");
+    QTest::newRow("terrain modifier") << "Talajmódosítók/1"
+                                      << "Dűne"
+                                      << QByteArray(R"({"name": "Dűne", "radius": 140, "x": -704, "y": 18, "z": 316})");
+    QTest::newRow("camera") << "Kamerák/0"
+                            << "Tópart" << QByteArray(R"({"name": "Tópart", "x": -364, "y": 24, "z": -544,
+                                 "angleH": 0.78539816339744, "angleV": -0.26179938779914})");
+}
+
+void TestItemCopies::duplicatePutsAMovedCopyRightAfterTheItem()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, copy);
+    Select(path);
+    const int count = Node(path)->parent()->childCount();
+    PressOnTree(Qt::Key_D);
+
+    const QString copyPath = path.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/')
+                             + QString::number(path.section(QLatin1Char('/'), 1).toInt() + 1);
+    QTreeWidgetItem *copyNode = Node(copyPath);
+    QCOMPARE(copyNode->parent()->childCount(), count + 1);
+    QCOMPARE(copyNode->text(0), caption);
+    QCOMPARE(m_window->SelectedNode(), copyNode);
+    QCOMPARE(Written(*m_window->SelectedNode()->JSON), WrittenJSON(copy));
+    QCOMPARE(History()->count(), 1);
+    QCOMPARE(History()->undoText(), QStringLiteral("Elem megkettőzése"));
+}
+
+void TestItemCopies::nothingToCopyWhereNoItemCanBeAdded_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("section") << "Épületek";
+    QTest::newRow("fixed node") << "Játék";
+    QTest::newRow("vehicle") << "Járművek/0";
+    QTest::newRow("wheels") << "Járművek/0/0";
+}
+
+void TestItemCopies::nothingToCopyWhereNoItemCanBeAdded()
+{
+    QFETCH(QString, path);
+    Select(path);
+    const QStringList before = Captions(Node(QStringLiteral("Járművek")));
+    for (const int key : {Qt::Key_D, Qt::Key_C, Qt::Key_X})
+        PressOnTree(key);
+    // The tree's own copy of a caption is left as it is, but no items.
+    QVERIFY(!TItemBatch::FromText(ClipboardText().toStdString()));
+    QCOMPARE(History()->count(), 0);
+    QCOMPARE(Captions(Node(QStringLiteral("Járművek"))), before);
+    m_window->UpdateActions();
+    for (const char *name : {"KVADuplicateItem", "KVACopyItems", "KVACutItems"})
+        QVERIFY2(!NamedAction(*m_window, name)->isEnabled(), name);
+}
+
+void TestItemCopies::copyPastesIntoAnotherGameFolder()
+{
+    Select(QStringLiteral("Épületek/0"));
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Szerkesztés"), NamedAction(*m_window, "KVACopyItems")));
+    const QByteArray original = Written(*m_window->SelectedNode()->JSON);
+
+    // A second window on another game folder, whose building has the same key.
+    const QByteArray other = R"({"buildings": {"Malom": {"position": [{"x": 1}]}, "Őrtorony": {}}})";
+    {
+        TEditorGameFolder folder;
+        WriteDataFile(other);
+        std::unique_ptr<TKVFormMain> second = OpenMainWindow();
+        // The map shows sections the file lacks, as empty ones; then the
+        // file holds what undo must come back to.
+        second->MapControl()->grab();
+        second->ExecuteAction(NamedAction(*second, "KVASave"));
+        const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+        second->KVTreeView()->setCurrentItem(TreeNode(*second, QStringLiteral("Épületek/0")));
+        second->KVTreeView()->setFocus();
+        QTest::keyClick(second->KVTreeView(), Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(Captions(TreeNode(*second, QStringLiteral("Épületek"))),
+                 (QStringList{QStringLiteral("Malom"), QStringLiteral("Őrtorony_2"), QStringLiteral("Őrtorony")}));
+        QCOMPARE(second->SelectedNode(), TreeNode(*second, QStringLiteral("Épületek/1")));
+        // Pasted as copied: nothing moves between folders.
+        QCOMPARE(Written(*second->SelectedNode()->JSON), original);
+        QCOMPARE(second->KVDocument().UndoStack()->undoText(), QStringLiteral("Beillesztés"));
+
+        second->ExecuteAction(NamedAction(*second, "KVAUndo"));
+        second->ExecuteAction(NamedAction(*second, "KVASave"));
+        QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
+        DialogAnswerer answerer({QStringLiteral("Igen")});
+        second.reset();
+    }
+    // The first window is as it was.
+    QCOMPARE(History()->count(), 0);
+}
+
+void TestItemCopies::pasteGoesToTheSectionOfItsKind()
+{
+    Select(QStringLiteral("Teleportok/1"));
+    PressOnTree(Qt::Key_C);
+    const QStringList teleports = Captions(Node(QStringLiteral("Teleportok")));
+
+    // With a building selected, the teleport joins the teleports at their end.
+    Select(QStringLiteral("Épületek/2"));
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(Captions(Node(QStringLiteral("Teleportok"))), teleports + QStringList{teleports.at(1)});
+    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Teleportok/4")));
+
+    // With a teleport selected, right after it.
+    Select(QStringLiteral("Teleportok/0"));
+    NamedAction(*m_window, "KVAPasteItems")->trigger();
+    QCOMPARE(Captions(Node(QStringLiteral("Teleportok"))),
+             (QStringList{teleports.at(0), teleports.at(1)} + teleports.mid(1) + QStringList{teleports.at(1)}));
+    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Teleportok/1")));
+    QCOMPARE(History()->count(), 2);
+}
+
+void TestItemCopies::cutAndPasteMoveAnItem()
+{
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    const QStringList hats = Captions(Node(QStringLiteral("Fejfedők")));
+    Select(QStringLiteral("Fejfedők/0"));
+    PressOnTree(Qt::Key_X);
+    QCOMPARE(Captions(Node(QStringLiteral("Fejfedők"))), hats.mid(1));
+    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Fejfedők/0")));
+    QCOMPARE(History()->undoText(), QStringLiteral("Kivágás"));
+
+    Select(QStringLiteral("Fejfedők/4"));
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(Captions(Node(QStringLiteral("Fejfedők"))), hats.mid(1) + hats.mid(0, 1));
+
+    for (int step = 0; step < 2; ++step)
+        QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
+    Save();
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
+}
+
+void TestItemCopies::textThatIsNoCopyPastesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words") << "Őrtorony";
+    QTest::newRow("a data file") << QString::fromUtf8(DemoDocument());
+    QTest::newRow("vehicles") << R"({"kind" : "vehicle", "items" : {"Kocsi" : {}}})";
+    QTest::newRow("broken") << R"({"kind" : "hats", "items" : ["a")";
+}
+
+void TestItemCopies::textThatIsNoCopyPastesNothing()
+{
+    QFETCH(QString, text);
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    SetClipboard(text);
+    Select(QStringLiteral("Épületek/0"));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    PressOnTree(Qt::Key_V);
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
+    QCOMPARE(History()->count(), 0);
+    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Épületek/0")));
+    Save();
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
+}
+
+void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()
+{
+    Select(QStringLiteral("Épületek/0"));
+    const int buildings = Node(QStringLiteral("Épületek"))->childCount();
+    auto *name = static_cast<QLineEdit *>(PanelControl(*m_window, 200));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardText(), QStringLiteral("Őrtorony"));
+
+    SetClipboard(QStringLiteral("Malom"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("Malom"));
+    QCOMPARE(Node(QStringLiteral("Épületek"))->childCount(), buildings);
+    QCOMPARE(Node(QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Malom"));
+}
+
+QTEST_MAIN(TestItemCopies)
+#include "tst_itemcopies.moc"

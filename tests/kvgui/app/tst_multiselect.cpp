@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jsontestutil.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/common/kvtreeview.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "mainwindowfixture.h"
+#include "namedchild.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+// Three terrain modifiers and two buildings apart from each other, and a
+// camera: every item's own point is far from the others'.
+const QByteArray Scene = R"({"terrain_modifiers" : [{"name" : "A", "x" : -300, "y" : 0, "z" : -300, "radius" : 20},
+    {"name" : "B", "x" : 0, "y" : 0, "z" : 300, "radius" : 20}, {"name" : "C", "x" : 300, "y" : 0, "z" : 0, "radius" : 20}],
+    "buildings" : {"Ház" : {"position" : [{"x" : -500, "y" : 0, "z" : 500}]},
+                   "Malom" : {"position" : [{"x" : 500, "y" : 0, "z" : -500}]}},
+    "menubackgrounds" : [{"name" : "K", "x" : 600, "y" : 0, "z" : 600}]})";
+
+// "A B C" as a list of captions.
+QStringList Names(const char *names)
+{
+    return QString::fromUtf8(names).split(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestMultiSelect : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ctrlAndShiftSelectItemsOfOneSection();
+    void mapMarksEverySelectedItem();
+    void commandsTakeEverySelectedItem_data();
+    void commandsTakeEverySelectedItem();
+    void rightClickOnTheMapMovesThemAll();
+    void panelEditGoesIntoEverySelectedItem_data();
+    void panelEditGoesIntoEverySelectedItem();
+
+private:
+    QStringList SelectedCaptions() const;
+    TJSONObject *Modifier(int index) const;
+    QUndoStack *History() const { return m_window->KVDocument().UndoStack(); }
+
+    std::unique_ptr<TEditorGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestMultiSelect::initTestCase()
+{
+    InitApplication();
+}
+
+void TestMultiSelect::init()
+{
+    m_folder = std::make_unique<TEditorGameFolder>();
+    WriteDataFile(Scene);
+    m_window = OpenMainWindow();
+    m_window->KVTreeView()->expandAll();
+}
+
+void TestMultiSelect::cleanup()
+{
+    DialogAnswerer answerer({QStringLiteral("Igen")});
+    m_window.reset();
+    m_folder.reset();
+}
+
+QStringList TestMultiSelect::SelectedCaptions() const
+{
+    QStringList captions;
+    for (const TItemEntry &item : m_window->KVDocument().SelectedItems())
+        captions.append(QString::fromStdString(ItemCaption(item.Kind, item.Value, item.Key)));
+    return captions;
+}
+
+TJSONObject *TestMultiSelect::Modifier(int index) const
+{
+    return JSONCast<TJSONObject>(GetArr(m_window->Document(), "terrain_modifiers", false)->ItemAt(index));
+}
+
+void TestMultiSelect::ctrlAndShiftSelectItemsOfOneSection()
+{
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ShiftModifier);
+    QCOMPARE(SelectedCaptions(), Names("A B C"));
+    QCOMPARE(m_window->SelectedNode()->text(0), QStringLiteral("C"));
+
+    // Ctrl+click takes one out again; the panel shows one that stays.
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ControlModifier);
+    QCOMPARE(SelectedCaptions(), Names("A B"));
+    QVERIFY(SelectedCaptions().contains(m_window->SelectedNode()->text(0)));
+    QCOMPARE(static_cast<QLineEdit *>(PanelControl(*m_window, 200))->text(), m_window->SelectedNode()->text(0));
+
+    // An item of another section starts a selection of its own.
+    ClickNode(*m_window, QStringLiteral("Épületek/1"), Qt::ControlModifier);
+    QCOMPARE(SelectedCaptions(), Names("Malom"));
+    QCOMPARE(m_window->KVTreeView()->selectedItems(),
+             QList<QTreeWidgetItem *>{TreeNode(*m_window, QStringLiteral("Épületek/1"))});
+
+    // A plain click is one item again.
+    ClickNode(*m_window, QStringLiteral("Épületek/0"), Qt::ControlModifier);
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/1"));
+    QCOMPARE(SelectedCaptions(), Names("B"));
+    QCOMPARE(m_window->KVTreeView()->selectedItems().size(), 1);
+}
+
+void TestMultiSelect::mapMarksEverySelectedItem()
+{
+    TKVMapControl *map = m_window->MapControl();
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók"));
+    const QImage plain = map->grab().toImage();
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ControlModifier);
+    const QImage marked = map->grab().toImage();
+    for (const auto &[x, z, selected] : {std::tuple{-300, -300, true}, {0, 300, false}, {300, 0, true}}) {
+        const QPoint pixel = map->WorldToScreen({double(x), double(z)});
+        QVERIFY2((marked.pixel(pixel) != plain.pixel(pixel)) == selected, qPrintable(QString::number(x)));
+    }
+}
+
+void TestMultiSelect::commandsTakeEverySelectedItem_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("modifiers"); // the section's captions afterwards
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("delete") << "KVARemoveItem" << Names("B") << Names("B");
+    QTest::newRow("duplicate") << "KVADuplicateItem" << Names("A B C A C") << Names("A C");
+    QTest::newRow("cut") << "KVACutItems" << Names("B") << Names("B");
+}
+
+void TestMultiSelect::commandsTakeEverySelectedItem()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, modifiers);
+    QFETCH(QStringList, selected);
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ControlModifier);
+    // The popup on a selected node acts on all of them.
+    const QPoint pos =
+        m_window->KVTreeView()->visualItemRect(TreeNode(*m_window, QStringLiteral("Talajmódosítók/0"))).center();
+    QTest::mouseClick(m_window->KVTreeView()->viewport(), Qt::RightButton, {}, pos);
+    QCOMPARE(SelectedCaptions().size(), 2);
+    m_window->ExecuteAction(NamedAction(*m_window, action.toLatin1().constData()));
+
+    QCOMPARE(Captions(TreeNode(*m_window, QStringLiteral("Talajmódosítók"))), modifiers);
+    QCOMPARE(SelectedCaptions(), selected);
+    QCOMPARE(History()->count(), 1);
+    History()->undo();
+    QCOMPARE(Captions(TreeNode(*m_window, QStringLiteral("Talajmódosítók"))), Names("A B C"));
+}
+
+void TestMultiSelect::rightClickOnTheMapMovesThemAll()
+{
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
+    ClickNode(*m_window, QStringLiteral("Talajmódosítók/1"), Qt::ControlModifier);
+    TKVMapControl *map = m_window->MapControl();
+    map->resize(map->width() & ~1, map->height() & ~1);
+    map->SetZoom(1);
+    map->SetViewCenter(0, 40);
+    map->SetViewCenter(1, 250);
+    // B, the current one, goes 40 up and 50 to the right; A keeps its offset.
+    QTest::mouseClick(map, Qt::RightButton, {}, map->WorldToScreen({40, 250}));
+    QCOMPARE(GetNum(Modifier(1), "x", 0), 40.0);
+    QCOMPARE(GetNum(Modifier(1), "z", 0), 250.0);
+    QCOMPARE(GetNum(Modifier(0), "x", 0), -260.0);
+    QCOMPARE(GetNum(Modifier(0), "z", 0), -350.0);
+    QCOMPARE(GetNum(Modifier(2), "x", 0), 300.0);
+    QCOMPARE(History()->count(), 1);
+}
+
+void TestMultiSelect::panelEditGoesIntoEverySelectedItem_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("captions"); // the section's captions afterwards
+    QTest::newRow("radius") << "Talajmódosítók" << 105 << "77" << Names("A B C");
+    QTest::newRow("name") << "Talajmódosítók" << 200 << "D" << Names("D B D");
+    // Keys tell buildings apart: a key stays the current building's own.
+    QTest::newRow("key") << "Épületek" << 200 << "Gat" << Names("Ház Gat");
+}
+
+void TestMultiSelect::panelEditGoesIntoEverySelectedItem()
+{
+    QFETCH(QString, section);
+    QFETCH(int, tag);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, captions);
+    ClickNode(*m_window, section + QStringLiteral("/0"));
+    const int last = TreeNode(*m_window, section)->childCount() - 1;
+    ClickNode(*m_window, section + QLatin1Char('/') + QString::number(last), Qt::ControlModifier);
+    const QByteArray before = Written(*m_window->Document());
+    QWidget *editor = PanelControl(*m_window, tag);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, typed);
+
+    QCOMPARE(Captions(TreeNode(*m_window, section)), captions);
+    if (tag == 105) {
+        QCOMPARE(GetNum(Modifier(0), "radius", 0), 77.0);
+        QCOMPARE(GetNum(Modifier(1), "radius", 0), 20.0);
+        QCOMPARE(GetNum(Modifier(2), "radius", 0), 77.0);
+    }
+    // Typing is one step, which takes back every item's value.
+    QCOMPARE(History()->count(), 1);
+    m_window->KVTreeView()->setFocus();
+    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Written(*m_window->Document()), before);
+}
+
+QTEST_MAIN(TestMultiSelect)
+#include "tst_multiselect.moc"

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/coords/kvformcoords.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "mainwindowfixture.h"
+#include "menuclick.h"
+#include "namedchild.h"
+
+#include <QSplitter>
+#include <QTest>
+
+class TestWindowLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aNewWindowComesBackAsTheLastWasLeft();
+    void whatNoLongerFitsTheDocumentIsLeftOut();
+    void reloadKeepsOpenSectionsAndTheSelection_data();
+    void reloadKeepsOpenSectionsAndTheSelection();
+    void defaultLayoutPutsEverythingBack();
+
+private:
+    // Closes the window as the user does, answering its question.
+    void CloseWindow();
+    void ArrangeWindow();
+    QSplitter *Splitter() const { return NamedChild<QSplitter>(*m_window, "KVSplitter"); }
+    bool IsExpanded(const QString &path) const { return TreeNode(*m_window, path)->isExpanded(); }
+
+    std::unique_ptr<TEditorGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestWindowLayout::initTestCase()
+{
+    InitApplication();
+}
+
+void TestWindowLayout::init()
+{
+    m_folder = std::make_unique<TEditorGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    m_window = OpenMainWindow();
+}
+
+void TestWindowLayout::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestWindowLayout::CloseWindow()
+{
+    DialogAnswerer answerer({QStringLiteral("Igen")});
+    QVERIFY(m_window->close());
+    m_window.reset();
+}
+
+// A layout unlike the first one in every part that is kept.
+void TestWindowLayout::ArrangeWindow()
+{
+    m_window->resize(900, 640);
+    Splitter()->setSizes({250, 450, 200});
+    TKVMapControl *map = m_window->MapControl();
+    map->SetZoom(2);
+    map->SetViewCenter(0, 120);
+    map->SetViewCenter(1, -80);
+    TreeNode(*m_window, QStringLiteral("Teleportok"))->setExpanded(true);
+    TreeNode(*m_window, QStringLiteral("Játék"))->setExpanded(false);
+    ClickNode(*m_window, QStringLiteral("Épületek/2"));
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, "KVAShowMenuCameras")));
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, "KVAShowNames")));
+}
+
+void TestWindowLayout::aNewWindowComesBackAsTheLastWasLeft()
+{
+    ArrangeWindow();
+    m_window->ExecuteAction(NamedAction(*m_window, "KVACoords"));
+    m_window->CoordsForm()->move(m_window->geometry().topLeft() + QPoint(30, 40));
+    const QPoint coordsPlace = m_window->CoordsForm()->pos();
+    const QList<int> splitter = Splitter()->sizes();
+    CloseWindow();
+
+    m_window = OpenMainWindow();
+    QCOMPARE(m_window->size(), QSize(900, 640));
+    QCOMPARE(Splitter()->sizes(), splitter);
+    QCOMPARE(m_window->MapControl()->Zoom(), 2.0);
+    QCOMPARE(m_window->MapControl()->ViewCenter(0), 120.0);
+    QCOMPARE(m_window->MapControl()->ViewCenter(1), -80.0);
+    QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
+    QVERIFY(IsExpanded(QStringLiteral("Épületek")));
+    QVERIFY(!IsExpanded(QStringLiteral("Játék")));
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Épületek/2")));
+    QVERIFY(!NamedAction(*m_window, "KVAShowMenuCameras")->isChecked());
+    QVERIFY(!m_window->MapControl()->Layers().Shows(TItemKind::MenuCamera));
+    QVERIFY(m_window->MapControl()->Layers().Names);
+    m_window->ExecuteAction(NamedAction(*m_window, "KVACoords"));
+    QCOMPARE(m_window->CoordsForm()->pos(), coordsPlace);
+}
+
+void TestWindowLayout::whatNoLongerFitsTheDocumentIsLeftOut()
+{
+    ArrangeWindow();
+    CloseWindow();
+    // The selected building is gone from the file meanwhile.
+    WriteDataFile(R"({"buildings" : {"Malom" : {"position" : [{}]}}})");
+    m_window = OpenMainWindow();
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Játék")));
+    QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
+    QCOMPARE(m_window->size(), QSize(900, 640));
+}
+
+void TestWindowLayout::reloadKeepsOpenSectionsAndTheSelection_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("afterwards"); // empty: nothing selected
+    QTest::newRow("building by its key") << "Épületek/2"
+                                         << "Épületek/1";
+    QTest::newRow("teleport by its place") << "Teleportok/1"
+                                           << "Teleportok/1";
+    QTest::newRow("item that is gone") << "Teleportok/3" << QString();
+    QTest::newRow("fixed node") << "Köd"
+                                << "Köd";
+}
+
+void TestWindowLayout::reloadKeepsOpenSectionsAndTheSelection()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, afterwards);
+    TreeNode(*m_window, QStringLiteral("Épületek"))->setExpanded(true);
+    TreeNode(*m_window, QStringLiteral("Teleportok"))->setExpanded(true);
+    ClickNode(*m_window, selected);
+    // Another program takes out the first building and the last teleport.
+    QByteArray changed = DemoDocument();
+    const qsizetype tower = changed.indexOf("\t\t\"\xD5rtorony\"");
+    changed.remove(tower, changed.indexOf("\t\t\"Kov\xE1") - tower);
+    const qsizetype mine = changed.lastIndexOf("\t\t{", changed.indexOf("B\xE1nya m\xE9lye"));
+    changed.remove(mine - 3, changed.indexOf("\t]", mine) - mine + 3);
+    changed.insert(mine - 3, "\r\n");
+    WriteFile(TKVFormMain::DocumentFileName, changed);
+
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), 6);
+    QCOMPARE(TreeNode(*m_window, QStringLiteral("Teleportok"))->childCount(), 3);
+    QVERIFY(IsExpanded(QStringLiteral("Épületek")));
+    QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
+    QCOMPARE(m_window->SelectedNode(), afterwards.isEmpty() ? nullptr : TreeNode(*m_window, afterwards));
+}
+
+void TestWindowLayout::defaultLayoutPutsEverythingBack()
+{
+    const QSize size = m_window->size();
+    const QList<int> splitter = Splitter()->sizes();
+    const double zoom = m_window->MapControl()->Zoom();
+    ArrangeWindow();
+    QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, "KVADefaultLayout")));
+    QCOMPARE(m_window->size(), size);
+    QCOMPARE(Splitter()->sizes(), splitter);
+    QCOMPARE(m_window->MapControl()->Zoom(), zoom);
+    QCOMPARE(m_window->MapControl()->ViewCenter(0), 0.0);
+    QCOMPARE(m_window->MapControl()->Layers(), TMapLayers());
+    QVERIFY(NamedAction(*m_window, "KVAShowMenuCameras")->isChecked());
+    QVERIFY(!NamedAction(*m_window, "KVAShowNames")->isChecked());
+    QVERIFY(IsExpanded(QStringLiteral("Játék")));
+    QVERIFY(!IsExpanded(QStringLiteral("Teleportok")));
+    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Játék")));
+}
+
+QTEST_MAIN(TestWindowLayout)
+#include "tst_windowlayout.moc"

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvformmain.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "mainwindowfixture.h"
+#include "menuclick.h"
+#include "namedchild.h"
+
+#include <QTest>
+
+namespace {
+
+// One item of each map kind, far apart.
+const QByteArray Scene = R"({"terrain_modifiers" : [{"name" : "Gödör", "x" : 0, "y" : 0, "z" : 0, "radius" : 5}],
+    "menubackgrounds" : [{"name" : "Kilátás", "x" : 0, "y" : 0, "z" : 200}],
+    "teleports" : [{"name" : "Kapu", "from" : {"x" : 200, "y" : 0, "z" : 0}, "to" : {"x" : 200, "y" : 0, "z" : -200}}],
+    "buildings" : {"Malom" : {"position" : [{"x" : -200, "y" : 0, "z" : 0}]}}})";
+
+} // namespace
+
+class TestMapLayers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hiddenKindIsNeitherDrawnNorHit_data();
+    void hiddenKindIsNeitherDrawnNorHit();
+    void namesStandBesideTheMarkers();
+    void worldSquareHasABorder();
+
+private:
+    QImage Frame() const { return m_window->MapControl()->grab().toImage(); }
+    // Moves the pointer onto the point and clicks it; the caption selected.
+    QString ClickOn(TWorldPoint point) const;
+    bool Toggle(const char *entry) const;
+
+    std::unique_ptr<TEditorGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};
+
+void TestMapLayers::initTestCase()
+{
+    InitApplication();
+}
+
+void TestMapLayers::init()
+{
+    m_folder = std::make_unique<TEditorGameFolder>();
+    WriteDataFile(Scene);
+    m_window = OpenMainWindow();
+    TKVMapControl *map = m_window->MapControl();
+    map->resize(map->width() & ~1, map->height() & ~1);
+    map->SetZoom(1);
+    map->SetViewCenter(0, 0);
+    map->SetViewCenter(1, 0);
+}
+
+void TestMapLayers::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+QString TestMapLayers::ClickOn(TWorldPoint point) const
+{
+    TKVMapControl *map = m_window->MapControl();
+    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::Light));
+    QTest::mouseMove(map, map->WorldToScreen(point));
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->WorldToScreen(point));
+    return m_window->SelectedNode() ? m_window->SelectedNode()->text(0) : QString();
+}
+
+bool TestMapLayers::Toggle(const char *entry) const
+{
+    return ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, entry));
+}
+
+void TestMapLayers::hiddenKindIsNeitherDrawnNorHit_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("terrain modifiers") << QByteArray("KVAShowTerrainModifiers") << QPointF(0, 0) << "Gödör";
+    QTest::newRow("menu cameras") << QByteArray("KVAShowMenuCameras") << QPointF(0, 200) << "Kilátás";
+    QTest::newRow("teleports") << QByteArray("KVAShowTeleports") << QPointF(200, -200) << "Kapu";
+    QTest::newRow("buildings") << QByteArray("KVAShowBuildings") << QPointF(-200, 0) << "Malom";
+}
+
+void TestMapLayers::hiddenKindIsNeitherDrawnNorHit()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QPointF, point);
+    QFETCH(QString, caption);
+    const TWorldPoint at{point.x(), point.y()};
+    TKVMapControl *map = m_window->MapControl();
+    QCOMPARE(ClickOn(at), caption);
+    QCOMPARE(map->toolTip(), caption);
+    const QImage shown = Frame();
+
+    QVERIFY(Toggle(entry.constData()));
+    QVERIFY(!NamedAction(*m_window, entry.constData())->isChecked());
+    QCOMPARE(ClickOn(at), QString());
+    QCOMPARE(map->toolTip(), QString());
+    const QPoint pixel = map->WorldToScreen(at);
+    QVERIFY(Frame().pixel(pixel) != shown.pixel(pixel));
+    QCOMPARE(Frame().pixelColor(pixel), ClassicStandInColor);
+
+    QVERIFY(Toggle(entry.constData()));
+    QCOMPARE(ClickOn(at), caption);
+}
+
+void TestMapLayers::namesStandBesideTheMarkers()
+{
+    TKVMapControl *map = m_window->MapControl();
+    const QPoint building = map->WorldToScreen({-200, 0});
+    // Right of the marker, where the caption goes.
+    const QRect beside(building + QPoint(10, -6), QSize(30, 12));
+    const auto inked = [&beside](const QImage &frame) {
+        int count = 0;
+        for (int y = beside.top(); y <= beside.bottom(); ++y)
+            for (int x = beside.left(); x <= beside.right(); ++x)
+                count += frame.pixelColor(x, y) != ClassicStandInColor;
+        return count;
+    };
+    QCOMPARE(inked(Frame()), 0);
+    QVERIFY(Toggle("KVAShowNames"));
+    QVERIFY(inked(Frame()) > 10);
+    // A hidden kind shows no caption either.
+    QVERIFY(Toggle("KVAShowBuildings"));
+    QCOMPARE(inked(Frame()), 0);
+}
+
+void TestMapLayers::worldSquareHasABorder()
+{
+    TKVMapControl *map = m_window->MapControl();
+    map->SetViewCenter(0, 1000);
+    const QImage frame = Frame();
+    // The top edge, where world x is 1024, between two stretches of terrain.
+    const QPoint edge = map->WorldToScreen({1024, 0});
+    QVERIFY(frame.rect().contains(edge - QPoint(0, 6)));
+    QVERIFY(frame.pixelColor(edge) != ClassicStandInColor);
+    QCOMPARE(frame.pixelColor(edge + QPoint(0, 6)), ClassicStandInColor);
+    QCOMPARE(frame.pixelColor(edge - QPoint(0, 6)), ClassicStandInColor);
+}
+
+QTEST_MAIN(TestMapLayers)
+#include "tst_maplayers.moc"
