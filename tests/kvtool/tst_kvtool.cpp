@@ -29,12 +29,23 @@ struct Run
     QByteArray err;
 };
 
+// What a console program wrote, in lines ending in '\n': on Windows its
+// text ends each line in "\r\n".
+QByteArray ConsoleText(QByteArray written)
+{
+#ifdef Q_OS_WIN
+    written.replace("\r\n", "\n");
+#endif
+    return written;
+}
+
 Run RunKvtool(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
+            ConsoleText(process.readAllStandardError())};
 }
 
 // As RunKvtool, with this process's event loop running meanwhile for the web
@@ -47,7 +58,8 @@ Run RunKvtoolServing(const QStringList &arguments)
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     loop.exec();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
+            ConsoleText(process.readAllStandardError())};
 }
 
 QByteArray DemoSha1(const char *path)
@@ -207,6 +219,9 @@ void TestKvtool::formatLeavesBrokenFileAlone()
 
 void TestKvtool::checkRefusesSpecialFiles()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO to put in a file's place");
+#else
     QFETCH(QString, kind);
     const QString path = m_dir->filePath(QStringLiteral("stuff.json"));
     std::optional<TFifoFile> fifo;
@@ -215,6 +230,7 @@ void TestKvtool::checkRefusesSpecialFiles()
     QCOMPARE(run.out, QStringLiteral("Unable to open file \"%1\"\n").arg(path).toUtf8());
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!fifo || !fifo->ReaderWasStuck());
+#endif
 }
 
 void TestKvtool::lintListsFindings()
@@ -415,12 +431,17 @@ void TestKvtool::packReportsWhatStoppedIt()
 void TestKvtool::packStoppedBySignalLeavesNothing_data()
 {
     QTest::addColumn<int>("signal");
+#ifndef Q_OS_WIN
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+#endif
 }
 
 void TestKvtool::packStoppedBySignalLeavesNothing()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no signal to send one process; Ctrl+C goes to a whole console");
+#else
     QFETCH(int, signal);
     // Large enough that the archive is still being written when the signal comes.
     QByteArray noise(32 * 1024 * 1024, '\0');
@@ -440,6 +461,7 @@ void TestKvtool::packStoppedBySignalLeavesNothing()
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestKvtool)

@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/json/jsoncodepage.h"
 
-#include <QtGlobal>
-
 #include <array>
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
 
 #include <iconv.h>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -158,13 +152,10 @@ Converter &Utf8ToAnsiConverter()
 
 } // namespace
 
+// Linux has no system ANSI code page: the game's Hungarian one stands for it.
 std::string AnsiCodePageName()
 {
-#ifdef Q_OS_WIN
-    return "CP" + std::to_string(GetACP());
-#else
     return "CP1250";
-#endif
 }
 
 std::string AnsiToUtf8(std::string_view ansi)

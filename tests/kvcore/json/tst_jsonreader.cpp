@@ -256,9 +256,15 @@ void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem_data()
     QTest::newRow("Hungarian letters") << QByteArray("\xD5\xF5\xDB\xFB\xC1\xE1") << QStringLiteral(u"ŐőŰűÁá");
     QTest::newRow("the low half of the upper bytes") << QByteArray("\x80\x8A\x9A\xA7") << QStringLiteral(u"€Šš§");
     QTest::newRow("the last byte") << QByteArray("a\xFF") << QStringLiteral(u"a\u02D9");
+    // Windows decodes such a byte as the control character of its number; iconv has nothing for it.
+#ifdef Q_OS_WIN
+    const QString withoutCharacter = QStringLiteral(u"a\u0081b\u0098");
+#else
+    const QString withoutCharacter = QStringLiteral("a?b?");
+#endif
     QTest::newRow("a byte without a character") << QByteArray("a\x81"
                                                               "b\x98")
-                                                << QStringLiteral("a?b?");
+                                                << withoutCharacter;
 }
 
 void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem()

@@ -326,6 +326,9 @@ void TestKVFormMain::specialFilesDoNotBlock_data()
 
 void TestKVFormMain::specialFilesDoNotBlock()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO to put in a file's place");
+#else
     QFETCH(QString, fileName);
     QFETCH(QStringList, messages);
     // Without the ready-made picture, or with a FIFO in its place, the terrain is generated.
@@ -343,6 +346,7 @@ void TestKVFormMain::specialFilesDoNotBlock()
     QCOMPARE(shown, messages);
     QVERIFY(!fifo.ReaderWasStuck());
     QCOMPARE(window->MapImage().size(), QSize(410, 410));
+#endif
 }
 
 void TestKVFormMain::demoFileSavesBackByteForByte()
