@@ -398,8 +398,11 @@ void TestKvtool::packPacksTheChangedFiles()
     QCOMPARE(entries.at(0).Content, FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json")));
     QCOMPARE(entries.at(1).Name, QByteArray("mod.nfo"));
     QVERIFY(entries.at(1).Content.endsWith("     New files: 0\r\n     Modified files: 1\r\n"));
+    // The second reader, Info-ZIP's unzip, is a program of the Linux side only.
+#ifndef Q_OS_WIN
     QByteArray unzipSays;
     QVERIFY2(UnzipTestPasses(out, &unzipSays), unzipSays.constData());
+#endif
 }
 
 void TestKvtool::packReportsWhatStoppedIt_data()

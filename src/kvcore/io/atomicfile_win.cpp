@@ -8,10 +8,7 @@
 #include <QRandomGenerator>
 
 #include <string>
-#include <utility>
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 // Names are kept as UTF-8 and handed to the system as wide strings: the ANSI
@@ -23,32 +20,33 @@ std::wstring WidePath(const QByteArray &utf8)
     return QDir::toNativeSeparators(QString::fromUtf8(utf8)).toStdWString();
 }
 
-HANDLE SystemHandle(int handle)
+// Windows keeps a file that is open from being renamed over, and the
+// caller may write the temporary file by name (libzip renames a file of its
+// own over it): no handle stays open between calls.
+HANDLE OpenByName(const QByteArray &name, DWORD disposition)
 {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    return CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-
-// Whoever writes the temporary file by name (libzip renames its own file
-// over it) may replace or remove it while it is open here, as on POSIX.
-constexpr DWORD AnyoneMay = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The template's trailing "XXXXXX" made unique: a file of that name is
 // created, never opened, so that nobody else's file is written.
-int CreateUnique(QByteArray &name)
+bool CreateUnique(QByteArray &name)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const qsizetype start = name.size() - 6;
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (qsizetype i = start; i < name.size(); ++i)
             name[i] = Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))];
-        const HANDLE handle = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, AnyoneMay, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE)
-            return _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        const HANDLE handle = OpenByName(name, CREATE_NEW);
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+            return true;
+        }
         if (GetLastError() != ERROR_FILE_EXISTS)
-            return -1;
+            return false;
     }
-    return -1;
+    return false;
 }
 
 } // namespace
@@ -64,28 +62,33 @@ TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTe
         && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         Fail("Unable to create file", ERROR_ACCESS_DENIED);
     m_temporary = temporaryTemplate(fileName).toUtf8();
-    m_handle = CreateUnique(m_temporary);
-    if (m_handle < 0)
+    if (!CreateUnique(m_temporary))
         Fail("Unable to create file", static_cast<int>(GetLastError()));
 }
 
 TAtomicFile::~TAtomicFile()
 {
-    if (m_handle >= 0)
-        _close(m_handle);
     if (!m_committed)
         DeleteFileW(WidePath(m_temporary).c_str());
 }
 
 void TAtomicFile::Write(std::string_view bytes)
 {
+    const HANDLE handle = OpenByName(m_temporary, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        Fail("Unable to write file", static_cast<int>(GetLastError()));
+    SetFilePointer(handle, 0, nullptr, FILE_END);
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > 1u << 30 ? 1u << 30 : static_cast<DWORD>(bytes.size());
         DWORD written = 0;
-        if (!WriteFile(SystemHandle(m_handle), bytes.data(), chunk, &written, nullptr))
-            Fail("Unable to write file", static_cast<int>(GetLastError()));
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            ::CloseHandle(handle);
+            Fail("Unable to write file", static_cast<int>(error));
+        }
         bytes.remove_prefix(written);
     }
+    ::CloseHandle(handle);
 }
 
 QString TAtomicFile::TemporaryName() const
@@ -98,28 +101,20 @@ void TAtomicFile::Fail(const char *what, int error) const
     throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + WindowsErrorText(error));
 }
 
-void TAtomicFile::CloseHandle()
-{
-    _close(std::exchange(m_handle, -1));
-}
-
 // The bytes are forced out before the rename makes them the file, so that a
 // crash right after it cannot leave an empty file behind. By name, because
 // whoever wrote the file by name may have put another one in its place.
 void TAtomicFile::Commit()
 {
-    if (m_handle >= 0)
-        CloseHandle();
-    const std::wstring temporary = WidePath(m_temporary);
-    const HANDLE written = CreateFileW(temporary.c_str(), GENERIC_WRITE, AnyoneMay, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE written = OpenByName(m_temporary, OPEN_EXISTING);
     if (written == INVALID_HANDLE_VALUE)
         Fail("Unable to write file", static_cast<int>(GetLastError()));
     const DWORD synced = FlushFileBuffers(written) ? ERROR_SUCCESS : GetLastError();
     ::CloseHandle(written);
     if (synced != ERROR_SUCCESS)
         Fail("Unable to write file", static_cast<int>(synced));
-    if (!MoveFileExW(temporary.c_str(), WidePath(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(WidePath(m_temporary).c_str(), WidePath(m_target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         Fail("Unable to write file", static_cast<int>(GetLastError()));
     m_committed = true;
 }

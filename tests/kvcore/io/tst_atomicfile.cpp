@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 
 // The replacement of a file through the system's own calls, on each system:
@@ -69,8 +70,10 @@ void TestAtomicFile::replaces()
         QVERIFY(file.TemporaryName().startsWith(m_folder + QLatin1Char('/')));
         QVERIFY(QFile::exists(file.TemporaryName()));
         if (byName) {
-            QVERIFY(QFile::remove(file.TemporaryName()));
-            WriteFile(file.TemporaryName(), "new");
+            // As libzip does: a file of its own, renamed over the temporary one.
+            const QString other = m_folder + QStringLiteral("/other.tmp");
+            WriteFile(other, "new");
+            std::filesystem::rename(other.toStdU16String(), file.TemporaryName().toStdU16String());
         } else {
             file.Write("ne");
             file.Write("w");
