@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvtool/commandline.h"
 #include "kvtool/commands.h"
+#include "kvtool/inputfile.h"
+#include "kvtool/output.h"
+#include "kvtool/outputtarget.h"
 
 #include "kvcore/document/documentcheck.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
 #include <QCommandLineParser>
-#include <QTextStream>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -21,8 +25,9 @@ struct JsonFileOptions
     bool utf8 = false;
 };
 
-std::optional<JsonFileOptions> ParseJsonFileOptions(const QString &command, const QStringList &arguments,
-                                                    bool withOutput)
+// The options, or the exit code when the command ends here.
+std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, const QStringList &arguments,
+                                                        bool withOutput)
 {
     QCommandLineParser parser;
     const QCommandLineOption utf8Option(QStringLiteral("utf8"),
@@ -32,69 +37,74 @@ std::optional<JsonFileOptions> ParseJsonFileOptions(const QString &command, cons
     parser.addOption(utf8Option);
     if (withOutput)
         parser.addOption(outputOption);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The JSON file."));
-    if (!parser.parse(QStringList{command} + arguments) || parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "usage: kvtool %s FILE%s [--utf8]\n", qPrintable(command), withOutput ? " [-o OUT]" : "");
-        return std::nullopt;
-    }
+    if (const std::optional<int> exitCode = ParseArguments(parser, command, arguments, {QStringLiteral("FILE")}))
+        return *exitCode;
     JsonFileOptions options;
     options.file = parser.positionalArguments().constFirst();
     options.output = withOutput && parser.isSet(outputOption) ? parser.value(outputOption) : options.file;
     options.utf8 = parser.isSet(utf8Option);
+    // Standard input cannot be written back.
+    if (withOutput && options.output == QStringLiteral("-") && !parser.isSet(outputOption))
+        return UsageError(command, QStringLiteral("-o OUT is needed when FILE is -"));
     return options;
 }
 
 // Reads the file as the editor reads the data file. Text after the root
-// object, which the reader passes over, fails too: a script would take the
-// file for sound, and the editor's next save would drop that text.
-void LoadWhole(TJSONObject &document, const QString &fileName)
+// object and \u escapes, which the reader passes over, fail too: a script
+// would take the file for sound, and the editor's next save would drop them.
+void LoadWhole(TJSONObject &document, const JsonFileOptions &options)
 {
-    if (const std::optional<int> line = document.LoadFromFile(fileName))
-        throw EJSONException(JSONMessages::TextAfterEnd(*line));
+    // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
+    const TJSONCodePageScope conversion(!options.utf8);
+    const TJSONReadNotes notes = LoadInput(document, options.file);
+    if (notes.TextAfterEndLine)
+        throw EJSONException(JSONMessages::TextAfterEnd(*notes.TextAfterEndLine));
+    if (notes.DroppedEscapeLine)
+        throw EJSONException(JSONMessages::DroppedEscape(*notes.DroppedEscapeLine));
 }
 
 // Reads the one FILE as the editor reads the data file and hands it to use;
-// when it does not read, prints the reader's message on stdout instead.
+// when it does not read, says why instead.
 int WithDocument(const QString &command, const QStringList &arguments,
-                 const std::function<int(const TJSONObject &)> &use)
+                 const std::function<int(const JsonFileOptions &, const TJSONObject &)> &use)
 {
-    const auto options = ParseJsonFileOptions(command, arguments, false);
-    if (!options)
-        return ExitUsage;
+    const auto parsed = ParseJsonFileOptions(command, arguments, false);
+    if (const int *exitCode = std::get_if<int>(&parsed))
+        return *exitCode;
+    const auto &options = std::get<JsonFileOptions>(parsed);
     TJSONObject document(nullptr);
     try {
-        // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
-        const TJSONCodePageScope conversion(!options->utf8);
-        LoadWhole(document, options->file);
+        LoadWhole(document, options);
     } catch (const std::exception &error) {
-        std::printf("%s\n", error.what());
+        PrintFailure(options.file.toStdString(), error);
         return ExitFailure;
     }
-    return use(document);
+    return use(options, document);
 }
 
 } // namespace
 
 int RunCheck(const QStringList &arguments)
 {
-    return WithDocument(QStringLiteral("check"), arguments, [](const TJSONObject &) {
-        std::printf("OK\n");
+    return WithDocument(QStringLiteral("check"), arguments, [](const JsonFileOptions &, const TJSONObject &) {
+        PrintReport("OK");
         return ExitOk;
     });
 }
 
 int RunFormat(const QStringList &arguments)
 {
-    const auto options = ParseJsonFileOptions(QStringLiteral("format"), arguments, true);
-    if (!options)
-        return ExitUsage;
+    const auto parsed = ParseJsonFileOptions(QStringLiteral("format"), arguments, true);
+    if (const int *exitCode = std::get_if<int>(&parsed))
+        return *exitCode;
+    const auto &options = std::get<JsonFileOptions>(parsed);
     TJSONObject document(nullptr);
     try {
-        const TJSONCodePageScope conversion(!options->utf8);
-        LoadWhole(document, options->file);
-        document.SaveToFile(options->output);
+        LoadWhole(document, options);
+        const TJSONCodePageScope conversion(!options.utf8);
+        WriteOutput(options.output, WriteJSON(document));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        PrintFailure(options.file.toStdString(), error);
         return ExitFailure;
     }
     return ExitOk;
@@ -102,12 +112,16 @@ int RunFormat(const QStringList &arguments)
 
 int RunLint(const QStringList &arguments)
 {
-    return WithDocument(QStringLiteral("lint"), arguments, [](const TJSONObject &document) {
-        bool failed = false;
-        for (const TCheckFinding &finding : CheckDocument(document)) {
-            std::printf("%s: %s: %s\n", finding.Place.c_str(), SeverityText(finding.Severity), finding.Message.c_str());
-            failed = failed || finding.Severity == TCheckSeverity::Error;
-        }
-        return failed ? ExitFailure : ExitOk;
-    });
+    return WithDocument(QStringLiteral("lint"), arguments,
+                        [](const JsonFileOptions &options, const TJSONObject &document) {
+                            // The document's values keep no place in the text: a finding names the file and the item.
+                            const std::string file = options.file.toStdString();
+                            bool failed = false;
+                            for (const TCheckFinding &finding : CheckDocument(document)) {
+                                PrintReport(file + ": " + finding.Place + ": " + SeverityText(finding.Severity) + ": "
+                                            + finding.Message);
+                                failed = failed || finding.Severity == TCheckSeverity::Error;
+                            }
+                            return failed ? ExitFailure : ExitOk;
+                        });
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvtool/commandline.h"
 #include "kvtool/commands.h"
+#include "kvtool/output.h"
 
 #include "kvtool/stopsignals.h"
 
@@ -13,23 +15,35 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// The run without a window: statuses go to stderr, the messages that the
-// window would show to stdout.
+// The run without a window: statuses go to stderr. The message that the
+// window would show ends the run: on stdout when it names the archive made,
+// which is what a script reads, on stderr when it says why none was.
 class TConsoleHandOvers : public TModPackerHandOvers
 {
 public:
-    void SetStatus(const QString &text) override { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
-    void ShowError(const QString &text) override { std::printf("%s\n", qUtf8Printable(text)); }
-    void Close() override { std::fflush(stdout); }
+    void SetStatus(const QString &text) override { PrintDiagnostic(text.toStdString()); }
+    void ShowError(const QString &text) override { m_messages.append(text); }
+    void Close() override { std::fflush(stderr); }
+
+    void PrintMessages(bool packed) const
+    {
+        for (const QString &message : m_messages)
+            packed ? PrintReport(message.toStdString()) : PrintDiagnostic(message.toStdString());
+    }
+
+private:
+    QStringList m_messages;
 };
 
 } // namespace
 
 int RunPack(const QStringList &arguments)
 {
+    const QString command = QStringLiteral("pack");
     QCommandLineParser parser;
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Address of the reference list."),
                                         QStringLiteral("URL"));
@@ -37,18 +51,27 @@ int RunPack(const QStringList &arguments)
                                         QStringLiteral("DIR"), QStringLiteral("."));
     parser.addOption(listOption);
     parser.addOption(gameOption);
-    parser.addPositionalArgument(QStringLiteral("OUT.zip"), QStringLiteral("The archive to write."));
-    const bool parsed = parser.parse(QStringList{QStringLiteral("pack")} + arguments);
-    const QUrl url(parsed ? parser.value(listOption) : QString(), QUrl::StrictMode);
-    const QString gameFolder = parsed ? parser.value(gameOption) : QString();
-    if (!parsed || parser.positionalArguments().size() != 1 || !url.isValid()
-        || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))
-        || !QFileInfo(gameFolder).isDir()) {
-        std::fprintf(stderr, "usage: kvtool pack --list URL [--game DIR] OUT.zip\n");
-        return ExitUsage;
+    if (const std::optional<int> exitCode = ParseArguments(parser, command, arguments, {QStringLiteral("OUT.zip")}))
+        return *exitCode;
+    if (!parser.isSet(listOption))
+        return UsageError(command, QStringLiteral("missing --list URL"));
+    const QUrl url(parser.value(listOption), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
+        return UsageError(command, QStringLiteral("--list: not an http or https address: ") + parser.value(listOption));
+    const QString gameFolder = parser.value(gameOption);
+    if (!QFileInfo(gameFolder).isDir())
+        return UsageError(command, QStringLiteral("--game: not a folder: ") + gameFolder);
+    const QString zipFile = parser.positionalArguments().constFirst();
+    // The packer would find out only after the whole download and scan, and
+    // could then only say that it failed.
+    const QString zipFolder = QFileInfo(zipFile).path();
+    if (!QFileInfo(zipFolder).isDir()) {
+        PrintDiagnostic(
+            QStringLiteral("Unable to create file \"%1\": no folder \"%2\"").arg(zipFile, zipFolder).toStdString());
+        return ExitFailure;
     }
     TConsoleHandOvers handOvers;
-    TModPacker packer(handOvers, parser.positionalArguments().constFirst(), url, gameFolder);
+    TModPacker packer(handOvers, zipFile, url, gameFolder);
     // On a thread of its own, as in the editor, so that it can be asked to
     // stop: its temporary files go with it.
     bool written = false;
@@ -61,11 +84,12 @@ int RunPack(const QStringList &arguments)
     worker->start();
     if (!worker->isRunning() && !worker->isFinished()) {
         // No thread to be had, for want of memory.
-        handOvers.ShowError(ModPackerFailureMessage());
+        PrintDiagnostic(ModPackerFailureMessage().toStdString());
         return ExitFailure;
     }
     QCoreApplication::exec();
     worker->wait();
+    handOvers.PrintMessages(written);
     stopSignals.EndProcessIfReceived();
     return written ? ExitOk : ExitFailure;
 }

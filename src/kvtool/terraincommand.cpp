@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvtool/commandline.h"
 #include "kvtool/commands.h"
+#include "kvtool/inputfile.h"
+#include "kvtool/output.h"
 
-#include "kvcore/io/savefile.h"
+#include "kvtool/outputtarget.h"
+
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonvalues.h"
@@ -13,38 +17,48 @@
 #include <QCommandLineParser>
 #include <QImageWriter>
 
-#include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+// Four times the ready-made picture on a side; a larger one takes gigabytes
+// to make, and no preview needs it.
+constexpr int MaxTerrainSize = 4096;
+
+} // namespace
+
 int RunTerrain(const QStringList &arguments)
 {
+    const QString command = QStringLiteral("terrain");
     QCommandLineParser parser;
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Width and height in pixels."),
                                         QStringLiteral("N"), QString::number(TerrainImageSize));
     parser.addOption(sizeOption);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file."));
-    parser.addPositionalArgument(QStringLiteral("OUT.png"), QStringLiteral("The picture to write."));
+    if (const std::optional<int> exitCode =
+            ParseArguments(parser, command, arguments, {QStringLiteral("FILE"), QStringLiteral("OUT.png")}))
+        return *exitCode;
     bool sizeOk = false;
-    const bool parsed = parser.parse(QStringList{QStringLiteral("terrain")} + arguments);
-    const int size = parsed ? parser.value(sizeOption).toInt(&sizeOk) : 0;
-    if (!parsed || parser.positionalArguments().size() != 2 || !sizeOk || size < 1) {
-        std::fprintf(stderr, "usage: kvtool terrain FILE OUT.png [--size N]\n");
-        return ExitUsage;
-    }
+    const QString sizeText = parser.value(sizeOption);
+    const qlonglong size = sizeText.toLongLong(&sizeOk);
+    if (!sizeOk || size < 1)
+        return UsageError(command, QStringLiteral("--size: not a whole number of at least 1: ") + sizeText);
+    if (size > MaxTerrainSize)
+        return UsageError(command, QStringLiteral("--size: too large, at most %1: ").arg(MaxTerrainSize) + sizeText);
     const QString outFile = parser.positionalArguments().at(1);
 
     TJSONObject document(nullptr);
     try {
         {
             const TJSONCodePageScope conversion;
-            document.LoadFromFile(parser.positionalArguments().at(0));
+            LoadInput(document, parser.positionalArguments().at(0));
         }
         // Unlike the editor, which shows a ready-made picture for the classic
         // seed, the tool always generates: that is how the ready-made one is made.
         const TPerlinNoise noise(DocumentSeed(&document));
         QImage image;
-        GenerateTerrain(image, noise, &document, size);
+        GenerateTerrain(image, noise, &document, static_cast<int>(size));
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -52,9 +66,9 @@ int RunTerrain(const QStringList &arguments)
         if (image.isNull() || !writer.write(image))
             throw std::runtime_error("Unable to make a picture of " + std::to_string(size) + " x "
                                      + std::to_string(size) + " pixels");
-        SaveFileAtomically(outFile, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        WriteOutput(outFile, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        PrintFailure(parser.positionalArguments().at(0).toStdString(), error);
         return ExitFailure;
     }
     return ExitOk;

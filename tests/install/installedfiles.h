@@ -29,9 +29,12 @@ inline QList<std::pair<QString, QFileDevice::Permissions>> InstalledFiles()
         {QStringLiteral("bin/karvelin"), ProgramFile},
         {QStringLiteral("bin/kvtool"), ProgramFile},
         {QStringLiteral("share/applications/karvelin.desktop"), DataFile},
+        {QStringLiteral("share/doc/karvelin/changelog.gz"), DataFile},
         {QStringLiteral("share/doc/karvelin/copyright"), DataFile},
         {QStringLiteral("share/icons/hicolor/scalable/apps/karvelin.svg"), DataFile},
+        {QStringLiteral("share/man/man1/karvelin.1.gz"), DataFile},
         {QStringLiteral("share/man/man1/kvtool.1.gz"), DataFile},
+        {QStringLiteral("share/metainfo/org.example.karvelin.metainfo.xml"), DataFile},
     };
     for (const int size : IconSizes)
         files.append({IconPicture(size), DataFile});
@@ -51,4 +54,10 @@ inline QString PermissionText(QFileDevice::Permissions permissions)
     for (const auto &[bit, letter] : bits)
         text += permissions.testFlag(bit) ? letter : u'-';
     return text;
+}
+
+// A checker that CMake did not find: the suites skip what it checks.
+inline bool Missing(const char *program)
+{
+    return QString::fromUtf8(program).endsWith(QLatin1String("NOTFOUND")) || QString::fromUtf8(program).isEmpty();
 }

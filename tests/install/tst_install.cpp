@@ -3,10 +3,13 @@
 #include "installedfiles.h"
 #include "programrun.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,10 @@ private Q_SLOTS:
     void iconPictures_data();
     void iconPictures();
     void manualPageCoversEveryCommand();
+    void manualPagesPassLint_data();
+    void manualPagesPassLint();
+    void metainfoIsValid();
+    void changelogHeadsWithThisVersion();
     void installedToolRuns();
 
 private:
@@ -82,11 +89,10 @@ void TestInstall::permissions()
 
 void TestInstall::desktopEntryIsValid()
 {
-    const TProgramRun validate =
-        RunProgram(QStringLiteral(KV_DESKTOP_FILE_VALIDATE),
-                   {QStringLiteral("--no-hints"), Installed(QStringLiteral("share/applications/karvelin.desktop"))});
+    const TProgramRun validate = RunProgram(QStringLiteral(KV_DESKTOP_FILE_VALIDATE),
+                                            {Installed(QStringLiteral("share/applications/karvelin.desktop"))});
     QVERIFY2(validate.ExitCode == 0, (validate.Output + validate.Errors).constData());
-    // Not even a warning.
+    // Not even a hint.
     QCOMPARE(validate.Output + validate.Errors, QByteArray());
 }
 
@@ -142,10 +148,10 @@ void TestInstall::manualPageCoversEveryCommand()
     const TProgramRun page = RunProgram(
         QStringLiteral("gzip"), {QStringLiteral("-dc"), Installed(QStringLiteral("share/man/man1/kvtool.1.gz"))});
     QCOMPARE(page.ExitCode, 0);
-    QVERIFY(page.Output.contains("\n.TH KVTOOL 1 \"\" \"Karvelin " KV_PROJECT_VERSION "\""));
+    QVERIFY(page.Output.contains("\n.TH KVTOOL 1 " KV_RELEASE_DATE " \"Karvelin " KV_PROJECT_VERSION "\""));
     // Every line of the usage text is in the synopsis, word for word once the markup is gone.
-    const TProgramRun usage = RunProgram(Installed(QStringLiteral("bin/kvtool")), {});
-    QCOMPARE(usage.ExitCode, 2);
+    const TProgramRun usage = RunProgram(Installed(QStringLiteral("bin/kvtool")), {QStringLiteral("--help")});
+    QCOMPARE(usage.ExitCode, 0);
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("kvtool.1")), page.Output);
     // Plain text, one long line a paragraph.
@@ -157,12 +163,68 @@ void TestInstall::manualPageCoversEveryCommand()
     // groff warns on stderr about anything it does not understand.
     QCOMPARE(plain.Errors, QByteArray());
     const QString text = QString::fromUtf8(plain.Output).simplified();
-    for (QString line : QString::fromUtf8(usage.Errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (QString line : QString::fromUtf8(usage.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         line = line.remove(QStringLiteral("usage:")).simplified();
         QVERIFY2(text.contains(line), qPrintable(line));
     }
     for (const char *heading : {"EXIT STATUS", "OPTIONS", "COMMANDS"})
         QVERIFY(text.contains(QLatin1String(heading)));
+}
+
+void TestInstall::manualPagesPassLint_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("karvelin") << QStringLiteral("share/man/man1/karvelin.1.gz");
+    QTest::newRow("kvtool") << QStringLiteral("share/man/man1/kvtool.1.gz");
+}
+
+void TestInstall::manualPagesPassLint()
+{
+    QFETCH(QString, page);
+    if (Missing(KV_MANDOC))
+        QSKIP("mandoc is not installed");
+    // mandoc reads the compressed page as man does; a missing date or an unknown macro is a finding.
+    const TProgramRun lint =
+        RunProgram(QStringLiteral(KV_MANDOC), {QStringLiteral("-T"), QStringLiteral("lint"), QStringLiteral("-W"),
+                                               QStringLiteral("all"), Installed(page)});
+    QCOMPARE(lint.Output + lint.Errors, QByteArray());
+    QCOMPARE(lint.ExitCode, 0);
+}
+
+void TestInstall::metainfoIsValid()
+{
+    const QString metainfo = Installed(QStringLiteral("share/metainfo/org.example.karvelin.metainfo.xml"));
+    const QString text = QString::fromUtf8(FileBytes(metainfo));
+    // The entry that a software centre starts, and this version.
+    QVERIFY(text.contains(QStringLiteral("<launchable type=\"desktop-id\">karvelin.desktop</launchable>")));
+    QVERIFY(QFile::exists(Installed(QStringLiteral("share/applications/karvelin.desktop"))));
+    QVERIFY(
+        text.contains(QStringLiteral("<release version=\"" KV_PROJECT_VERSION "\" date=\"" KV_RELEASE_DATE "\"/>")));
+    if (Missing(KV_APPSTREAMCLI))
+        QSKIP("appstreamcli is not installed");
+    // Offline: the screenshot's address is not fetched.
+    const TProgramRun validate = RunProgram(QStringLiteral(KV_APPSTREAMCLI),
+                                            {QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                             QStringLiteral("--no-net"), QStringLiteral("--no-color"), metainfo});
+    QVERIFY2(validate.ExitCode == 0, (validate.Output + validate.Errors).constData());
+    // Not even a pedantic note.
+    QVERIFY2(!(validate.Output + validate.Errors).contains(": "), (validate.Output + validate.Errors).constData());
+}
+
+void TestInstall::changelogHeadsWithThisVersion()
+{
+    const TProgramRun changelog = RunProgram(
+        QStringLiteral("gzip"), {QStringLiteral("-dc"), Installed(QStringLiteral("share/doc/karvelin/changelog.gz"))});
+    QCOMPARE(changelog.ExitCode, 0);
+    const QStringList lines = QString::fromUtf8(changelog.Output).split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("karvelin (" KV_PROJECT_VERSION ") unstable; urgency=medium"));
+    // The trailer of the top entry: " -- Name <address>  Thu, 17 Dec 2026 00:00:00 +0000".
+    const auto trailer =
+        std::ranges::find_if(lines, [](const QString &line) { return line.startsWith(QLatin1String(" -- ")); });
+    QVERIFY(trailer != lines.end());
+    const QDateTime date = QDateTime::fromString(trailer->section(QStringLiteral("  "), 1), Qt::RFC2822Date);
+    QVERIFY2(date.isValid(), qPrintable(*trailer));
+    QCOMPARE(date.date(), QDate::fromString(QStringLiteral(KV_RELEASE_DATE), Qt::ISODate));
 }
 
 void TestInstall::installedToolRuns()

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void fileNameSaysWhatItHolds();
     void dependsOnTheRuntimeLibraries();
     void holdsTheInstallTree();
+    void lintianFindsNoErrorOrWarning();
 
 private:
     QString Field(const QString &name) const;
@@ -54,7 +55,8 @@ void TestPackage::controlFields_data()
     QTest::newRow("Architecture") << QStringLiteral("Architecture") << QString::fromUtf8(architecture.Output).trimmed();
     // Brondal.exe is a Windows program: the editor starts it through Wine.
     QTest::newRow("Recommends") << QStringLiteral("Recommends") << QStringLiteral("wine");
-    QTest::newRow("Section") << QStringLiteral("Section") << QStringLiteral("games");
+    // A tool for the game, not a game.
+    QTest::newRow("Section") << QStringLiteral("Section") << QStringLiteral("utils");
 }
 
 void TestPackage::controlFields()
@@ -105,6 +107,22 @@ void TestPackage::holdsTheInstallTree()
     for (const auto &[path, permissions] : InstalledFiles())
         expected.append(QStringLiteral("usr/") + path + QLatin1Char(' ') + PermissionText(permissions));
     QCOMPARE(files, expected);
+}
+
+void TestPackage::lintianFindsNoErrorOrWarning()
+{
+    if (Missing(KV_LINTIAN))
+        QSKIP("lintian is not installed");
+    const TProgramRun lintian =
+        RunProgram(QStringLiteral(KV_LINTIAN), {QStringLiteral("--pedantic"), QStringLiteral("--display-info"),
+                                                QStringLiteral("--no-tag-display-limit"), m_package});
+    QVERIFY2(lintian.ExitCode != -1, lintian.Errors.constData());
+    QStringList findings;
+    for (const QString &line : QString::fromUtf8(lintian.Output + lintian.Errors).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+            findings.append(line);
+    }
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -2,13 +2,14 @@
 #include "crlflines.h"
 #include "documentcheckcases.h"
 #include "gamefolder.h"
-#include "specialfiles.h"
 #include "testhttpserver.h"
 #include "ziparchive.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -17,8 +18,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,10 +49,13 @@ QByteArray ConsoleText(QByteArray written)
     return written;
 }
 
-Run RunKvtool(const QStringList &arguments)
+// Standard input holds input and then ends, as a pipe does.
+Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     QProcess process;
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(30000);
     return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
             ConsoleText(process.readAllStandardError())};
@@ -82,16 +95,23 @@ private Q_SLOTS:
     void formatWritesTheLayout_data();
     void formatWritesTheLayout();
     void formatOverwritesInPlace();
+    void outputIntoWhatIsNoFile_data();
+    void outputIntoWhatIsNoFile();
+    void outputThroughALinkThatDoesNotResolve_data();
+    void outputThroughALinkThatDoesNotResolve();
+    void writeBeyondTheFileSizeLimitFails_data();
+    void writeBeyondTheFileSizeLimitFails();
     void formatLeavesBrokenFileAlone_data();
     void formatLeavesBrokenFileAlone();
-    void checkRefusesSpecialFiles_data() { SpecialFileCases(); }
-    void checkRefusesSpecialFiles();
+    void checkReadsPipes_data();
+    void checkReadsPipes();
     void lintListsFindings_data() { DocumentCheckCases(); }
     void lintListsFindings();
     void lintDemoHasOnlyWarnings();
+    void lintReportsUnreadableFile_data();
     void lintReportsUnreadableFile();
-    void usageErrors_data();
-    void usageErrors();
+    void commandLines_data();
+    void commandLines();
     void version();
     void terrainWritesPicture_data();
     void terrainWritesPicture();
@@ -126,22 +146,28 @@ void TestKvtool::check_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("output"); // FILE stands for the file's path
 
     QTest::newRow("valid") << QByteArray("{\"a\" : [1, 0x000000FF, TRUE, null]}") << 0 << QByteArray("OK\n");
-    QTest::newRow("empty") << QByteArray() << 1 << QByteArray("Read beyond end of stream\n");
-    QTest::newRow("root array") << QByteArray("[]") << 1 << QByteArray("'{' excepted but '[' found\n");
-    QTest::newRow("trailing comma") << QByteArray("{\"a\" : 1,}") << 1 << QByteArray("'}' excepted but ',' found\n");
+    QTest::newRow("empty") << QByteArray() << 1 << QByteArray("FILE:1:1: Read beyond end of stream\n");
+    QTest::newRow("root array") << QByteArray("[]") << 1 << QByteArray("FILE:1:2: '{' excepted but '[' found\n");
+    QTest::newRow("trailing comma") << QByteArray("{\"a\" : 1,}") << 1
+                                    << QByteArray("FILE:1:11: '}' excepted but ',' found\n");
+    QTest::newRow("doubled comma on line 3") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 1
+                                             << QByteArray("FILE:3:3: '\"' excepted but ',' found\n");
     QTest::newRow("bad number") << QByteArray("{\"a\" : 12abc}") << 1
-                                << QByteArray("Number excepted but '12abc' found\n");
+                                << QByteArray("FILE:1:13: Number excepted but '12abc' found\n");
     QTest::newRow("null misspelt") << QByteArray("{\"a\" : Nul}") << 1
-                                   << QByteArray("'null' excepted but 'nul' found\n");
+                                   << QByteArray("FILE:1:11: 'null' excepted but 'nul' found\n");
     QTest::newRow("stray brace") << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 1
                                  << QByteArray("Text after the end of the object in line 5\n");
     QTest::newRow("whitespace after the end") << QByteArray("{}\r\n\t \r\n") << 0 << QByteArray("OK\n");
+    QTest::newRow("\\u escapes, the first one named")
+        << CrLfLines({"{", "\t\"a\" : \"x\",", "\t\"b\" : \"new\\u00A0line\",", "\t\"c\" : \"\\u0041\"", "}"}) << 1
+        << QByteArray("\\u escape in line 3, which a save would drop\n");
     QTest::newRow("long token") << "{\"a\" : 1" + QByteArray(4 << 20, '2') + "x}" << 1
-                                << "Number excepted but '" + QByteArray(100, '2').replace(0, 1, "1")
-                                       + "\u2026' found\n";
+                                << "FILE:1:" + QByteArray::number(8 + (4 << 20) + 2) + ": Number excepted but '"
+                                       + QByteArray(100, '2').replace(0, 1, "1") + "\u2026' found\n";
 }
 
 void TestKvtool::check()
@@ -149,8 +175,10 @@ void TestKvtool::check()
     QFETCH(QByteArray, content);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, output);
-    const Run run = RunKvtool({QStringLiteral("check"), Write(QStringLiteral("stuff.json"), content)});
-    QCOMPARE(run.out, output);
+    const QString path = Write(QStringLiteral("stuff.json"), content);
+    const Run run = RunKvtool({QStringLiteral("check"), path});
+    QCOMPARE(exitCode == 0 ? run.out : run.err, output.replace("FILE", path.toUtf8()));
+    QCOMPARE(exitCode == 0 ? run.err : run.out, QByteArray());
     QCOMPARE(run.exitCode, exitCode);
 }
 
@@ -167,7 +195,7 @@ void TestKvtool::formatWritesTheLayout_data()
         << CrLfLines({"{", "\t\"modname\" : \"x\",", "\t\"n\" : [", "\t\t0.1,", "\t\t2.5E-6,", "\t\t1E15,",
                       "\t\t-1E14,", "\t\t0.66666666666666", "\t],", "\t\"c\" : 0x00FF0000,", "\t\"o\" : {", "\t}",
                       "}"});
-    QTest::newRow("escapes") << QStringList() << QByteArray("{\"s\":\"a/b\\u0041\\t\x01\"}")
+    QTest::newRow("escapes") << QStringList() << QByteArray("{\"s\":\"a/b\\t\x01\"}")
                              << CrLfLines({"{", "\t\"s\" : \"a\\/b\\t\x01\"", "}"});
     QTest::newRow("ANSI stays ANSI") << QStringList() << QByteArray("{\"n\xE9v\":\"\xF5\"}")
                                      << CrLfLines({"{", "\t\"n\xE9v\" : \"\xF5\"", "}"});
@@ -196,14 +224,183 @@ void TestKvtool::formatOverwritesInPlace()
     QCOMPARE(FileBytes(path), CrLfLines({"{", "\t\"a\" : 1", "}"}));
 }
 
+void TestKvtool::outputIntoWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // what stands where the output goes
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason"); // of the failure, after the file's name
+
+    const QString format = QStringLiteral("format");
+    const QString terrain = QStringLiteral("terrain");
+    QTest::newRow("format to -") << format << QStringLiteral("-") << 0 << QByteArray();
+    QTest::newRow("format through a link to standard output")
+        << format << QStringLiteral("stdout") << 0 << QByteArray();
+    QTest::newRow("format into a FIFO") << format << QStringLiteral("fifo") << 0 << QByteArray();
+    QTest::newRow("format into the null device") << format << QStringLiteral("null") << 0 << QByteArray();
+    QTest::newRow("format into the full device")
+        << format << QStringLiteral("full") << 1 << QByteArray("No space left on device");
+    QTest::newRow("terrain to -") << terrain << QStringLiteral("-") << 0 << QByteArray();
+    QTest::newRow("terrain into the full device")
+        << terrain << QStringLiteral("full") << 1 << QByteArray("No space left on device");
+}
+
+// Such a target takes the output as a shell's redirection would give it, and
+// stays what it was.
+void TestKvtool::outputIntoWhatIsNoFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"a\":1}");
+    const QString out = target == QStringLiteral("-") ? target : m_dir->filePath(QStringLiteral("out"));
+    const QByteArray outName = QFile::encodeName(out);
+    mode_t type = 0;
+    if (target == QStringLiteral("stdout")) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/fd/1"), out));
+    } else if (target == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(outName.constData(), 0644), 0);
+        type = S_IFIFO;
+    } else if (target != QStringLiteral("-")) {
+        // The same devices as /dev/null and /dev/full, which a fault here
+        // must not be able to destroy.
+        if (::mknod(outName.constData(), S_IFCHR | 0666, makedev(1, target == QStringLiteral("null") ? 3 : 7)) != 0)
+            QSKIP("only root may make a device node");
+        type = S_IFCHR;
+    }
+    QByteArray fromFifo;
+    std::atomic<bool> writerEnded = false;
+    std::thread fifoReader;
+    if (type == S_IFIFO) {
+        // Open before any writer comes, so that nothing waits in open when
+        // none ever does; a writer that came and went ends the reading.
+        const int fifo = ::open(outName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fifo >= 0);
+        fifoReader = std::thread([&fromFifo, &writerEnded, fifo] {
+            pollfd wait{fifo, POLLIN, 0};
+            while (::poll(&wait, 1, 100) >= 0) {
+                char bytes[4096];
+                const ssize_t got = ::read(fifo, bytes, sizeof bytes);
+                if (got > 0)
+                    fromFifo.append(bytes, got);
+                else if ((wait.revents & POLLHUP) || writerEnded)
+                    break;
+            }
+            ::close(fifo);
+        });
+    }
+    const QStringList arguments = command == QStringLiteral("format")
+                                      ? QStringList{command, in, QStringLiteral("-o"), out}
+                                      : QStringList{command, in, out, QStringLiteral("--size"), QStringLiteral("8")};
+    const Run run = RunKvtool(arguments);
+    writerEnded = true;
+    if (fifoReader.joinable())
+        fifoReader.join();
+
+    QCOMPARE(run.exitCode, exitCode);
+    if (!reason.isEmpty())
+        QCOMPARE(run.err, "Unable to write file \"" + outName + "\": " + reason + "\n");
+    const QByteArray written = type == S_IFIFO ? fromFifo : run.out;
+    if (exitCode == 0 && type != S_IFCHR) {
+        if (command == QStringLiteral("format"))
+            QCOMPARE(written, CrLfLines({"{", "\t\"a\" : 1", "}"}));
+        else
+            QVERIFY(written.startsWith("\x89PNG"));
+    }
+    if (target == QStringLiteral("stdout"))
+        QVERIFY(QFileInfo(out).isSymLink());
+    struct stat after
+    {};
+    if (type != 0) {
+        QCOMPARE(::lstat(outName.constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, type);
+    }
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        target == QStringLiteral("-") ? 1 : 2);
+}
+
+void TestKvtool::outputThroughALinkThatDoesNotResolve_data()
+{
+    QTest::addColumn<int>("links"); // in a chain, the last one pointing at a file
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QByteArray>("reason"); // empty: the chain's end is written
+
+    QTest::newRow("40 links") << 40 << false << QByteArray();
+    QTest::newRow("41 links") << 41 << false << QByteArray("Too many levels of symbolic links");
+    QTest::newRow("a loop") << 2 << true << QByteArray("Too many levels of symbolic links");
+}
+
+// A chain that the system cannot follow is refused, and every link stays.
+void TestKvtool::outputThroughALinkThatDoesNotResolve()
+{
+    QFETCH(int, links);
+    QFETCH(bool, loop);
+    QFETCH(QByteArray, reason);
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"a\":1}");
+    const QString end = Write(QStringLiteral("end"), "old");
+    const auto link = [this](int n) { return m_dir->filePath(QStringLiteral("l%1").arg(n)); };
+    for (int n = 1; n <= links; ++n) {
+        const QString next = n < links ? link(n + 1) : loop ? link(1) : end;
+        QVERIFY(QFile::link(next, link(n)));
+    }
+    const Run run = RunKvtool({QStringLiteral("format"), in, QStringLiteral("-o"), link(1)});
+    if (reason.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(FileBytes(end), CrLfLines({"{", "\t\"a\" : 1", "}"}));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "Unable to create file \"" + QFile::encodeName(link(1)) + "\": " + reason + "\n");
+        QCOMPARE(FileBytes(end), QByteArray("old"));
+    }
+    for (int n = 1; n <= links; ++n)
+        QVERIFY(QFileInfo(link(n)).isSymLink());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks),
+             (QStringList{QStringLiteral("end"), QStringLiteral("stuff.json")}));
+}
+
+void TestKvtool::writeBeyondTheFileSizeLimitFails_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("format") << QStringLiteral("format");
+    QTest::newRow("terrain") << QStringLiteral("terrain");
+}
+
+// Without the signal, the write fails like any other: reported, with the
+// temporary file removed.
+void TestKvtool::writeBeyondTheFileSizeLimitFails()
+{
+    QFETCH(QString, command);
+    const QString in = Write(QStringLiteral("stuff.json"), "{\"a\" : \"" + QByteArray(4096, 'x') + "\"}");
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const QStringList arguments = command == QStringLiteral("format")
+                                      ? QStringList{command, in, QStringLiteral("-o"), out}
+                                      : QStringList{command, in, out, QStringLiteral("--size"), QStringLiteral("300")};
+    process.start(QStringLiteral(KVTOOL_PATH), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             "Unable to write file \"" + QFile::encodeName(out) + "\": File too large\n");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stuff.json")});
+}
+
 void TestKvtool::formatLeavesBrokenFileAlone_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("'}' excepted but ',' found\n");
+    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("FILE:1:9: '}' excepted but ',' found\n");
     QTest::newRow("stray brace") << QByteArray("{\"a\":{}}}\n\"b\":1}")
                                  << QByteArray("Text after the end of the object in line 1\n");
+    QTest::newRow("\\u escape") << QByteArray("{\"a\" : \"new\\u00A0line\"}")
+                                << QByteArray("\\u escape in line 1, which a save would drop\n");
 }
 
 void TestKvtool::formatLeavesBrokenFileAlone()
@@ -213,33 +410,51 @@ void TestKvtool::formatLeavesBrokenFileAlone()
     const QString path = Write(QStringLiteral("stuff.json"), content);
     const Run run = RunKvtool({QStringLiteral("format"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, message);
+    QCOMPARE(run.err, message.replace("FILE", path.toUtf8()));
     QCOMPARE(FileBytes(path), content);
 }
 
-void TestKvtool::checkRefusesSpecialFiles()
+void TestKvtool::checkReadsPipes_data()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows has no FIFO to put in a file's place");
-#else
-    QFETCH(QString, kind);
-    const QString path = m_dir->filePath(QStringLiteral("stuff.json"));
-    std::optional<TFifoFile> fifo;
-    QVERIFY(PlaceSpecialFile(kind, path, fifo));
-    const Run run = RunKvtool({QStringLiteral("check"), path});
-    QCOMPARE(run.out, QStringLiteral("Unable to open file \"%1\"\n").arg(path).toUtf8());
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY(!fifo || !fifo->ReaderWasStuck());
-#endif
+    QTest::addColumn<bool>("fifo"); // else standard input
+    QTest::newRow("standard input") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+void TestKvtool::checkReadsPipes()
+{
+    QFETCH(bool, fifo);
+    const QByteArray document = "{\"a\" : [1, 2]}";
+    QString file = QStringLiteral("-");
+    std::thread writer;
+    if (fifo) {
+        file = m_dir->filePath(QStringLiteral("stuff.json"));
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
+        // Opening for writing waits for the reader, as a shell's writer does.
+        writer = std::thread([&] {
+            QFile pipe(file);
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.write(document);
+        });
+    }
+    const Run run = RunKvtool({QStringLiteral("check"), file}, fifo ? QByteArray() : document);
+    if (writer.joinable())
+        writer.join();
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("OK\n"));
+    QCOMPARE(run.exitCode, 0);
 }
 
 void TestKvtool::lintListsFindings()
 {
     QFETCH(QByteArray, document);
     QFETCH(QStringList, findings);
-    const Run run =
-        RunKvtool({QStringLiteral("lint"), Write(QStringLiteral("stuff.json"), document), QStringLiteral("--utf8")});
-    QCOMPARE(QString::fromUtf8(run.out), findings.isEmpty() ? QString() : findings.join(u'\n') + u'\n');
+    const QString file = Write(QStringLiteral("stuff.json"), document);
+    const Run run = RunKvtool({QStringLiteral("lint"), file, QStringLiteral("--utf8")});
+    QString expected;
+    for (const QString &finding : findings)
+        expected += file + QStringLiteral(": ") + finding + u'\n';
+    QCOMPARE(QString::fromUtf8(run.out), expected);
     const bool anyError =
         std::ranges::any_of(findings, [](const QString &line) { return line.contains(QStringLiteral(": hiba: ")); });
     QCOMPARE(run.exitCode, anyError ? 1 : 0);
@@ -256,51 +471,127 @@ void TestKvtool::lintDemoHasOnlyWarnings()
     }
 }
 
+void TestKvtool::lintReportsUnreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("trailing comma") << QByteArray("{\"hats\" : [1,]}")
+                                    << QByteArray("FILE:1:15: ']' excepted but ',' found\n");
+    QTest::newRow("\\u escape") << QByteArray("{\"hats\" : [\"\\u0041\"]}")
+                                << QByteArray("\\u escape in line 1, which a save would drop\n");
+}
+
 void TestKvtool::lintReportsUnreadableFile()
 {
-    const QString path = Write(QStringLiteral("stuff.json"), "{\"hats\" : [1,]}");
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, message);
+    const QString path = Write(QStringLiteral("stuff.json"), content);
     const Run run = RunKvtool({QStringLiteral("lint"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, QByteArray("']' excepted but ',' found\n"));
+    QCOMPARE(run.err, message.replace("FILE", path.toUtf8()));
+    QCOMPARE(run.out, QByteArray());
 }
 
-void TestKvtool::usageErrors_data()
+void TestKvtool::commandLines_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no command") << QStringList();
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
-    QTest::newRow("check without file") << QStringList{QStringLiteral("check")};
-    QTest::newRow("check with two files")
-        << QStringList{QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")};
-    QTest::newRow("lint without file") << QStringList{QStringLiteral("lint")};
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("format"), QStringLiteral("a"),
-                                                   QStringLiteral("--bogus")};
-    QTest::newRow("terrain without picture") << QStringList{QStringLiteral("terrain"), QStringLiteral("a")};
-    QTest::newRow("terrain size 0") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
-                                                   QStringLiteral("b.png"), QStringLiteral("--size"),
-                                                   QStringLiteral("0")};
-    QTest::newRow("terrain size not a number") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
-                                                              QStringLiteral("b.png"), QStringLiteral("--size=big")};
-    QTest::newRow("terrain size missing") << QStringList{QStringLiteral("terrain"), QStringLiteral("a"),
-                                                         QStringLiteral("b.png"), QStringLiteral("--size")};
-    const QString list = QStringLiteral("--list=http://127.0.0.1:1/karvelin.json");
-    QTest::newRow("pack without list") << QStringList{QStringLiteral("pack"), QStringLiteral("mod.zip")};
-    QTest::newRow("pack without archive") << QStringList{QStringLiteral("pack"), list};
-    QTest::newRow("pack with two archives")
-        << QStringList{QStringLiteral("pack"), list, QStringLiteral("a.zip"), QStringLiteral("b.zip")};
-    QTest::newRow("pack from no web address")
-        << QStringList{QStringLiteral("pack"), QStringLiteral("--list=/srv/karvelin.json"), QStringLiteral("a.zip")};
-    QTest::newRow("version with an argument") << QStringList{QStringLiteral("--version"), QStringLiteral("a")};
-    QTest::newRow("pack a missing game folder")
-        << QStringList{QStringLiteral("pack"), list, QStringLiteral("--game=/nonexistent"), QStringLiteral("a.zip")};
+    QTest::addColumn<QStringList>("arguments"); // "{dir}" stands for the test's folder
+    QTest::addColumn<QByteArray>("input");      // on standard input
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err"); // the first line; a usage error adds the usage after it
+
+    const QByteArray usage = "usage: kvtool check FILE [--utf8]\n"
+                             "       kvtool lint FILE [--utf8]\n"
+                             "       kvtool format FILE [-o OUT] [--utf8]\n"
+                             "       kvtool terrain FILE OUT.png [--size N]\n"
+                             "       kvtool pack --list URL [--game DIR] OUT.zip\n"
+                             "       kvtool --help\n"
+                             "       kvtool --version\n";
+    const auto row = [](const char *name, std::initializer_list<const char *> arguments, int exitCode,
+                        const QByteArray &out, const QByteArray &err, const QByteArray &input = QByteArray()) {
+        QStringList list;
+        for (const char *argument : arguments)
+            list.append(QString::fromUtf8(argument));
+        QTest::newRow(name) << list << input << exitCode << out << err;
+    };
+    const char *list = "--list=http://127.0.0.1:1/karvelin.json";
+
+    row("help", {"--help"}, 0, usage, "");
+    row("help, short", {"-h"}, 0, usage, "");
+    row("help of a command", {"check", "--help"}, 0, "usage: kvtool check FILE [--utf8]\n", "");
+    row("help of a command, short", {"pack", "-h"}, 0, "usage: kvtool pack --list URL [--game DIR] OUT.zip\n", "");
+    row("help of a command with other arguments", {"terrain", "a", "--size=3", "--help"}, 0,
+        "usage: kvtool terrain FILE OUT.png [--size N]\n", "");
+
+    row("no command", {}, 2, "", "kvtool: missing command");
+    row("unknown command", {"bogus"}, 2, "", "kvtool: no such command: bogus");
+    row("unknown option", {"--bogus"}, 2, "", "kvtool: unknown option --bogus");
+    row("unknown option of a command", {"format", "a", "--bogus"}, 2, "", "kvtool: unknown option --bogus");
+    row("unknown short option", {"check", "a", "-x"}, 2, "", "kvtool: unknown option -x");
+    row("version with an argument", {"--version", "a"}, 2, "", "kvtool: unexpected argument a");
+    row("check without file", {"check"}, 2, "", "kvtool: missing FILE");
+    row("check with two files", {"check", "a", "b"}, 2, "", "kvtool: unexpected argument b");
+    row("lint without file", {"lint"}, 2, "", "kvtool: missing FILE");
+    row("format of standard input without -o", {"format", "-"}, 2, "", "kvtool: -o OUT is needed when FILE is -");
+    row("terrain without picture", {"terrain", "a"}, 2, "", "kvtool: missing OUT.png");
+    row("terrain size 0", {"terrain", "a", "b.png", "--size", "0"}, 2, "",
+        "kvtool: --size: not a whole number of at least 1: 0");
+    row("terrain size not a number", {"terrain", "a", "b.png", "--size=big"}, 2, "",
+        "kvtool: --size: not a whole number of at least 1: big");
+    row("terrain size missing", {"terrain", "a", "b.png", "--size"}, 2, "", "kvtool: missing value after '--size'");
+    row("terrain size too large", {"terrain", "a", "b.png", "--size", "99999999"}, 2, "",
+        "kvtool: --size: too large, at most 4096: 99999999");
+    row("pack without list", {"pack", "mod.zip"}, 2, "", "kvtool: missing --list URL");
+    row("pack without archive", {"pack", list}, 2, "", "kvtool: missing OUT.zip");
+    row("pack with two archives", {"pack", list, "a.zip", "b.zip"}, 2, "", "kvtool: unexpected argument b.zip");
+    row("pack from no web address", {"pack", "--list=/srv/karvelin.json", "a.zip"}, 2, "",
+        "kvtool: --list: not an http or https address: /srv/karvelin.json");
+    row("pack a missing game folder", {"pack", list, "--game=/nonexistent", "a.zip"}, 2, "",
+        "kvtool: --game: not a folder: /nonexistent");
+
+    row("missing file", {"check", "{dir}/missing.json"}, 1, "",
+        "Unable to open file \"{dir}/missing.json\": No such file or directory");
+    row("folder", {"lint", "{dir}"}, 1, "", "Unable to open file \"{dir}\": Is a directory");
+    row("endless device", {"check", "/dev/zero"}, 1, "", "Unable to read file \"/dev/zero\": File too large");
+    row("pack into a missing folder", {"pack", list, "--game={dir}", "{dir}/no/mod.zip"}, 1, "",
+        "Unable to create file \"{dir}/no/mod.zip\": no folder \"{dir}/no\"");
+
+    row("standard input", {"check", "-"}, 0, "OK\n", "", "{\"a\" : 1}");
+    row("empty standard input", {"check", "-"}, 1, "", "-:1:1: Read beyond end of stream");
+    row("lint of standard input", {"lint", "-"}, 1, "-: Épületek › buildings: hiba: objektum helyett tömb\n", "",
+        "{\"buildings\" : []}");
+    row("NUL", {"check", "-"}, 1, "", "-:1:10: Number excepted but '1\\x00' found", QByteArray("{\"a\" : 1\0}", 10));
+    row("byte that is no UTF-8", {"check", "-", "--utf8"}, 1, "", "-:1:10: Number excepted but '1\\xFF' found",
+        "{\"a\" : 1\xFF}");
+    row("escape sequence", {"check", "-"}, 1, "", "-:1:13: Number excepted but '1\\x1B[2J' found",
+        "{\"a\" : 1\x1B[2J}");
+    row("UTF-8 stays as it is", {"check", "-", "--utf8"}, 1, "", "-:1:11: Number excepted but '1ő' found",
+        "{\"a\" : 1ő}");
+    row("number beyond a double", {"check", "-"}, 1, "", "-:1:17: Number out of range: '1.5e+9999'",
+        "{\"a\" : 1.5e+9999}");
+    row("format reports on stderr", {"format", "-", "-o", "{dir}/out.json"}, 1, "",
+        "-:1:11: '}' excepted but ',' found", "{\"a\" : 1,}");
 }
 
-void TestKvtool::usageErrors()
+void TestKvtool::commandLines()
 {
     QFETCH(QStringList, arguments);
-    const Run run = RunKvtool(arguments);
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.startsWith("usage: kvtool"));
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const QByteArray dir = m_dir->path().toUtf8();
+    arguments.replaceInStrings(QStringLiteral("{dir}"), m_dir->path());
+    err.replace("{dir}", dir);
+    const Run run = RunKvtool(arguments, input);
+    QCOMPARE(run.out, out);
+    QList<QByteArray> errLines = run.err.split('\n');
+    QCOMPARE(errLines.takeFirst(), err);
+    if (exitCode == 2)
+        QVERIFY2(errLines.join('\n').startsWith("usage: kvtool "), run.err.constData());
+    else
+        QCOMPARE(errLines.join('\n'), QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 void TestKvtool::version()
@@ -374,7 +665,7 @@ void TestKvtool::terrainReportsUnreadableFile()
     const QString out = m_dir->filePath(QStringLiteral("map.png"));
     const Run run = RunKvtool({QStringLiteral("terrain"), in, out});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("'}' excepted but ',' found\n"));
+    QCOMPARE(run.err, in.toUtf8() + ":1:22: '}' excepted but ',' found\n");
     QVERIFY(!QFile::exists(out));
 }
 
@@ -386,10 +677,10 @@ void TestKvtool::packPacksTheChangedFiles()
     const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
     const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list"), server.Url().toString(),
                                       QStringLiteral("--game"), QStringLiteral(KV_DEMO_DIR), out});
-    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.out, "A mod elkészült: „" + out.toUtf8() + "” – 0 új és 1 módosított fájl, 0 kihagyva.\n");
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> statuses = run.err.split('\n');
-    QCOMPARE(statuses.first(), QByteArray("Fájllista letöltése..."));
+    QCOMPARE(statuses.first(), "Fájllista letöltése... (" + server.Url().toEncoded() + ")");
     QVERIFY(statuses.contains("Vizsgálat: data/stuff.json"));
     QVERIFY(run.err.endsWith("Tömörítés...\nBefejezés\n"));
     const QList<TZipEntry> entries = ReadZipArchive(out);
@@ -410,11 +701,11 @@ void TestKvtool::packReportsWhatStoppedIt_data()
     QTest::addColumn<QByteArray>("response");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("not found") << TTestHttpServer::Response(404, "Not Found", "")
-                               << QByteArray("HTTP Hiba 404 (Not Found)\n");
+                               << QByteArray("HTTP Hiba 404 (Not Found)");
     QTest::newRow("nothing to pack") << TTestHttpServer::Ok(R"({"Brondal.exe" : ")" + DemoSha1("Brondal.exe")
                                                             + R"(", "data" : {"stuff.json" : ")"
                                                             + DemoSha1("data/stuff.json") + "\"}}")
-                                     << QByteArray("Nincs mit becsomagolni.\n");
+                                     << QByteArray("Nincs mit becsomagolni.");
 }
 
 void TestKvtool::packReportsWhatStoppedIt()
@@ -426,7 +717,8 @@ void TestKvtool::packReportsWhatStoppedIt()
     const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
     const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list=") + server.Url().toString(),
                                       QStringLiteral("--game=" KV_DEMO_DIR), out});
-    QCOMPARE(run.out, message);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.split('\n').contains(message), run.err.constData());
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!QFile::exists(out));
 }

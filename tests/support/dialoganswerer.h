@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 // Answers the message boxes that the code under test opens, in order: each
-// answer clicks the button with the given caption (without '&'). Records
-// what each box said, so the test can check it afterwards.
+// answer clicks the button with the given caption (without '&'), or, written
+// as a key in angle brackets ("<Return>", "<Escape>"), presses that key on
+// the box as a user would. Records what each box said, so the test can check
+// it afterwards.
 class DialogAnswerer
 {
 public:
@@ -20,7 +24,8 @@ public:
         QString Title;
         QString Text;
         QStringList Buttons;
-        QRect Geometry; // where the box stood on the screen
+        QRect Geometry;  // where the box stood on the screen
+        QString Default; // the caption of the button Enter presses
     };
 
     explicit DialogAnswerer(QStringList answers)
@@ -39,7 +44,9 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box == m_lastBox)
             return;
-        Seen seen{box->objectName(), box->windowTitle(), box->text(), {}, box->frameGeometry()};
+        Seen seen{box->objectName(), box->windowTitle(), box->text(), {}, box->frameGeometry(), {}};
+        if (const QPushButton *defaultButton = box->defaultButton())
+            seen.Default = defaultButton->text().remove(QLatin1Char('&'));
         QAbstractButton *answerButton = nullptr;
         const QString answer = m_answers.isEmpty() ? QString() : m_answers.first();
         for (QAbstractButton *button : box->buttons()) {
@@ -50,6 +57,12 @@ private:
         }
         m_seen.append(seen);
         m_lastBox = box;
+        if (answer.startsWith(QLatin1Char('<')) && answer.endsWith(QLatin1Char('>'))) {
+            m_answers.removeFirst();
+            const QKeySequence key = QKeySequence::fromString(answer.mid(1, answer.size() - 2));
+            QTest::keyClick(box, key[0].key(), key[0].keyboardModifiers());
+            return;
+        }
         if (!answerButton) {
             // An unexpected box: close it so the test fails instead of hanging.
             box->reject();

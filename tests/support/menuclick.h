@@ -7,14 +7,14 @@
 #include <QMenuBar>
 #include <QTest>
 
-// Opens the menu bar's menu of that title and clicks the action's entry, as a
-// user would; a disabled entry ignores the click. Returns false when the menu
-// or the entry is not there.
+// Opens the menu bar's menu of that title (without its mnemonic's '&') and
+// clicks the action's entry, as a user would; a disabled entry ignores the
+// click. Returns false when the menu or the entry is not there.
 inline bool ClickMenuEntry(QMainWindow &window, const QString &menuTitle, QAction *action)
 {
     QMenu *menu = nullptr;
     for (QAction *entry : window.menuBar()->actions()) {
-        if (entry->text() == menuTitle)
+        if (QString(entry->text()).remove(u'&') == menuTitle)
             menu = entry->menu();
     }
     if (!menu || !menu->actions().contains(action))

@@ -22,6 +22,16 @@ std::optional<std::string> TCoordStore::Load()
     }
 }
 
+std::vector<std::string> TCoordStore::UnreadableNames() const
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < Coords.Count(); ++i) {
+        if (!dynamic_cast<const TJSONObject *>(Coords.ValueAt(i)))
+            names.push_back(Coords.NameAt(i)->Value);
+    }
+    return names;
+}
+
 void TCoordStore::Save()
 {
     m_backup.BeforeSave(FileName);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The coordinates collected from the game's log, kept in a UTF-8 JSON file:
 // one member per name with "x", "y", "z", "angleH" and "angleV".
@@ -22,6 +23,9 @@ public:
     // Reads the file when it exists; a file that cannot be read leaves the
     // store empty and gives the reader's message.
     std::optional<std::string> Load();
+    // The names of the members that are no coordinate (not an object): the
+    // store keeps them as they are, but they are not listed.
+    std::vector<std::string> UnreadableNames() const;
     // Writes the store over the file; a file that could not be read is kept
     // as the backup first, so that an empty store never silently replaces it.
     void Save();

@@ -33,10 +33,11 @@ public:
         , m_index(&coords)
     {}
 
+    // nullptr for a member that is no object: the store keeps it as it is.
     TJSONObject *Entry(const std::string &name)
     {
         if (TJSONStreamClass *found = m_index.Find(name))
-            return JSONCast<TJSONObject>(found);
+            return dynamic_cast<TJSONObject *>(found);
         // Not in the index is not in the store: appended without GetObj's
         // search through every member, which made a log of many names slow.
         TJSONObject *entry = m_coords.Append(name, std::make_unique<TJSONObject>(&m_coords));
@@ -51,7 +52,21 @@ private:
     TJSONNameIndex m_index;
 };
 
-void ReadCoordsLine(TEntryIndex &entries, std::string_view rest)
+// The first count characters of UTF-8 text.
+std::string FirstCharacters(std::string text, std::size_t count)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool characterStart = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        if (characterStart && count-- == 0) {
+            text.resize(at);
+            break;
+        }
+    }
+    return text;
+}
+
+// True when the name was cut.
+bool ReadCoordsLine(TEntryIndex &entries, std::string_view rest)
 {
     const std::size_t open = rest.find('(');
     if (open != std::string_view::npos)
@@ -62,15 +77,22 @@ void ReadCoordsLine(TEntryIndex &entries, std::string_view rest)
     if (close > 0)
         rest.remove_prefix(static_cast<std::size_t>(close));
 
-    TJSONObject *entry = entries.Entry(AnsiToUtf8(name));
+    std::string utf8Name = AnsiToUtf8(name);
+    const std::size_t fullSize = utf8Name.size();
+    // No fewer bytes than characters: a shorter name needs no counting.
+    if (fullSize > MaxCoordNameLength)
+        utf8Name = FirstCharacters(std::move(utf8Name), MaxCoordNameLength);
+    TJSONObject *entry = entries.Entry(utf8Name);
     for (const char *key : ValueKeys) {
         NextToken(rest); // the label in front of the value
         const std::string token = NextToken(rest);
         const auto value = ParseJSONNumber(token);
         if (!value)
             throw EConvertError("\"" + QuotedInput(token) + "\" is an invalid float");
-        SetNum(entry, key, *value);
+        if (entry)
+            SetNum(entry, key, *value);
     }
+    return utf8Name.size() < fullSize;
 }
 
 } // namespace
@@ -86,9 +108,10 @@ std::string NextToken(std::string_view &text)
     return std::string(TakeWord(text, IsDelimiter));
 }
 
-void ReadGameLogText(TJSONObject &coords, std::string_view bytes)
+bool ReadGameLogText(TJSONObject &coords, std::string_view bytes)
 {
     TEntryIndex entries(coords);
+    bool cut = false;
     std::size_t pos = 0;
     while ((pos = bytes.find(LinePrefix, pos)) != std::string_view::npos) {
         const bool lineStart = pos == 0 || bytes[pos - 1] == '\n';
@@ -99,10 +122,11 @@ void ReadGameLogText(TJSONObject &coords, std::string_view bytes)
             std::string_view line = bytes.substr(pos, lineEnd - pos);
             if (line.ends_with('\r'))
                 line.remove_suffix(1);
-            ReadCoordsLine(entries, line);
+            cut = ReadCoordsLine(entries, line) || cut;
         }
         pos = lineStart ? lineEnd : pos + 1;
     }
+    return cut;
 }
 
 void ReadGameLog(TJSONObject &coords, const QString &logFileName)

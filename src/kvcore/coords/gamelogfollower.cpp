@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -15,6 +13,14 @@ namespace {
 // Enough of the last line read to tell a restarted game's log, grown past
 // where the old one was left, from the old one.
 constexpr qint64 EdgeSize = 256;
+// A long session's log is read by pieces of about this size, so that it is
+// never held whole.
+constexpr qint64 ChunkSize = qint64(4) << 20;
+
+std::string_view View(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
 
 } // namespace
 
@@ -34,38 +40,47 @@ bool TGameLogFollower::ReadAppended(TJSONObject &coords)
     return Read(coords, TTail::CompleteLines);
 }
 
+// The file may shrink, grow or be replaced while it is read: what a read
+// returns is all that is parsed, and a short read is just an earlier end.
 bool TGameLogFollower::Read(TJSONObject &coords, TTail tail)
 {
     QFile file(m_logFileName);
     if (!OpenRegularFile(file))
         return false;
-    const qint64 size = file.size();
-    if (size < m_offset || !file.seek(m_offset - m_edge.size()) || file.read(m_edge.size()) != m_edge) {
+    const std::optional<TFileIdentity> identity = FileIdentity(file);
+    if (identity != m_identity || file.size() < m_offset || !file.seek(m_offset - m_edge.size())
+        || file.read(m_edge.size()) != m_edge) {
         m_offset = 0;
         m_edge.clear();
     }
-    if (size == m_offset)
+    m_identity = identity;
+    if (!file.seek(m_offset))
         return false;
 
-    // A long session's log is mapped rather than copied.
-    QByteArray copy;
-    const qint64 length = size - m_offset;
-    const uchar *mapped = file.map(m_offset, length);
-    if (!mapped && file.seek(m_offset))
-        copy = file.read(length);
-    std::string_view bytes = mapped ? std::string_view(reinterpret_cast<const char *>(mapped), std::size_t(length))
-                                    : std::string_view(copy.constData(), std::size_t(copy.size()));
+    bool read = false;
+    QByteArray pending; // the start of a line whose end is not read yet
+    for (QByteArray chunk; !(chunk = file.read(ChunkSize)).isEmpty();) {
+        pending += chunk;
+        const qsizetype complete = pending.lastIndexOf('\n') + 1;
+        if (complete == 0)
+            continue;
+        const QByteArray lines = pending.first(complete);
+        pending.remove(0, complete);
+        // Moved on before reading, so that a bad line is reported only once.
+        m_offset += complete;
+        m_edge = (m_edge + lines.right(EdgeSize)).right(EdgeSize);
+        read = true;
+        ReadText(coords, View(lines));
+    }
+    if (tail == TTail::Whole && !pending.isEmpty()) {
+        read = true;
+        ReadText(coords, View(pending));
+    }
+    return read;
+}
 
-    const std::size_t lastLineEnd = bytes.rfind('\n');
-    const std::size_t complete = lastLineEnd == std::string_view::npos ? 0 : lastLineEnd + 1;
-    if (tail == TTail::CompleteLines)
-        bytes = bytes.substr(0, complete);
-    if (bytes.empty())
-        return false;
-    // Moved on before reading, so that a bad line is reported only once.
-    m_offset += qint64(complete);
-    const qint64 edge = std::min(EdgeSize, m_offset);
-    m_edge = file.seek(m_offset - edge) ? file.read(edge) : QByteArray();
-    ReadGameLogText(coords, bytes);
-    return true;
+void TGameLogFollower::ReadText(TJSONObject &coords, std::string_view text)
+{
+    if (ReadGameLogText(coords, text))
+        m_nameWasCut = true;
 }

@@ -28,8 +28,7 @@ TDocumentCommand::TDocumentCommand(TKVDocument &document, const QString &text, c
 
 void TDocumentCommand::undo()
 {
-    Revert();
-    m_document.Select(m_before);
+    m_document.Change(m_before, [this] { Revert(); });
 }
 
 void TDocumentCommand::ForgetSelectionOf(const TJSONStreamClass *item) const
@@ -44,9 +43,7 @@ void TDocumentCommand::KeepPositionBelow(int count) const
 
 void TDocumentCommand::redo()
 {
-    if (!std::exchange(m_applied, false))
-        Apply();
-    m_document.Select(m_after);
+    m_document.Change(m_after, [this] { Apply(); });
 }
 
 TSetFieldCommand::TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection,
@@ -149,6 +146,8 @@ TItemPresenceCommand::TItemPresenceCommand(TKVDocument &document, const QString 
         m_index = object->Values.IndexOf(value);
     else
         m_index = static_cast<TJSONArray *>(m_container)->Items.IndexOf(value);
+    if (!removes)
+        Detach();
 }
 
 void TItemPresenceCommand::Apply()
@@ -171,19 +170,23 @@ void TItemPresenceCommand::TakeOut()
 {
     if (!m_positionsOf)
         ForgetSelectionOf(m_value);
+    Detach();
+    if (m_positionsOf) {
+        KeepPositionBelow(static_cast<TJSONArray *>(m_container)->Count());
+        Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
+    } else {
+        Q_EMIT Document().ItemRemoved(m_value);
+    }
+}
+
+void TItemPresenceCommand::Detach()
+{
     if (auto *object = dynamic_cast<TJSONObject *>(m_container)) {
         m_heldValue = object->Values.Take(m_index);
         m_heldKey = object->Names.Take(m_index);
     } else {
-        auto *array = static_cast<TJSONArray *>(m_container);
-        m_heldValue = array->Items.Take(m_index);
-        if (m_positionsOf)
-            KeepPositionBelow(array->Count());
+        m_heldValue = static_cast<TJSONArray *>(m_container)->Items.Take(m_index);
     }
-    if (m_positionsOf)
-        Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
-    else
-        Q_EMIT Document().ItemRemoved(m_value);
 }
 
 void TItemPresenceCommand::PutBack()

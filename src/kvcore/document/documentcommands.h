@@ -20,9 +20,6 @@ public:
     void undo() final;
     void redo() final;
 
-    // Set when the change is already made as the step is pushed.
-    void SetApplied() { m_applied = true; }
-
 protected:
     virtual void Apply() = 0;
     virtual void Revert() = 0;
@@ -38,7 +35,6 @@ private:
     TKVDocument &m_document;
     TSelection m_before;
     TSelection m_after;
-    bool m_applied = false;
 };
 
 // A member of an object as it was at one moment: absent, or a copy of its value.
@@ -87,7 +83,9 @@ private:
 };
 
 // An item (or a position of an item) in its container: putting it in and
-// taking it out are the two directions of adding and removing.
+// taking it out are the two directions of adding and removing. An item to
+// add is made in its container and taken out again at once; the first redo
+// puts it in.
 class TItemPresenceCommand : public TDocumentCommand
 {
 public:
@@ -101,6 +99,7 @@ private:
     void Revert() override;
     void TakeOut();
     void PutBack();
+    void Detach();
 
     TJSONStreamClass *m_container;
     TJSONStreamClass *m_value;

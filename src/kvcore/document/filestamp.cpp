@@ -8,19 +8,47 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 
+namespace {
+
+// Stamps are compared only within one run, and a large data file is stamped
+// at every load and check: a fast hash of the content does, where a
+// cryptographic digest took longer than reading the file. Hashed in chunks,
+// so that a file need not be held whole to be stamped.
+constexpr qint64 ChunkSize = 1 << 20;
+
+std::size_t HashChunk(std::string_view chunk, std::size_t seed)
+{
+    return qHashBits(chunk.data(), chunk.size(), seed);
+}
+
+qint64 ModifiedTime(const QString &fileName)
+{
+    return QFileInfo(fileName).lastModified().toMSecsSinceEpoch();
+}
+
+} // namespace
+
 TFileStamp TFileStamp::Of(const QString &fileName)
 {
     TFileStamp stamp;
     QFile file(fileName);
     if (!OpenRegularFile(file))
         return stamp;
-    stamp.Size = file.size();
-    stamp.ModifiedMs = QFileInfo(fileName).lastModified().toMSecsSinceEpoch();
-    // Stamps are compared only within one run, and a large data file is
-    // stamped at every load and check: a fast hash of the content does, where
-    // a cryptographic digest took longer than reading the file.
-    constexpr qint64 ChunkSize = 1 << 20;
-    for (QByteArray chunk; !(chunk = file.read(ChunkSize)).isEmpty();)
-        stamp.Digest = qHashBits(chunk.constData(), static_cast<std::size_t>(chunk.size()), stamp.Digest);
+    stamp.Size = 0;
+    stamp.ModifiedMs = ModifiedTime(fileName);
+    for (QByteArray chunk; !(chunk = file.read(ChunkSize)).isEmpty();) {
+        stamp.Size += chunk.size();
+        stamp.Digest = HashChunk(std::string_view(chunk.constData(), std::size_t(chunk.size())), stamp.Digest);
+    }
+    return stamp;
+}
+
+TFileStamp TFileStamp::OfBytes(std::string_view bytes, const QString &fileName)
+{
+    TFileStamp stamp;
+    stamp.Size = qint64(bytes.size());
+    stamp.ModifiedMs = ModifiedTime(fileName);
+    for (std::size_t at = 0; at < bytes.size(); at += std::size_t(ChunkSize))
+        stamp.Digest = HashChunk(bytes.substr(at, std::size_t(ChunkSize)), stamp.Digest);
     return stamp;
 }

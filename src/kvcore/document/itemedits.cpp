@@ -80,16 +80,6 @@ TJSONObject *AppendPosition(TJSONArray *positions, double x, double z)
     return AppendTo(positions, Point(positions, x, z));
 }
 
-void RemoveItem(TJSONStreamClass *value, TJSONString *key)
-{
-    if (auto *object = dynamic_cast<TJSONObject *>(value->Parent)) {
-        object->Values.Remove(value);
-        object->Names.Remove(key);
-    } else if (auto *array = dynamic_cast<TJSONArray *>(value->Parent)) {
-        array->Items.Remove(value);
-    }
-}
-
 bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
 {
     if (first->Parent != second->Parent)

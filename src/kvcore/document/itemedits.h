@@ -12,10 +12,6 @@ TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z);
 // Appends the point (x, 0, z) to a list of positions.
 TJSONObject *AppendPosition(TJSONArray *positions, double x, double z);
 
-// Removes an item from its container by identity and frees it; for a member
-// of an object, the given key object goes with it.
-void RemoveItem(TJSONStreamClass *value, TJSONString *key);
-
 // Exchanges two items of one container (keys travel with their values).
 // False, and nothing changed, when they are not in the same container.
 bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);

@@ -2,6 +2,7 @@
 #include "kvcore/document/itemfields.h"
 
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonstream.h"
 
 #include <stdexcept>
 
@@ -85,6 +86,16 @@ void WriteWords(const TFieldRef &field, const TFieldContext &context, const std:
 double ReadNumber(const TFieldRef &field, const TFieldContext &context)
 {
     return GetNum(Owner(field, context), field.Key, field.Default);
+}
+
+std::string FieldText(const TFieldRef &field, const TFieldContext &context)
+{
+    const TJSONStreamClass *value = JSONCast<TJSONObject>(Owner(field, context))->ByName(field.Key);
+    if (!value)
+        return {};
+    if (const auto *text = dynamic_cast<const TJSONString *>(value))
+        return text->Value;
+    return WriteJSON(*value);
 }
 
 void WriteNumber(const TFieldRef &field, const TFieldContext &context, double value)

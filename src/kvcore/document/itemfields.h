@@ -53,6 +53,10 @@ void WriteText(const TFieldRef &field, const TFieldContext &context, const std::
 std::string ReadWords(const TFieldRef &field, const TFieldContext &context);
 void WriteWords(const TFieldRef &field, const TFieldContext &context, const std::string &text);
 double ReadNumber(const TFieldRef &field, const TFieldContext &context);
+// A member field's value as the file holds it, for telling what stands where a
+// number should: a string's own text, any other value as JSON text, nothing
+// when it is absent.
+std::string FieldText(const TFieldRef &field, const TFieldContext &context);
 void WriteNumber(const TFieldRef &field, const TFieldContext &context, double value);
 bool ReadBool(const TFieldRef &field, const TFieldContext &context);
 void WriteBool(const TFieldRef &field, const TFieldContext &context, bool value);

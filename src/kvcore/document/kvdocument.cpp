@@ -5,7 +5,10 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/io/readfile.h"
+#include "kvcore/io/savefile.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 
 #include <QFileInfo>
 #include <QUndoStack>
@@ -77,22 +80,30 @@ bool TKVDocument::IsModified() const
     return !m_undoStack->isClean();
 }
 
-std::optional<std::string> TKVDocument::Load(const QString &fileName)
+std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
-    std::optional<std::string> error;
-    m_textAfterEnd = false;
+    std::optional<TLoadFailure> error;
+    m_readNotes = {};
+    m_diskStamp = {};
+    m_unread = false;
     try {
         const TJSONCodePageScope conversion;
-        m_textAfterEnd = root->LoadFromFile(fileName).has_value();
-        m_backup.SetNeeded(m_textAfterEnd);
+        const QByteArray bytes = ReadWholeFile(fileName);
+        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        // Of the bytes read, not of the file read again: another program may
+        // have written it since.
+        m_diskStamp = TFileStamp::OfBytes(text, fileName);
+        m_readNotes = ReadJSON(*root, text);
+        m_backup.SetNeeded(m_readNotes.SaveLosesText());
     } catch (const std::exception &failure) {
-        error = failure.what();
+        const auto *readFailure = dynamic_cast<const EJSONException *>(&failure);
+        error = TLoadFailure{failure.what(), readFailure ? readFailure->Place : std::nullopt};
         root = std::make_unique<TJSONObject>(nullptr);
         // A FIFO or a device holds nothing to keep.
-        m_backup.SetNeeded(QFileInfo(fileName).isFile());
+        m_unread = QFileInfo(fileName).isFile();
+        m_backup.SetNeeded(m_unread);
     }
-    m_diskStamp = TFileStamp::Of(fileName);
     m_undoStack->clear();
     ExchangeRoot(std::move(root));
     Q_EMIT Loaded();
@@ -102,13 +113,25 @@ std::optional<std::string> TKVDocument::Load(const QString &fileName)
     return error;
 }
 
-void TKVDocument::Save(const QString &fileName)
+bool TKVDocument::WouldOverwriteUnread(const QString &fileName) const
 {
-    m_backup.BeforeSave(fileName);
-    const TJSONCodePageScope conversion;
-    m_root->SaveToFile(fileName);
-    m_diskStamp = TFileStamp::Of(fileName);
+    return m_unread && m_undoStack->index() == 0 && QFileInfo(fileName).isFile();
+}
+
+bool TKVDocument::Save(const QString &fileName)
+{
+    const bool backedUp = m_backup.BeforeSave(fileName);
+    const std::string bytes = [this] {
+        const TJSONCodePageScope conversion;
+        return WriteJSON(*m_root);
+    }();
+    SaveFileAtomically(fileName, bytes);
+    m_unread = false;
+    // Of the bytes written, not of the file read back: another program may
+    // have written it since.
+    m_diskStamp = TFileStamp::OfBytes(bytes, fileName);
     m_undoStack->setClean();
+    return backedUp;
 }
 
 bool TKVDocument::ChangedOnDisk(const QString &fileName) const
@@ -198,11 +221,23 @@ void TKVDocument::SetPosition(int index)
 
 void TKVDocument::Commit(TDocumentCommand *command)
 {
-    command->redo();
-    // The values changed even when a view stopped on them: the step is
-    // recorded all the same, so it can be undone.
-    Record(command);
+    // The values change even when a view stops on them: the step is recorded
+    // all the same, so it can be undone. The stack's push applies it.
+    if (m_step) {
+        m_step->Add(command);
+        command->redo();
+    } else {
+        m_undoStack->push(command);
+    }
     RethrowViewFailure();
+}
+
+void TKVDocument::Change(const TSelection &selection, const std::function<void()> &change)
+{
+    const TSelection before = std::exchange(m_selection, selection);
+    change();
+    if (m_selection != before)
+        Q_EMIT SelectionChanged();
 }
 
 void TKVDocument::Follow(const std::function<void()> &reaction)
@@ -219,17 +254,6 @@ void TKVDocument::RethrowViewFailure()
 {
     if (std::exception_ptr failure = std::exchange(m_viewFailure, nullptr))
         std::rethrow_exception(failure);
-}
-
-void TKVDocument::Record(TDocumentCommand *command)
-{
-    if (m_step) {
-        m_step->Add(command);
-    } else {
-        // The stack's own first redo must not apply it twice.
-        command->SetApplied();
-        m_undoStack->push(command);
-    }
 }
 
 void TKVDocument::BeginStep(const QString &text)
@@ -256,8 +280,6 @@ void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool
     command->SetStates(std::move(before), TSetFieldCommand::Capture(target));
     if (!command->Changes())
         return;
-    Q_EMIT FieldChanged(m_selection.Item, row.Field);
-    command->SetApplied();
     Commit(command.release());
 }
 
@@ -277,10 +299,7 @@ void TKVDocument::AddPosition(double x, double z)
     TJSONObject *position = AppendPosition(positions, x, z);
     TSelection after = before;
     after.Position = positions->Count() - 1;
-    Q_EMIT FieldChanged(before.Item, {TFieldOwner::PositionList});
-    auto *command = new TItemPresenceCommand(*this, AddPositionStep, before, after, position, false, before.Item);
-    command->SetApplied();
-    Commit(command);
+    Commit(new TItemPresenceCommand(*this, AddPositionStep, before, after, position, false, before.Item));
 }
 
 void TKVDocument::RemovePosition()
@@ -298,11 +317,8 @@ void TKVDocument::AddItem(double x, double z)
 {
     const TItemKind kind = *ItemKindInfo(*m_selection.Kind).Adds;
     const TItemEntry item = ::AddItem(m_root.get(), kind, x, z);
-    Q_EMIT ItemInserted(item.Value);
-    auto *command = new TItemPresenceCommand(*this, AddItemStep, m_selection, {item.Kind, item.Value, item.Key, 0},
-                                             item.Value, false);
-    command->SetApplied();
-    Commit(command);
+    Commit(new TItemPresenceCommand(*this, AddItemStep, m_selection, {item.Kind, item.Value, item.Key, 0}, item.Value,
+                                    false));
 }
 
 TSelection TKVDocument::SelectionAfterRemoving(TJSONStreamClass *item) const

@@ -32,6 +32,14 @@ struct TSelection
     bool operator==(const TSelection &) const = default;
 };
 
+// Why a file did not read: the reader's message and, for text that did not
+// read, where the reader stopped.
+struct TLoadFailure
+{
+    std::string Message;
+    std::optional<TTextPlace> Place;
+};
+
 // A value for a field, as the field's editor holds it: text (also a list of
 // words), a number, a check box's state or a colour.
 using TFieldValue = std::variant<std::string, double, bool, std::uint32_t>;
@@ -60,14 +68,20 @@ public:
     // failure the document is empty and the reader's message comes back; a
     // file that exists but does not read is kept as a backup at the next save.
     // Anything else than a regular file reads as a missing one.
-    std::optional<std::string> Load(const QString &fileName = FileName);
-    // The last file read held text after its root object: it reads, as the
-    // game reads it, but a save would drop that text, so the file is kept as
-    // the backup at the next save.
-    bool HasTextAfterEnd() const { return m_textAfterEnd; }
+    std::optional<TLoadFailure> Load(const QString &fileName = FileName);
+    // True while the document is still the empty one that a failed read of
+    // the file left, and the file is there: a save would replace the user's
+    // data with nothing.
+    bool WouldOverwriteUnread(const QString &fileName = FileName) const;
+    // The last file read held text after its root object, or \u escapes: it
+    // reads, as the game reads it, but a save would drop that text, so the
+    // file is kept as the backup at the next save.
+    bool HasTextAfterEnd() const { return m_readNotes.TextAfterEndLine.has_value(); }
+    bool HasDroppedEscapes() const { return m_readNotes.DroppedEscapeLine.has_value(); }
     // Writes the file in the ANSI code page, atomically; afterwards the
-    // document counts as saved.
-    void Save(const QString &fileName = FileName);
+    // document counts as saved. True when the file as it was went to the
+    // backup first.
+    bool Save(const QString &fileName = FileName);
     // True when the file is there but no longer what the document last read
     // or wrote: another program changed it.
     bool ChangedOnDisk(const QString &fileName = FileName) const;
@@ -145,9 +159,12 @@ private:
     friend class TDocumentCommand;
     friend class TReplaceRootCommand;
 
-    // Applies the step (unless already done), then records it.
+    // Applies the step once and records it.
     void Commit(class TDocumentCommand *command);
-    void Record(TDocumentCommand *command);
+    // Puts the selection where a step leaves it before the step changes the
+    // values: a view that hears of the change finds the selection in place,
+    // and the selection is announced after the change.
+    void Change(const TSelection &selection, const std::function<void()> &change);
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
@@ -158,7 +175,8 @@ private:
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
     TBackupBeforeSave m_backup{UnreadableBackupFileName};
-    bool m_textAfterEnd = false;
+    TJSONReadNotes m_readNotes;
+    bool m_unread = false;
     std::exception_ptr m_viewFailure;
     TFileStamp m_diskStamp;
 };

@@ -13,7 +13,8 @@
 // temporary file beside the real target, and only Commit() makes it the file,
 // in one rename. Until then the old file is as it was, and the temporary file
 // is removed with this object. A symbolic link is written through: its real
-// target is replaced, in the target's folder, and the link stays. The new
+// target is replaced, in the target's folder, and the link stays. Only a
+// regular file is replaced: a folder, a device or a FIFO is refused. The new
 // file keeps the owner, group and mode of the one it replaces. A file without
 // write permission is not replaced, also when the process could (as root).
 // Failures throw EFileError naming the file as the caller did, with the
@@ -43,7 +44,9 @@ public:
     static QString HiddenTemplate(const QString &target);
 
 private:
+    QString RealTarget() const;
     [[noreturn]] void Fail(const char *what, int error) const;
+    [[noreturn]] void Fail(const char *what, const char *reason) const;
     void CloseHandle();
     void TakeOver(int handle) const;
 

@@ -4,10 +4,11 @@
 #include "kvcore/json/jsonexceptions.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,23 +20,20 @@ namespace {
 constexpr mode_t NewFileMode = 0644;
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// The file that is really replaced: the end of a chain of links, so that
-// the links stay links. A link that leads nowhere is replaced itself.
-QString RealTarget(const QString &fileName)
+// Why a file of this type is not replaced: a folder, a device or a FIFO in
+// its place is not the file the program writes, and renaming over it would
+// destroy it. None for a regular file.
+const char *TypeRefusal(const struct stat &existing)
 {
-    const QFileInfo info(fileName);
-    if (!info.isSymLink())
-        return fileName;
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? fileName : target;
+    if (S_ISREG(existing.st_mode))
+        return nullptr;
+    return S_ISDIR(existing.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
 }
 
 // Root may write anywhere; a file that nobody may write is still meant to
 // stay as it is. 0, or why the file must not be replaced.
 int WriteRefusal(const QByteArray &target, const struct stat &existing)
 {
-    if (!S_ISREG(existing.st_mode))
-        return 0;
     if ((existing.st_mode & AnyWriteBit) == 0)
         return EACCES;
     const int probe = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -50,20 +48,40 @@ int WriteRefusal(const QByteArray &target, const struct stat &existing)
 TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTemplate)
     : m_fileName(fileName)
 {
-    const QString target = RealTarget(fileName);
+    const QString target = RealTarget();
     m_target = QFile::encodeName(target);
     struct stat existing
     {};
     if (::stat(m_target.constData(), &existing) == 0) {
+        if (const char *refusal = TypeRefusal(existing))
+            Fail("Unable to create file", refusal);
         if (const int refusal = WriteRefusal(m_target, existing))
             Fail("Unable to create file", refusal);
-        if (S_ISREG(existing.st_mode))
-            m_replaced = existing;
+        m_replaced = existing;
     }
     m_temporary = QFile::encodeName(temporaryTemplate(target));
     m_handle = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_handle < 0)
         Fail("Unable to create file", errno);
+}
+
+// The file that is really replaced: the end of a chain of links, so that
+// the links stay links. A link whose end is missing is replaced itself; one
+// that cannot be followed (a loop, too long a chain, a folder that may not be
+// entered) is refused, as writing through it would fail.
+QString TAtomicFile::RealTarget() const
+{
+    const QByteArray name = QFile::encodeName(m_fileName);
+    struct stat link
+    {};
+    if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return m_fileName;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
+    if (resolved)
+        return QFile::decodeName(resolved.get());
+    if (errno != ENOENT)
+        Fail("Unable to create file", errno);
+    return m_fileName;
 }
 
 TAtomicFile::~TAtomicFile()
@@ -92,7 +110,12 @@ QString TAtomicFile::TemporaryName() const
 
 void TAtomicFile::Fail(const char *what, int error) const
 {
-    throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + std::strerror(error));
+    Fail(what, std::strerror(error));
+}
+
+void TAtomicFile::Fail(const char *what, const char *reason) const
+{
+    throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + reason);
 }
 
 // A close may be the first to report that a write failed.
@@ -103,15 +126,17 @@ void TAtomicFile::CloseHandle()
 }
 
 // Only root may give a file away: for anyone else the owner is theirs anyway,
-// and a group they are not in stays out of reach.
+// and a group they are not in stays out of reach. What cannot be kept is let
+// go: the file is written all the same.
 void TAtomicFile::TakeOver(int handle) const
 {
     if (!m_replaced) {
         ::fchmod(handle, NewFileMode);
         return;
     }
-    if (::fchown(handle, m_replaced->st_uid, m_replaced->st_gid) != 0)
-        ::fchown(handle, static_cast<uid_t>(-1), m_replaced->st_gid);
+    if (::fchown(handle, m_replaced->st_uid, m_replaced->st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(handle, static_cast<uid_t>(-1), m_replaced->st_gid);
+    }
     ::fchmod(handle, m_replaced->st_mode & 07777);
 }
 

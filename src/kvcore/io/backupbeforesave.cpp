@@ -4,10 +4,11 @@
 #include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 
-void TBackupBeforeSave::BeforeSave(const QString &fileName)
+bool TBackupBeforeSave::BeforeSave(const QString &fileName)
 {
     if (!m_needed)
-        return;
+        return false;
     SaveFileAtomically(m_backupFileName, ReadWholeFile(fileName).toStdString());
     m_needed = false;
+    return true;
 }

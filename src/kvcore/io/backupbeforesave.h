@@ -17,9 +17,10 @@ public:
 
     // Decided at every load: whether the file just read needs keeping.
     void SetNeeded(bool needed) { m_needed = needed; }
-    // Before a save over fileName: copies it to the backup once, when needed.
-    // Throws EFileError like a save, and then the file is not replaced.
-    void BeforeSave(const QString &fileName);
+    // Before a save over fileName: copies it to the backup once, when needed;
+    // true when it did. Throws EFileError like a save, and then the file is
+    // not replaced.
+    bool BeforeSave(const QString &fileName);
 
 private:
     QString m_backupFileName;

@@ -32,12 +32,25 @@ std::size_t Utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
+// The UTF-8 form of a code point from 0x80 to 0x7FF.
+std::string TwoByteUtf8(unsigned codePoint)
+{
+    return {static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F))};
+}
+
+// The byte that a code page leaves undefined in its upper half stands, on the
+// platform the game runs on, for the control character of the same number,
+// and that character for the byte: a file keeps such a byte through a load and
+// a save. -1 for a sequence that is no such character.
+using TUnmappedByte = int (*)(std::string_view utf8);
+
 class Converter
 {
 public:
-    Converter(const std::string &to, const std::string &from, bool sourceIsUtf8)
+    Converter(const std::string &to, const std::string &from, bool sourceIsUtf8, TUnmappedByte unmappedByte = nullptr)
         : m_handle(iconv_open(to.c_str(), from.c_str()))
         , m_sourceIsUtf8(sourceIsUtf8)
+        , m_unmappedByte(unmappedByte)
     {
         if (m_handle == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error("Code page conversion " + from + " -> " + to + " is not available");
@@ -65,9 +78,10 @@ public:
             std::size_t skip = m_sourceIsUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
             if (skip > inLeft)
                 skip = inLeft;
+            const int unmapped = m_unmappedByte ? m_unmappedByte(std::string_view(in, skip)) : -1;
             in += skip;
             inLeft -= skip;
-            *out++ = '?';
+            *out++ = unmapped >= 0 ? static_cast<char>(unmapped) : '?';
             --outLeft;
         }
         result.resize(result.size() - outLeft);
@@ -77,6 +91,7 @@ public:
 private:
     iconv_t m_handle;
     bool m_sourceIsUtf8;
+    TUnmappedByte m_unmappedByte;
     std::mutex m_mutex;
 };
 
@@ -110,7 +125,7 @@ public:
             if (iconv(handle, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1))
                 m_upper[std::size_t(byte - 0x80)].assign(out, outPointer);
             else if (errno == EILSEQ)
-                m_upper[std::size_t(byte - 0x80)].assign(1, '?'); // as the converter replaces it
+                m_upper[std::size_t(byte - 0x80)] = TwoByteUtf8(unsigned(byte));
             else
                 m_usable = false; // the start of a longer character
         }
@@ -118,6 +133,19 @@ public:
     }
 
     bool Usable() const { return m_usable; }
+
+    // The byte that decodes to the UTF-8 sequence as the control character
+    // of its own number; -1 for any other sequence.
+    int ControlByte(std::string_view utf8) const
+    {
+        if (utf8.size() != 2 || !m_usable)
+            return -1;
+        const unsigned codePoint =
+            (unsigned(static_cast<unsigned char>(utf8[0])) & 0x1F) << 6 | (static_cast<unsigned char>(utf8[1]) & 0x3F);
+        if (codePoint < 0x80 || codePoint > 0xFF || m_upper[codePoint - 0x80] != utf8)
+            return -1;
+        return int(codePoint);
+    }
 
     std::string Decode(std::string_view text) const
     {
@@ -146,7 +174,8 @@ const TByteDecoder &AnsiByteDecoder()
 
 Converter &Utf8ToAnsiConverter()
 {
-    static Converter converter(AnsiCodePageName(), "UTF-8", true);
+    static Converter converter(AnsiCodePageName(), "UTF-8", true,
+                               [](std::string_view utf8) { return AnsiByteDecoder().ControlByte(utf8); });
     return converter;
 }
 

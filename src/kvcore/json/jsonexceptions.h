@@ -9,6 +9,14 @@
 #include <string>
 #include <string_view>
 
+// A place in a text: line and column counted from 1, the column in bytes.
+struct TTextPlace
+{
+    int Line = 1;
+    int Column = 1;
+    bool operator==(const TTextPlace &) const = default;
+};
+
 // Messages are byte strings: a placeholder that shows a byte read from a file
 // holds that raw byte, exactly as it was found.
 class EJSONException : public std::runtime_error
@@ -19,6 +27,8 @@ public:
     // For a failure to read text: where the reader stopped, in bytes from the
     // start of the text. Not part of the message.
     std::optional<std::size_t> Offset;
+    // The same place as line and column, where the whole text was at hand.
+    std::optional<TTextPlace> Place;
 };
 
 class EJSONStringException : public EJSONException
@@ -99,9 +109,20 @@ inline std::string NumberExpected(std::string_view found)
     return "Number excepted but '" + QuotedInput(found) + "' found";
 }
 
+// A literal that is a number, but not one that a double holds.
+inline std::string NumberOutOfRange(std::string_view found)
+{
+    return "Number out of range: '" + QuotedInput(found) + "'";
+}
+
 inline std::string TextAfterEnd(int line)
 {
     return "Text after the end of the object in line " + std::to_string(line);
+}
+
+inline std::string DroppedEscape(int line)
+{
+    return "\\u escape in line " + std::to_string(line) + ", which a save would drop";
 }
 
 inline std::string IndexOutOfBounds(long long index)

@@ -4,7 +4,7 @@
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
-std::optional<int> TJSONStreamClass::LoadFromFile(const QString &fileName)
+TJSONReadNotes TJSONStreamClass::LoadFromFile(const QString &fileName)
 {
     const QByteArray bytes = ReadWholeFile(fileName);
     return ReadJSON(*this, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -224,7 +224,7 @@ std::size_t ReadPlainDecimal(const char *begin, const char *end, double &value)
     return static_cast<std::size_t>(p - begin);
 }
 
-std::optional<double> ParseJSONNumber(std::string_view text)
+std::optional<double> ParseJSONNumber(std::string_view text, bool *outOfRange)
 {
     std::size_t i = 0;
     bool negative = false;
@@ -274,8 +274,11 @@ std::optional<double> ParseJSONNumber(std::string_view text)
     const auto result = std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), value,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        if (LiteralOverflows(mantissa, exponent))
+        if (LiteralOverflows(mantissa, exponent)) {
+            if (outOfRange)
+                *outOfRange = true;
             return std::nullopt;
+        }
         value = 0;
     } else if (result.ec != std::errc() || result.ptr != unsignedText.data() + unsignedText.size()) {
         return std::nullopt;

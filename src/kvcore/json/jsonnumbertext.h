@@ -13,8 +13,8 @@ std::string FormatJSONNumber(double value);
 
 // A decimal literal ('.' separator, optional sign, optional exponent) to the
 // nearest double; nothing when the text is not such a literal or its value
-// is beyond the range of a double.
-std::optional<double> ParseJSONNumber(std::string_view text);
+// is beyond the range of a double, which outOfRange then tells apart.
+std::optional<double> ParseJSONNumber(std::string_view text, bool *outOfRange = nullptr);
 
 // The reader's fast path: the length of a plain decimal ([+-]digits[.digits])
 // at begin that a delimiter (whitespace, ',', ']' or '}') follows before end,

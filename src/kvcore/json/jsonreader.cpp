@@ -142,10 +142,12 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
         if (stream.AtEnd())
             throw EJSONStringException("Read beyond end of stream, cannot read escape character");
         const char escape = stream.ReadByte<EJSONStringException>();
-        if (escape == 'u')
+        if (escape == 'u') {
+            stream.NoteDroppedEscape(stream.Position() - 2);
             stream.Skip<EJSONStringException>(4);
-        else
+        } else {
             Value.push_back(EscapedByte(escape));
+        }
     }
     if (JSONConvertCodePage())
         Value = AnsiToUtf8(Value);
@@ -170,9 +172,11 @@ void TJSONNumber::ReadFromStream(TJSONReadStream &stream)
         ++length;
     }
     const std::string_view text(token, length);
-    const auto number = ParseJSONNumber(text);
+    bool outOfRange = false;
+    const auto number = ParseJSONNumber(text, &outOfRange);
     if (!number)
-        throw EJSONNumberException(JSONMessages::NumberExpected(text));
+        throw EJSONNumberException(outOfRange ? JSONMessages::NumberOutOfRange(text)
+                                              : JSONMessages::NumberExpected(text));
     Value = *number;
 }
 
@@ -288,14 +292,22 @@ std::size_t &JSONTextSizeHint()
     return size;
 }
 
-std::optional<int> ReadJSON(TJSONStreamClass &value, std::string_view bytes)
+TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes)
 {
     JSONTextSizeHint() = bytes.size();
     TJSONReadStream stream(bytes);
-    ReadJSONValue(value, stream);
+    try {
+        ReadJSONValue(value, stream);
+    } catch (EJSONException &error) {
+        error.Place = PlaceAt(bytes, *error.Offset);
+        throw;
+    }
+    TJSONReadNotes notes;
     if (const std::optional<std::size_t> after = TextAfterValue(stream))
-        return LineAt(bytes, *after);
-    return std::nullopt;
+        notes.TextAfterEndLine = LineAt(bytes, *after);
+    if (const std::optional<std::size_t> escape = stream.FirstDroppedEscape())
+        notes.DroppedEscapeLine = LineAt(bytes, *escape);
+    return notes;
 }
 
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream)
@@ -310,8 +322,15 @@ std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream)
 
 int LineAt(std::string_view bytes, std::size_t offset)
 {
+    return PlaceAt(bytes, offset).Line;
+}
+
+TTextPlace PlaceAt(std::string_view bytes, std::size_t offset)
+{
     const std::string_view before = bytes.substr(0, offset);
-    return static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t lineStart = before.rfind('\n') + 1; // npos + 1 is 0: the first line
+    return {static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1,
+            static_cast<int>(before.size() - lineStart) + 1};
 }
 
 void ReadJSONValue(TJSONStreamClass &value, TJSONReadStream &stream)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvcore/json/jsonexceptions.h"
+#include "kvcore/json/jsonreadnotes.h"
 
 #include <cstddef>
 #include <optional>
@@ -47,6 +48,14 @@ public:
 
     void Advance(std::size_t count) { m_pos += count; }
 
+    // Where the first escape that the reader drops began, if any.
+    void NoteDroppedEscape(std::size_t offset)
+    {
+        if (!m_droppedEscape)
+            m_droppedEscape = offset;
+    }
+    std::optional<std::size_t> FirstDroppedEscape() const { return m_droppedEscape; }
+
     static bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     // Moves past whitespace; the stream's end is an error here.
@@ -81,6 +90,7 @@ private:
     const char *m_pos;
     const char *m_end;
     int m_depth = 0;
+    std::optional<std::size_t> m_droppedEscape;
 };
 
 // The writer's output buffer with its indentation depth.
@@ -114,14 +124,18 @@ public:
 };
 
 // Parses a whole document root from bytes, e.g. a file's content. Nothing
-// after the root's end is read, as the game reads it; the line (from 1) where
-// text stands after it comes back, for callers that would drop that text.
-std::optional<int> ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+// after the root's end is read, as the game reads it; where text stands after
+// it, and where the first dropped \u escape stands, comes back for callers
+// that would lose that text. A failure carries the place where the reader
+// stopped.
+TJSONReadNotes ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
 // Where the first byte other than whitespace after the stream's position
 // stands, in bytes from the start of the text; none at the end of the text.
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream);
 // The line (from 1) of the byte at offset.
 int LineAt(std::string_view bytes, std::size_t offset);
+// The line and column of the byte at offset.
+TTextPlace PlaceAt(std::string_view bytes, std::size_t offset);
 // Reads the value at the stream's position; its error carries the offset
 // where the reader stopped.
 void ReadJSONValue(class TJSONStreamClass &value, TJSONReadStream &stream);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvcore/json/jsonexceptions.h"
+#include "kvcore/json/jsonreadnotes.h"
 
 #include <QString>
 
@@ -146,9 +147,8 @@ public:
     virtual void ReadFromStream(TJSONReadStream &stream) = 0;
     virtual void WriteToStream(TJSONWriteStream &stream) const = 0;
 
-    // Reads the file as ReadJSON reads text: the line where text follows the
-    // root comes back.
-    std::optional<int> LoadFromFile(const QString &fileName);
+    // Reads the file as ReadJSON reads text, with what it passed over.
+    TJSONReadNotes LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
 
     // The containing object or array; nullptr for a root. Never owning.

@@ -11,7 +11,32 @@ bool IsContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+bool IsControlByte(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+}
+
+std::string WithControlBytesWritten(std::string_view text)
+{
+    std::string written;
+    written.reserve(text.size());
+    for (const char c : text) {
+        if (IsControlByte(c))
+            AppendEscapedByte(written, c);
+        else
+            written.push_back(c);
+    }
+    return written;
+}
+
 } // namespace
+
+void AppendEscapedByte(std::string &text, char byte)
+{
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    const auto value = static_cast<unsigned char>(byte);
+    text.append({'\\', 'x', HexDigits[value >> 4], HexDigits[value & 0x0F]});
+}
 
 std::string QuotedInput(std::string_view text)
 {
@@ -27,8 +52,8 @@ std::string QuotedInput(std::string_view text)
             break;
     }
     if (end == text.size())
-        return std::string(text);
-    return std::string(text.substr(0, end)).append(Ellipsis);
+        return WithControlBytesWritten(text);
+    return WithControlBytesWritten(text.substr(0, end)).append(Ellipsis);
 }
 
 QString QuotedInput(const QString &text)

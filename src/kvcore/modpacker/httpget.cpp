@@ -27,12 +27,18 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QEventLoop loop;
     QTimer::singleShot(limits.Deadline, &loop, &QEventLoop::quit);
-    const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    QNetworkRequest request(url);
+    // The size limit applies to the body unpacked, and says so; Qt's own
+    // check of a packed body ends the transfer like a corrupt one.
+    request.setDecompressedSafetyCheckThreshold(-1);
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
     reply->setReadBufferSize(ReadBufferSize);
 
     THttpResponse response;
     bool overLimit = false;
     bool outOfMemory = false;
+    bool lengthTold = false; // by the head
+
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
     // Nothing may unwind through the event loop: memory running out is noted
     // here and raised once the loop is left.
@@ -61,7 +67,9 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
         // A body of a told length takes its memory at once, while there is
         // some: it does not grow by steps that need room for two copies.
         step([&] {
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            const QVariant told = reply->header(QNetworkRequest::ContentLengthHeader);
+            lengthTold = told.isValid();
+            const qint64 length = told.toLongLong();
             overLimit = overLimit || length > limits.MaxBodySize;
             if (!overLimit)
                 response.Body.reserve(length);
@@ -73,16 +81,24 @@ THttpResponse HttpGet(const QUrl &url, const TDownloadLimits &limits)
     const QVariant statusCode = status();
     const bool otherStatus = statusCode.isValid() && statusCode.toInt() != HttpOk;
     const QByteArray reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    const bool complete = reply->isFinished() && reply->error() == QNetworkReply::NoError;
-    if (!reply->isFinished())
+    const bool finished = reply->isFinished();
+    const bool complete = finished && reply->error() == QNetworkReply::NoError;
+    if (!finished)
         reply->abort();
     else if (!otherStatus && !outOfMemory)
         readBody();
     if (outOfMemory)
         throw std::bad_alloc();
-    if (!otherStatus && (!complete || overLimit || !statusCode.isValid()))
-        return {};
+    if (!otherStatus && (!complete || overLimit || !statusCode.isValid())) {
+        THttpResponse failed;
+        if (overLimit)
+            failed.Failure = THttpFailure::TooLarge;
+        else if (finished && statusCode.isValid())
+            failed.Failure = THttpFailure::BrokenOff;
+        return failed;
+    }
     response.Responded = true;
+    response.LengthTold = lengthTold;
     response.Status = statusCode.toInt();
     response.Reason = QString::fromLatin1(reason);
     if (otherStatus)

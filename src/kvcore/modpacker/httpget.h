@@ -15,15 +15,25 @@ struct TDownloadLimits
     qint64 MaxBodySize = qint64(64) * 1024 * 1024;
 };
 
+// Why no answer could be had.
+enum class THttpFailure {
+    NoConnection, // nothing came that was an answer, or not before the deadline
+    TooLarge,     // the body, unpacked, over the size limit
+    BrokenOff,    // the answer began, and its transfer broke off
+};
+
 struct THttpResponse
 {
-    // False when no answer could be had: no connection, the deadline, a body
-    // over the size limit, or a transfer that broke off.
+    // False when no answer could be had; Failure tells why.
     bool Responded = false;
+    THttpFailure Failure = THttpFailure::NoConnection;
     int Status = 0;
     QString Reason;
     // Read for the status 200 only: any other status is the whole answer.
     QByteArray Body;
+    // The answer gave the body's length. Without it, a body cut short by a
+    // broken connection or a broken chunk looks complete.
+    bool LengthTold = false;
 };
 
 // One GET without a proxy and without following redirects. Waits in a local

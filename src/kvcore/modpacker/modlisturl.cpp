@@ -1,16 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/modpacker/modlisturl.h"
 
+#include "kvcore/app/usersettings.h"
+
 #include <mutex>
+#include <optional>
 
 namespace {
 
 std::mutex urlMutex;
+std::optional<QUrl> chosenUrl;
 
-QUrl &Url()
+std::optional<QUrl> Usable(const QString &text)
 {
-    static QUrl url(QStringLiteral(KV_MOD_LIST_URL), QUrl::StrictMode);
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
+        return std::nullopt;
     return url;
+}
+
+QUrl ConfiguredUrl()
+{
+    if (const auto url = Usable(qEnvironmentVariable(ModListUrlVariable)))
+        return *url;
+    if (const auto url = Usable(UserSettings()->value(ModListUrlSetting).toString()))
+        return *url;
+    return QUrl(QStringLiteral(KV_MOD_LIST_URL), QUrl::StrictMode);
 }
 
 } // namespace
@@ -18,11 +33,11 @@ QUrl &Url()
 QUrl ModListUrl()
 {
     const std::lock_guard lock(urlMutex);
-    return Url();
+    return chosenUrl ? *chosenUrl : ConfiguredUrl();
 }
 
 void SetModListUrl(const QUrl &url)
 {
     const std::lock_guard lock(urlMutex);
-    Url() = url;
+    chosenUrl = url;
 }

@@ -37,10 +37,14 @@ const QString Scanning = QStringLiteral("Vizsgálat: ");
 const QString Compressing = QStringLiteral("Tömörítés...");
 const QString Finishing = QStringLiteral("Befejezés");
 const QString CannotConnect = QStringLiteral("Nem lehet kapcsolódni.");
+const QString ListTooLarge = QStringLiteral("A fájllista túl nagy.");
+const QString ListBrokenOff = QStringLiteral("A fájllista letöltése megszakadt.");
 const QString HttpError = QStringLiteral("HTTP Hiba %1 (%2)");
 const QString BadList = QStringLiteral("Hibás fájllista: ");
 const QString NothingToPack = QStringLiteral("Nincs mit becsomagolni.");
 const QString CannotPack = QStringLiteral("Hiba történt. Nem lehet becsomagolni.");
+const QString Skipped = QStringLiteral("Kihagyva: „%1” (Windows alatt nem csomagolható ki)");
+const QString Packed = QStringLiteral("A mod elkészült: „%1” – %2 új és %3 módosított fájl, %4 kihagyva.");
 const QString CaseCollision =
     QStringLiteral("Két fájl neve csak kis- és nagybetűben különbözik: „%1”, „%2”. Nem lehet becsomagolni.");
 
@@ -59,6 +63,18 @@ std::string FileName(const std::filesystem::path &path)
 bool Interrupted()
 {
     return QThread::currentThread()->isInterruptionRequested();
+}
+
+QString FailureMessage(THttpFailure failure)
+{
+    switch (failure) {
+    case THttpFailure::TooLarge:
+        return ListTooLarge;
+    case THttpFailure::BrokenOff:
+        return ListBrokenOff;
+    default:
+        return CannotConnect;
+    }
 }
 
 bool IsInside(const std::filesystem::path &path, const std::filesystem::path &folder)
@@ -99,7 +115,8 @@ bool TModPacker::Run()
 
 bool TModPacker::Pack()
 {
-    SetStatus(DownloadingList);
+    // The address too: the user can choose another one, and must see which is asked.
+    SetStatus(DownloadingList + QStringLiteral(" (") + m_listUrl.toString(QUrl::RemoveUserInfo) + u')');
     TJSONObject list(nullptr);
     bool written = false;
     try {
@@ -120,15 +137,22 @@ bool TModPacker::FetchList(TJSONObject &list)
 {
     const THttpResponse response = HttpGet(m_listUrl, m_listLimits);
     if (!response.Responded) {
-        ShowError(CannotConnect);
+        ShowError(FailureMessage(response.Failure));
         return false;
     }
     if (response.Status != HttpOk) {
         ShowError(HttpError.arg(QString::number(response.Status), QuotedInput(response.Reason)));
         return false;
     }
+    const std::string_view body(response.Body.constData(), static_cast<std::size_t>(response.Body.size()));
     try {
-        ReadJSON(list, std::string_view(response.Body.constData(), static_cast<std::size_t>(response.Body.size())));
+        ReadJSON(list, body);
+    } catch (const EJSONException &error) {
+        // Without a told length, a list that the reader runs out of was cut
+        // short on its way.
+        const bool ranOut = std::string_view(error.what()).starts_with(JSONMessages::ReadBeyondEnd);
+        ShowError(ranOut && !response.LengthTold ? ListBrokenOff : BadList + QString::fromUtf8(error.what()));
+        return false;
     } catch (const std::bad_alloc &) {
         throw;
     } catch (const std::exception &error) {
@@ -153,6 +177,8 @@ bool TModPacker::PackChanges(const TJSONObject &list)
         return false;
     }
     WriteModArchive(m_zipFileName, m_entries, ModInfoText(m_newCount, m_modifiedCount));
+    ShowError(Packed.arg(m_zipFileName, QString::number(m_newCount), QString::number(m_modifiedCount),
+                         QString::number(m_skippedCount)));
     return true;
 }
 
@@ -162,11 +188,16 @@ void TModPacker::ScanFolder(const std::string &path, const TJSONObject *listNode
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = FileName(entry.path());
         const std::string relative = path + name;
-        SetStatus(Scanning + QString::fromUtf8(relative));
+        SetStatus(Scanning + ShownFileName(relative));
         // The packer's own temporary files may lie here when the archive goes
         // into the game folder.
-        if (!IsWindowsFileName(name) || IsPackTempName(name))
+        if (IsPackTempName(name))
             continue;
+        if (!IsWindowsFileName(name)) {
+            SetStatus(Skipped.arg(ShownFileName(relative)));
+            ++m_skippedCount;
+            continue;
+        }
         const std::string lowered = AsciiLowered(relative);
         const std::filesystem::file_status status = entry.symlink_status();
         if (std::filesystem::is_directory(status)) {

@@ -16,7 +16,8 @@ class TJSONObject;
 class TJSONStreamClass;
 
 // What a packing run hands over to whoever shows it. Each call returns only
-// when it has been carried out: ShowError when the user has read the message.
+// when it has been carried out: ShowError when the user has read the message
+// (a failure, or the result of a run that packed).
 class TModPackerHandOvers
 {
 public:
@@ -68,4 +69,5 @@ private:
     std::vector<TModArchiveEntry> m_entries;
     int m_newCount = 0;
     int m_modifiedCount = 0;
+    int m_skippedCount = 0; // names Windows could not unpack
 };

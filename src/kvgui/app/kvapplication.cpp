@@ -2,6 +2,7 @@
 #include "kvgui/app/kvapplication.h"
 
 #include "kvcore/app/projectversion.h"
+#include "kvcore/io/filesizelimit.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 
@@ -46,6 +47,7 @@ void InitApplication()
     // The pictures live in this static library: its resources need a nudge.
     Q_INIT_RESOURCE(icons);
     QLocale::setDefault(QLocale::c());
+    IgnoreFileSizeLimitSignal();
     LoadQtTranslations();
     QApplication::setApplicationName(QStringLiteral("karvelin"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));

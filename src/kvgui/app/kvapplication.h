@@ -19,5 +19,6 @@ inline const QString ApplicationTitle = QStringLiteral("Karvelin");
 
 // Process-wide settings the windows rely on: '.' as the decimal separator
 // whatever the system's regional settings say, Qt's own texts in Hungarian,
-// the application's name and icon.
+// the application's name and icon, a save over the file size limit that
+// fails instead of ending the program.
 void InitApplication();

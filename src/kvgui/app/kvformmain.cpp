@@ -2,14 +2,13 @@
 #include "kvgui/app/kvformmain.h"
 
 #include "kvcore/app/weblinks.h"
+#include "kvcore/coords/applycoordinate.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
-#include "kvcore/map/mapseed.h"
-#include "kvcore/map/terrain.h"
-#include "kvcore/map/terrainpreview.h"
+#include "kvcore/map/terrainpicture.h"
 #include "kvgui/app/kvdiskchangebar.h"
 #include "kvgui/app/kvformabout.h"
 #include "kvgui/app/kvformsynedit.h"
@@ -21,7 +20,6 @@
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/common/messagedlgcustom.h"
 #include "kvgui/coords/kvformcoords.h"
-#include "kvgui/lint/findingnode.h"
 #include "kvgui/lint/kvformcheck.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/map/mapinteraction.h"
@@ -31,7 +29,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +39,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -61,9 +59,20 @@ constexpr int SideMaximumWidth = 300;
 constexpr int SplitterWidth = 5;
 constexpr QSize InitialSize(800, 600);
 constexpr std::chrono::milliseconds GameWatchInterval(100);
+// Long enough to be read; the pointer's position shows again afterwards.
+constexpr int ToolStatusMs = 15000;
 const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
-const QString CoordinatesStep = QStringLiteral("Koordináták alkalmazása");
+const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
+const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
+const QString ChangedOnDiskQuestion = QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
+const QString OpenUnreadQuestion = QStringLiteral("Megnyitod a fájl szövegét a Forrás ablakban?");
+
+// " (12. sor, 5. oszlop)" after a load message, where the reader stopped.
+QString PlaceText(const std::optional<TTextPlace> &place)
+{
+    return place ? QStringLiteral(" (%1. sor, %2. oszlop)").arg(place->Line).arg(place->Column) : QString();
+}
 
 // "Visszavonás: Elem törlése" names the step an entry would take back.
 QString StepCaption(const QString &caption, const QString &step)
@@ -133,23 +142,20 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
 TKVFormMain::TKVFormMain(QWidget *parent)
     : QMainWindow(parent)
     , m_document(new TKVDocument(this))
+    , m_terrainPicture(new TTerrainPicture(*m_document, this))
 {
-    // The picture and the noise follow the values first: they stay right even
-    // when a view stops on a wrong-typed entry.
-    connect(m_document, &TKVDocument::Loaded, this, [this] {
-        m_document->Follow([this] {
-            if (SeedFromDocument() == ClassicMapSeed)
-                LoadMapImage();
-            else
-                GenerateTerrain();
-        });
-    });
     CreateActions();
     CreateLayout();
     CreateMenus();
+    OrderTabs();
     WireDocument();
     UpdateTitle();
 
+    SetQuitQuestion([this] {
+        bool quit = false;
+        Guarded([&] { quit = !m_document->IsModified() || SaveBeforeQuit(); });
+        return quit;
+    });
     Guarded([this] { LoadDocument(DocumentFileName); });
     m_itemTree->FixedNode(TItemKind::GameRoot)->setExpanded(true);
     m_itemTree->FixedNode(TItemKind::MapRoot)->setExpanded(true);
@@ -167,6 +173,7 @@ TKVFormMain::TKVFormMain(QWidget *parent)
 
 TKVFormMain::~TKVFormMain()
 {
+    SetQuitQuestion({});
     // The tool window saves its store as it goes.
     delete m_coordsForm;
     // Nodes and editors point into the document: they go before it does,
@@ -182,16 +189,6 @@ void TKVFormMain::WireDocument()
     const auto repaint = [this] { m_mapControl->update(); };
     m_document->ConnectChanges(m_mapControl, repaint);
     connect(m_document, &TKVDocument::SelectionChanged, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::FieldChanged, this, [this](TJSONStreamClass *, const TFieldRef &field) {
-        if (field.Owner != TFieldOwner::Root)
-            return;
-        m_document->Follow([this, key = std::string_view(field.Key)] {
-            if (key == "random_seed")
-                SeedFromDocument();
-            if (key == "random_seed" || std::ranges::find(TerrainColorKeys, key) != std::end(TerrainColorKeys))
-                TerrainInputsChanged();
-        });
-    });
     connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
     QUndoStack *stack = m_document->UndoStack();
@@ -207,12 +204,6 @@ void TKVFormMain::WireDocument()
 void TKVFormMain::UpdateTitle()
 {
     setWindowTitle(m_document->IsModified() ? Caption + QLatin1Char('*') : Caption);
-}
-
-int TKVFormMain::SeedFromDocument()
-{
-    m_seed = DocumentSeed(m_document->Root());
-    return m_seed;
 }
 
 void TKVFormMain::CreateActions()
@@ -268,25 +259,25 @@ void TKVFormMain::CreateMenus()
     barStyle->setParent(bar);
     bar->setStyle(barStyle);
 
-    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("Fájl"));
+    QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("&Fájl"));
     file->addAction(KVASave);
     file->addAction(KVAReload);
     file->addSeparator();
     file->addAction(KVAClose);
 
-    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("Szerkesztés"));
+    QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("S&zerkesztés"));
     edit->addAction(KVAUndo);
     edit->addAction(KVARedo);
     edit->addSeparator();
     edit->addAction(KVAFind);
 
-    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("Eszközök"));
+    QMenu *tools = bar->addMenu(KVIcons::Menu(10), QStringLiteral("&Eszközök"));
     tools->addAction(KVASynEdit);
     tools->addAction(KVACoords);
     tools->addAction(KVAModPacker);
     tools->addAction(KVACheck);
 
-    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("Súgó"));
+    QMenu *help = bar->addMenu(KVIcons::Menu(7), QStringLiteral("&Súgó"));
     help->addAction(KVAShowModHelp);
     help->addAction(KVAShowMods);
     help->addSeparator();
@@ -297,6 +288,9 @@ void TKVFormMain::CreateMenus()
 
     for (QMenu *menu : {file, edit, tools, help})
         connect(menu, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
+    // F10 opens the first menu, as in the desktops' own programs.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 
     // The two icon-only start entries stand at the right end of the menu bar.
     auto *startButtons = new QWidget(bar);
@@ -309,6 +303,9 @@ void TKVFormMain::CreateMenus()
         button->setDefaultAction(action);
         button->setAccessibleName(action->toolTip());
         button->setAutoRaise(true);
+        // As tool-bar buttons: Tab passes them by, so no key starts the game
+        // unasked; the actions keep their own keys.
+        button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
     }
     bar->setCornerWidget(startButtons, Qt::TopRightCorner);
@@ -326,6 +323,20 @@ void TKVFormMain::CreateMenus()
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
+}
+
+// Tab goes as the window reads: the filter, the tree, the map, then the
+// panel's editors top to bottom. New editors join the chain at its end, so
+// the panel's place in it is set again whenever they are built.
+void TKVFormMain::OrderTabs()
+{
+    QList<QWidget *> chain = {m_treeFilter, m_treeView, m_mapControl};
+    for (QWidget *editor : m_panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (editor->focusPolicy() != Qt::NoFocus)
+            chain.append(editor);
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void TKVFormMain::CreateLayout()
@@ -353,6 +364,7 @@ void TKVFormMain::CreateLayout()
     m_treeView->setPalette(treePalette);
     m_treeView->setMaximumWidth(SideMaximumWidth);
     m_treeView->setIconSize(QSize(16, 16));
+    m_treeView->setAccessibleName(QStringLiteral("Elemek"));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
@@ -366,7 +378,6 @@ void TKVFormMain::CreateLayout()
     m_treeFilter->setObjectName(QStringLiteral("KVTreeFilter"));
     treeLayout->addWidget(m_treeFilter);
     treeLayout->addWidget(m_treeView, 1);
-    setTabOrder(m_treeFilter, m_treeView);
 
     // The map with, above it, the bar that tells of a file changed elsewhere.
     auto *mapArea = new QWidget(splitter);
@@ -378,7 +389,8 @@ void TKVFormMain::CreateLayout()
             [this] { Guarded([this] { KVAReloadExecute(); }); });
     m_mapControl = new TKVMapControl(mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
-    m_mapControl->MapImage = &m_mapImage;
+    m_mapControl->MapImage = &m_terrainPicture->Picture();
+    connect(m_terrainPicture, &TTerrainPicture::PictureChanged, m_mapControl, [this] { m_mapControl->update(); });
     m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
     connect(m_mapControl, &TKVMapControl::PointerMoved, this,
             [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
@@ -394,9 +406,15 @@ void TKVFormMain::CreateLayout()
     panelScroll->setWidgetResizable(true);
     panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelScroll->setMaximumWidth(SideMaximumWidth);
+    // Its editors take the focus; the area itself is no stop on the way of Tab.
+    panelScroll->setFocusPolicy(Qt::NoFocus);
+    panelScroll->setAccessibleName(QStringLiteral("Tulajdonságok"));
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
+    m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
+    connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(treeArea);
@@ -411,12 +429,6 @@ void TKVFormMain::CreateLayout()
     m_pointerStatus = new QLabel(this);
     m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
     statusBar()->addWidget(m_pointerStatus, 1);
-
-    m_terrainPreview = new TTerrainPreview(this);
-    connect(m_terrainPreview, &TTerrainPreview::PictureReady, this, [this](const QImage &picture) {
-        m_mapImage = picture;
-        m_mapControl->update();
-    });
 }
 
 TTreeNodeJSON *TKVFormMain::SelectedNode() const
@@ -426,46 +438,28 @@ TTreeNodeJSON *TKVFormMain::SelectedNode() const
 
 void TKVFormMain::LoadDocument(const QString &fileName)
 {
-    if (const std::optional<std::string> error = m_document->Load(fileName))
-        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(*error));
-    else if (m_document->HasTextAfterEnd())
+    if (const std::optional<TLoadFailure> failure = m_document->Load(fileName)) {
+        ShowMessage(this, QStringLiteral("Hiba a JSON betöltése közben: ") + QString::fromStdString(failure->Message)
+                              + PlaceText(failure->Place));
+        if (failure->Place
+            && MessageDlgCustom(Caption, OpenUnreadQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                {QStringLiteral("Igen"), QStringLiteral("Nem")})
+                   == QMessageBox::Yes)
+            OpenUnreadFile();
+    } else if (m_document->HasTextAfterEnd())
         ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
+    else if (m_document->HasDroppedEscapes())
+        ShowMessage(this, QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének."));
 }
 
-void TKVFormMain::LoadMapImage()
+const QImage &TKVFormMain::MapImage() const
 {
-    // The ready-made picture of the classic map. Without a readable one the
-    // preview is generated, so the load always goes on with a map.
-    m_terrainPreview->Cancel();
-    QFile picture(ClassicMapFileName);
-    if (OpenRegularFile(picture) && m_mapImage.load(&picture, nullptr))
-        m_mapImageGenerated = false;
-    else
-        GenerateTerrain();
-}
-
-TTerrainRequest TKVFormMain::TerrainRequest() const
-{
-    return {m_seed, TerrainColors(m_document->Root())};
+    return m_terrainPicture->Picture();
 }
 
 void TKVFormMain::GenerateTerrain()
 {
-    m_terrainPreview->Cancel();
-    m_mapImage = m_terrainPreview->Generate(TerrainRequest());
-    m_mapImageGenerated = true;
-    m_mapControl->update();
-}
-
-void TKVFormMain::TerrainInputsChanged()
-{
-    if (m_mapImageGenerated)
-        m_terrainPreview->Request(TerrainRequest());
-}
-
-TWorldPoint TKVFormMain::ViewCenter() const
-{
-    return {m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)};
+    m_terrainPicture->Generate();
 }
 
 void TKVFormMain::KVASaveExecute()
@@ -475,13 +469,21 @@ void TKVFormMain::KVASaveExecute()
 
 bool TKVFormMain::SaveDocument()
 {
-    if (m_document->ChangedOnDisk(DocumentFileName)
-        && MessageDlgCustom(Caption, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
-               != QMessageBox::Yes)
+    if (m_document->WouldOverwriteUnread(DocumentFileName)
+        && !Confirm(QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?").arg(DocumentFileName)))
         return false;
-    m_document->Save(DocumentFileName);
+    if (m_document->ChangedOnDisk(DocumentFileName) && !Confirm(ChangedOnDiskQuestion))
+        return false;
+    if (m_document->Save(DocumentFileName))
+        ShowMessage(this, QStringLiteral("A régi fájl: ") + UnreadableBackupFileName);
     return true;
+}
+
+bool TKVFormMain::Confirm(const QString &question)
+{
+    return MessageDlgCustom(Caption, question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                            {QStringLiteral("Igen"), QStringLiteral("Nem")}, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void TKVFormMain::KVAReloadExecute()
@@ -523,17 +525,36 @@ void TKVFormMain::KVACloseExecute()
 
 bool TKVFormMain::FormCloseQuery()
 {
-    return MessageDlgCustom(Caption, QStringLiteral("Tényleg ki szeretnél lépni?"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
+    if (m_document->IsModified())
+        return SaveBeforeQuit();
+    return MessageDlgCustom(Caption, QuitQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                            {QStringLiteral("Igen"), QStringLiteral("Nem")})
            == QMessageBox::Yes;
+}
+
+bool TKVFormMain::SaveBeforeQuit()
+{
+    // The captions go in the order of the buttons' flags: Save, Cancel, Discard.
+    switch (MessageDlgCustom(Caption, UnsavedQuitQuestion, QMessageBox::Question,
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                             {QStringLiteral("Mentés"), QStringLiteral("Mégse"), QStringLiteral("Elvetés")},
+                             QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return SaveDocument();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TKVFormMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
-        event->accept();
-    else
-        event->ignore();
+    // A save that fails on the way out keeps the window open: the error
+    // must not unwind past the close, which would go on and drop the edits.
+    bool quit = false;
+    Guarded([&] { quit = FormCloseQuery(); });
+    event->setAccepted(quit);
 }
 
 bool TKVFormMain::KVAAddItemUpdate() const
@@ -550,11 +571,15 @@ bool TKVFormMain::KVARemoveItemUpdate() const
 
 void TKVFormMain::KVACoordsExecute()
 {
-    m_coordsForm = new TKVFormCoords(this);
+    m_coordsForm =
+        new TKVFormCoords(this, [this](const QString &text) { statusBar()->showMessage(text, ToolStatusMs); });
     connect(m_coordsForm, &TKVFormCoords::Apply, this, &TKVFormMain::KVFormCoordsApply);
-    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, [this] { m_mapControl->update(); });
+    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, &TKVMapControl::SetPickedCoordinate);
     connect(m_coordsForm, &QObject::destroyed, this, [this] {
-        m_mapControl->update();
+        // The window is half destroyed by now, and the guarded pointer not
+        // yet cleared: it is no tool window any more to whoever looks.
+        m_coordsForm = nullptr;
+        m_mapControl->SetPickedCoordinate(std::nullopt);
         UpdateActions();
     });
     m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
@@ -574,30 +599,33 @@ bool TKVFormMain::KVACoordsUpdate() const
 
 void TKVFormMain::KVFormCoordsApply()
 {
-    static constexpr std::pair<const char *, int> Fields[] = {{"x", PanelTags::X},
-                                                              {"y", PanelTags::Y},
-                                                              {"z", PanelTags::Z},
-                                                              {"angleV", PanelTags::AngleV},
-                                                              {"angleH", PanelTags::AngleH}};
-    const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr;
-    if (!current)
-        return;
-    m_document->BeginStep(CoordinatesStep);
-    const auto step = qScopeGuard([this] { m_document->EndStep(); });
-    for (const auto &[key, tag] : Fields)
-        m_document->EditNumber(tag, GetNum(const_cast<TJSONObject *>(current), key, 0));
+    if (const TJSONObject *current = m_coordsForm ? m_coordsForm->Current() : nullptr)
+        ApplyCoordinate(*m_document, *current);
 }
 
 void TKVFormMain::KVASynEditExecute()
 {
+    RunSourceEditor([this](TKVFormSynEdit &editor) { editor.ShowDocument(*m_document->Root()); });
+}
+
+void TKVFormMain::OpenUnreadFile()
+{
+    const std::string text = AnsiToUtf8(ReadWholeFile(DocumentFileName).toStdString());
+    RunSourceEditor([&text](TKVFormSynEdit &editor) { editor.ShowFileText(QByteArray::fromStdString(text)); });
+}
+
+void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill)
+{
     TKVFormSynEdit editor(this);
     m_synEditForm = &editor;
+    const auto closed = qScopeGuard([this] {
+        m_synEditForm = nullptr;
+        UpdateActions();
+    });
     UpdateActions();
     editor.OnApply = [this](TKVFormSynEdit *sender, QString &error) { return ApplySource(sender, error); };
-    editor.ShowDocument(*m_document->Root());
+    fill(editor);
     editor.exec();
-    m_synEditForm = nullptr;
-    UpdateActions();
 }
 
 bool TKVFormMain::KVASynEditUpdate() const
@@ -731,7 +759,7 @@ void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
-        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFindingNode);
+        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFinding);
         m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
@@ -744,12 +772,13 @@ TKVFormCheck *TKVFormMain::CheckForm() const
     return m_checkForm;
 }
 
-void TKVFormMain::SelectFindingNode(TItemKind kind, const TJSONStreamClass *item)
+void TKVFormMain::SelectFinding(TItemKind kind, const TJSONStreamClass *item)
 {
-    if (TTreeNodeJSON *node = FindingNode(*m_treeView, kind, item)) {
-        m_treeView->setCurrentItem(node);
-        m_treeView->scrollToItem(node);
-    }
+    // A finding on a fixed node has no item.
+    if (!item)
+        m_document->Select({kind});
+    else if (const std::optional<TSelection> selection = m_document->SelectionOf(const_cast<TJSONStreamClass *>(item)))
+        m_document->Select(*selection);
 }
 
 void TKVFormMain::MapControlPaint(TMapContent &content)
@@ -759,10 +788,6 @@ void TKVFormMain::MapControlPaint(TMapContent &content)
     content.Selection.Kind = selected.Kind;
     content.Selection.Item = selected.Item;
     content.Selection.Current = m_document->SelectedPosition();
-    if (const TJSONObject *coordinate = m_coordsForm ? m_coordsForm->Current() : nullptr) {
-        auto *point = const_cast<TJSONObject *>(coordinate);
-        content.Selection.Coordinate = TWorldPoint{GetNum(point, "x", 0), GetNum(point, "z", 0)};
-    }
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)

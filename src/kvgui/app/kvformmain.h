@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +31,8 @@ class TKVFormCheck;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
-class TTerrainPreview;
+class TTerrainPicture;
 struct TMapContent;
-struct TTerrainRequest;
 
 // The main window: builds the views of the game document (a tree of items,
 // a map, a property panel and the tool windows), wires them to it, and runs
@@ -58,11 +58,7 @@ public:
 
     TKVDocument &KVDocument() const { return *m_document; }
     TJSONObject *Document() const { return m_document->Root(); }
-    TWorldPoint ViewCenter() const override;
     void GenerateTerrain() override;
-    // The seed or a terrain colour was edited: a generated picture follows,
-    // the ready-made classic one stays until the generate button.
-    void TerrainInputsChanged();
     TKVPropertyPanel *PropertyPanel() const { return m_properties; }
     TKVFormCoords *CoordsForm() const;
     // The open check window, or nullptr.
@@ -70,7 +66,7 @@ public:
     // The open source editor, or nullptr.
     TKVFormSynEdit *SynEditForm() const { return m_synEditForm; }
     const TGameProcess &GameProcess() const { return m_gameProcess; }
-    const QImage &MapImage() const { return m_mapImage; }
+    const QImage &MapImage() const;
     TKVMapControl *MapControl() const { return m_mapControl; }
     TKVTreeView *KVTreeView() const { return m_treeView; }
     TKVItemTree *ItemTree() const { return m_itemTree; }
@@ -108,12 +104,16 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateLayout();
+    void OrderTabs();
     void WireDocument();
     void UpdateTitle();
-    int SeedFromDocument();
-    void LoadMapImage();
 
     bool FormCloseQuery();
+    // Saves, drops or keeps the unsaved changes as the user answers; true
+    // when the program may end.
+    bool SaveBeforeQuit();
+    // A Yes/No question whose default, No, leaves everything as it is.
+    bool Confirm(const QString &question);
     void KVASaveExecute();
     void KVAReloadExecute();
     void KVAUndoExecute();
@@ -133,10 +133,14 @@ private:
     void KVFormCoordsApply();
     void KVASynEditExecute();
     bool KVASynEditUpdate() const;
+    // The source editor, filled by fill, until it is closed.
+    void RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill);
+    // The data file's own text in the source editor, after it did not read.
+    void OpenUnreadFile();
     bool ApplySource(TKVFormSynEdit *sender, QString &error);
     void KVAModPackerExecute();
     void KVACheckExecute();
-    void SelectFindingNode(TItemKind kind, const TJSONStreamClass *item);
+    void SelectFinding(TItemKind kind, const TJSONStreamClass *item);
     void KVAStartGameExecute();
     void KVAStartGameWindowedExecute();
     bool KVAStartGameUpdate() const;
@@ -153,13 +157,14 @@ private:
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
     void MapControlPaint(TMapContent &content);
     void MapControlPointer(std::optional<QPoint> pos);
-    TTerrainRequest TerrainRequest() const;
     void GameStateChanged();
 
     TKVDocument *m_document = nullptr;
+    // Made right after the document: the picture follows a load before the
+    // views that may stop on a wrong-typed entry.
+    TTerrainPicture *m_terrainPicture = nullptr;
     TKVItemTree *m_itemTree = nullptr;
     TKVTreeFilter *m_treeFilter = nullptr;
-    QImage m_mapImage;
     TKVMapControl *m_mapControl = nullptr;
     class TKVDiskChangeBar *m_diskChangeBar = nullptr;
     TKVTreeView *m_treeView = nullptr;
@@ -170,11 +175,6 @@ private:
     TKVFormSynEdit *m_synEditForm = nullptr;
     // Freeing it leaves a running game running.
     TGameProcess m_gameProcess;
-    // The terrain's seed, as the noise has it: a load and the panel's seed
-    // editor set it, the source editor's apply does not.
-    int m_seed = 0;
-    TTerrainPreview *m_terrainPreview = nullptr;
-    bool m_mapImageGenerated = false;
     QLabel *m_pointerStatus = nullptr;
     QMenu *m_treePopup = nullptr;
     // Asks the game process while it runs, so the start entries come back.

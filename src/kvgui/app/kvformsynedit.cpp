@@ -6,6 +6,7 @@
 #include "kvcore/json/jsonvalues.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
+#include "kvgui/common/messagedlgcustom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -324,7 +325,32 @@ void TKVFormSynEdit::UpdateLineNumberWidth()
 
 void TKVFormSynEdit::ShowDocument(const TJSONObject &document)
 {
-    const QByteArray text = QByteArray::fromStdString(WriteJSON(document));
+    ShowText(QByteArray::fromStdString(WriteJSON(document)));
+}
+
+void TKVFormSynEdit::ShowFileText(const QByteArray &text)
+{
+    ShowText(text);
+    try {
+        ReadDocument();
+    } catch (const EJSONException &error) {
+        Label1->setText(QStringLiteral("Hiba: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TKVFormSynEdit::reject()
+{
+    if (Lines(QString::fromUtf8(EditorBytes(*SynEdit1))) != m_openedLines
+        && MessageDlgCustom(windowTitle(), QStringLiteral("Elveted a Forrás ablakban tett változtatásokat?"),
+                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                            {QStringLiteral("Igen"), QStringLiteral("Nem")}, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    QDialog::reject();
+}
+
+void TKVFormSynEdit::ShowText(const QByteArray &text)
+{
     m_openedLines = Lines(QString::fromUtf8(text));
     SetEditorBytes(*SynEdit1, text);
     // Opening is no edit: nothing to undo, nothing marked.

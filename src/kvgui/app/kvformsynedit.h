@@ -35,6 +35,8 @@ public:
 
     // Shows the document in the writer's layout.
     void ShowDocument(const TJSONObject &document);
+    // Shows a file's own UTF-8 text, with the caret where it does not read.
+    void ShowFileText(const QByteArray &text);
     // The document the text holds. When the text is not one JSON object, puts
     // the caret where the reader stopped, marks that line and throws the
     // reader's error.
@@ -42,11 +44,16 @@ public:
 
     TApplyHandler OnApply;
 
+    // Mégse, Escape and the close box: text the user changed is dropped only
+    // when the user says so.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateEditor();
+    void ShowText(const QByteArray &text);
     void CreateBookmarkKeys();
     void ToggleBookmark(int number);
     void GotoBookmark(int number);

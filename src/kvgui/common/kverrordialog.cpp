@@ -8,6 +8,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+std::function<bool()> &QuitQuestion()
+{
+    static std::function<bool()> question;
+    return question;
+}
+
+} // namespace
+
+void SetQuitQuestion(std::function<bool()> question)
+{
+    QuitQuestion() = std::move(question);
+}
+
 void ShowApplicationError(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle, message, QMessageBox::NoButton, MessageBoxParent());
@@ -17,6 +32,6 @@ void ShowApplicationError(const QString &message)
     box.setDefaultButton(goOn);
     box.setEscapeButton(goOn);
     box.exec();
-    if (box.clickedButton() == quit)
+    if (box.clickedButton() == quit && (!QuitQuestion() || QuitQuestion()()))
         QApplication::exit(1);
 }

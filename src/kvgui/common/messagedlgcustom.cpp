@@ -8,7 +8,8 @@
 
 QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QString &message,
                                              QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
-                                             const QStringList &buttonCaptions)
+                                             const QStringList &buttonCaptions,
+                                             QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(dialogType, caption, message, buttons, MessageBoxParent());
     box.setObjectName(QStringLiteral("MessageDlgCustom"));
@@ -18,6 +19,8 @@ QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QStri
         if (QAbstractButton *button = box.button(static_cast<QMessageBox::StandardButton>(bit)))
             button->setText(buttonCaptions.at(next++));
     }
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     box.exec();
     return box.standardButton(box.clickedButton());
 }

@@ -6,10 +6,12 @@
 
 // The standard message dialog with its own caption and button captions: the
 // i-th button of the set, in the set's order, gets the i-th caption. Returns
-// the button pressed (NoButton when the dialog was closed otherwise).
+// the button pressed (NoButton when the dialog was closed otherwise). A
+// question whose first button would lose work names the one Enter presses.
 QMessageBox::StandardButton MessageDlgCustom(const QString &caption, const QString &message,
                                              QMessageBox::Icon dialogType, QMessageBox::StandardButtons buttons,
-                                             const QStringList &buttonCaptions);
+                                             const QStringList &buttonCaptions,
+                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // The plain message box: the message and an OK button, under the
 // application's name.

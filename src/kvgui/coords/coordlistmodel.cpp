@@ -17,7 +17,7 @@ TCoordListModel::TCoordListModel(TJSONObject &coords, QObject *parent)
 
 int TCoordListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : int(m_members.size());
 }
 
 QVariant TCoordListModel::data(const QModelIndex &index, int role) const
@@ -27,7 +27,7 @@ QVariant TCoordListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: // a long name is cut by the narrow window
-        return QString::fromStdString(m_coords.NameAt(index.row())->Value);
+        return QString::fromStdString(m_coords.NameAt(m_members[std::size_t(index.row())])->Value);
     case Qt::DecorationRole:
         return KVIcons::Menu(CoordinateIcon);
     default:
@@ -37,24 +37,35 @@ QVariant TCoordListModel::data(const QModelIndex &index, int role) const
 
 void TCoordListModel::Sync()
 {
-    const int count = m_coords.Count();
-    if (count <= m_rows)
+    std::vector<int> added;
+    for (const int count = m_coords.Count(); m_synced < count; ++m_synced) {
+        if (dynamic_cast<const TJSONObject *>(m_coords.ValueAt(m_synced)))
+            added.push_back(m_synced);
+    }
+    if (added.empty())
         return;
-    beginInsertRows({}, m_rows, count - 1);
-    m_rows = count;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    m_members.insert(m_members.end(), added.begin(), added.end());
     endInsertRows();
 }
 
-TJSONStreamClass *TCoordListModel::Coordinate(const QModelIndex &index) const
+TJSONObject *TCoordListModel::Coordinate(const QModelIndex &index) const
 {
-    return index.isValid() && index.row() < m_rows ? m_coords.ValueAt(index.row()) : nullptr;
+    if (!index.isValid() || index.row() >= rowCount())
+        return nullptr;
+    return static_cast<TJSONObject *>(m_coords.ValueAt(m_members[std::size_t(index.row())]));
 }
 
 void TCoordListModel::Remove(int row)
 {
     beginRemoveRows({}, row, row);
-    m_coords.Values.Delete(row);
-    m_coords.Names.Delete(row);
-    --m_rows;
+    const int member = m_members[std::size_t(row)];
+    m_coords.Values.Delete(member);
+    m_coords.Names.Delete(member);
+    --m_synced;
+    m_members.erase(m_members.begin() + row);
+    for (auto later = m_members.begin() + row; later != m_members.end(); ++later)
+        --*later;
     endRemoveRows();
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/coords/kvformcoords.h"
 
+#include "kvcore/coords/gamelog.h"
+#include "kvcore/json/jsonmembers.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFile>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -18,10 +21,14 @@ constexpr QSize MaximumSize(240, 480);
 constexpr int ButtonHeight = 30;
 constexpr int ButtonWidth = 40;
 
+const QString UnreadableMember = QStringLiteral("A koordinátafájl „%1” eleme nem olvasható, kihagyva.");
+const QString CutName = QStringLiteral("A naplóban egy név hosszabb %1 karakternél; az első %1 karaktere maradt meg.");
+
 } // namespace
 
-TKVFormCoords::TKVFormCoords(QWidget *owner)
+TKVFormCoords::TKVFormCoords(QWidget *owner, TShowStatus showStatus)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_showStatus(std::move(showStatus))
 {
     setObjectName(QStringLiteral("KVFormCoords"));
     setWindowTitle(QStringLiteral("Koordináták"));
@@ -83,6 +90,7 @@ TKVFormCoords::TKVFormCoords(QWidget *owner)
     const std::optional<std::string> loadError = m_store.Load();
     if (loadError)
         ShowApplicationError(QString::fromStdString(*loadError));
+    ReportUnreadableMembers();
     ReadLogAndSync();
     KVAApplyUpdate();
 
@@ -102,6 +110,7 @@ TKVFormCoords::~TKVFormCoords()
 void TKVFormCoords::ReadLogAndSync()
 {
     Guarded([this] {
+        const auto reportCut = qScopeGuard([this] { ReportCutName(); });
         m_log.ReadAll(m_store.Coords);
         m_rows.Sync();
     });
@@ -113,12 +122,32 @@ void TKVFormCoords::FollowLog()
     if (m_logWatcher.files().isEmpty() && QFile::exists(LogFileName))
         m_logWatcher.addPath(LogFileName);
     Guarded([this] {
+        const auto reportCut = qScopeGuard([this] { ReportCutName(); });
         if (!m_log.ReadAppended(m_store.Coords))
             return;
         m_rows.Sync();
         // The current coordinate may have been found again at another place.
-        Q_EMIT CurrentChanged();
+        AnnounceCurrent();
     });
+}
+
+void TKVFormCoords::ReportUnreadableMembers()
+{
+    QStringList lines;
+    for (const std::string &name : m_store.UnreadableNames())
+        lines.append(UnreadableMember.arg(QString::fromStdString(name)));
+    if (!lines.isEmpty() && m_showStatus)
+        m_showStatus(lines.join(QLatin1Char(' ')));
+}
+
+// Once: the same log is read again at every refresh.
+void TKVFormCoords::ReportCutName()
+{
+    if (m_cutNameReported || !m_log.NameWasCut())
+        return;
+    m_cutNameReported = true;
+    if (m_showStatus)
+        m_showStatus(CutName.arg(MaxCoordNameLength));
 }
 
 void TKVFormCoords::KVARefreshExecute()
@@ -143,11 +172,18 @@ void TKVFormCoords::KVAApplyUpdate()
     KVARemove->setEnabled(selected);
 }
 
+void TKVFormCoords::AnnounceCurrent()
+{
+    auto *current = const_cast<TJSONObject *>(m_current); // read only
+    Q_EMIT CurrentChanged(current ? std::optional(TWorldPoint{GetNum(current, "x", 0), GetNum(current, "z", 0)})
+                                  : std::nullopt);
+}
+
 void TKVFormCoords::TreeView1Change()
 {
-    m_current = static_cast<const TJSONObject *>(m_rows.Coordinate(TreeView1->currentIndex()));
+    m_current = m_rows.Coordinate(TreeView1->currentIndex());
     KVAApplyUpdate();
-    Q_EMIT CurrentChanged();
+    AnnounceCurrent();
 }
 
 void TKVFormCoords::changeEvent(QEvent *event)

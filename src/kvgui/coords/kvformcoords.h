@@ -3,11 +3,14 @@
 
 #include "kvcore/coords/coordstore.h"
 #include "kvcore/coords/gamelogfollower.h"
+#include "kvcore/map/viewtransform.h"
 #include "kvgui/coords/coordlistmodel.h"
 
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QToolButton;
@@ -28,7 +31,11 @@ public:
     // How often the log is looked at where the file watcher misses appends.
     static constexpr int FollowPollMs = 500;
 
-    explicit TKVFormCoords(QWidget *owner);
+    // Shows a line of news about the store or the log where the user sees
+    // it; the window is too small for one of its own.
+    using TShowStatus = std::function<void(const QString &text)>;
+
+    explicit TKVFormCoords(QWidget *owner, TShowStatus showStatus = {});
     ~TKVFormCoords() override;
 
     // The coordinate selected in the list, or nullptr.
@@ -42,11 +49,12 @@ public:
 Q_SIGNALS:
     // The user asks to copy the current coordinate into the selected item.
     void Apply();
-    // Another coordinate (or none) is current.
-    void CurrentChanged();
+    // Another coordinate (or none) is current: where it lies on the map.
+    void CurrentChanged(std::optional<TWorldPoint> place);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void AnnounceCurrent();
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -58,6 +66,8 @@ private:
 
     void ReadLogAndSync();
     void FollowLog();
+    void ReportUnreadableMembers();
+    void ReportCutName();
     void TreeView1Change();
 
     TCoordStore m_store;
@@ -66,5 +76,7 @@ private:
     QFileSystemWatcher m_logWatcher;
     QTimer m_logPoll;
     const TJSONObject *m_current = nullptr;
+    TShowStatus m_showStatus;
+    bool m_cutNameReported = false;
     QToolButton *m_buttons[3] = {};
 };

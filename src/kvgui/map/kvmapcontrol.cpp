@@ -4,6 +4,7 @@
 #include "kvcore/map/maprenderer.h"
 #include "kvgui/common/kverrordialog.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -21,9 +22,11 @@ TMapMouseEvent MapMouseEvent(const QMouseEvent *event)
 }
 
 // Wheel units of one standard notch are 120; 500 units double the zoom.
+constexpr int WheelNotch = 120;
 constexpr double WheelUnitsPerZoom = 500.0;
 // Notches of one turn of the wheel come closer together than this.
 constexpr int WheelRestMs = 120;
+constexpr int FocusFrameWidth = 2;
 
 } // namespace
 
@@ -34,7 +37,8 @@ TKVMapControl::TKVMapControl(QWidget *parent)
     // Drag distance is tracked on every move, with or without a button down.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Térkép"));
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(WheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -51,6 +55,7 @@ void TKVMapControl::paintEvent(QPaintEvent *)
         TMapContent content;
         OnPaint(content);
         content.Selection.Found = m_found;
+        content.Selection.Coordinate = m_pickedCoordinate;
         const QImage none;
         const QImage &mapImage = MapImage ? *MapImage : none;
         const QImage *picture = std::exchange(m_wheelTurned, false)
@@ -64,6 +69,8 @@ void TKVMapControl::paintEvent(QPaintEvent *)
             picture = &m_renderer->Render(size(), devicePixelRatioF(), m_view, mapImage, scene);
         }
         painter.drawImage(0, 0, *picture);
+        if (hasFocus() && m_keyboardFocus)
+            DrawFocusFrame(painter);
         m_paintError.clear();
     } catch (const std::exception &error) {
         // Every repaint would fail the same way, the error dialog's own among
@@ -76,11 +83,32 @@ void TKVMapControl::paintEvent(QPaintEvent *)
     }
 }
 
+void TKVMapControl::DrawFocusFrame(QPainter &painter) const
+{
+    painter.setPen(
+        QPen(palette().color(QPalette::Highlight), FocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    const int inset = FocusFrameWidth / 2;
+    painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+}
+
+void TKVMapControl::SetViewCenter(int index, double value)
+{
+    m_view.SetViewCenter(index, value);
+    ViewMoved();
+}
+
 void TKVMapControl::CenterOn(TWorldPoint point)
 {
     m_view.SetViewCenter(0, point.x);
     m_view.SetViewCenter(1, point.z);
+    ViewMoved();
     update();
+}
+
+void TKVMapControl::ViewMoved()
+{
+    Q_EMIT ViewCenterChanged({m_view.ViewCenter(0), m_view.ViewCenter(1)});
 }
 
 void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
@@ -88,6 +116,12 @@ void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
     if (items == m_found)
         return;
     m_found = items;
+    update();
+}
+
+void TKVMapControl::SetPickedCoordinate(std::optional<TWorldPoint> place)
+{
+    m_pickedCoordinate = place;
     update();
 }
 
@@ -105,11 +139,8 @@ void TKVMapControl::mousePressEvent(QMouseEvent *event)
 void TKVMapControl::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (m_dragging) {
-        m_view.SetViewCenter(0, m_view.ViewCenter(0) + (pos.y() - m_lastMousePos.y()) / m_view.Zoom());
-        m_view.SetViewCenter(1, m_view.ViewCenter(1) + (pos.x() - m_lastMousePos.x()) / m_view.Zoom());
-        update();
-    }
+    if (m_dragging)
+        PanByPixels(pos.x() - m_lastMousePos.x(), pos.y() - m_lastMousePos.y());
     m_lastMousePos = pos;
     Q_EMIT PointerMoved(pos);
     m_dragDistance =
@@ -127,10 +158,72 @@ void TKVMapControl::mouseReleaseEvent(QMouseEvent *event)
 
 void TKVMapControl::wheelEvent(QWheelEvent *event)
 {
-    m_view.SetZoom(m_view.Zoom() + (event->angleDelta().y() / WheelUnitsPerZoom) * m_view.Zoom());
+    ZoomByWheelUnits(event->angleDelta().y());
+    event->accept();
+}
+
+void TKVMapControl::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        PanByPixels(KeyPanPixels, 0);
+        break;
+    case Qt::Key_Right:
+        PanByPixels(-KeyPanPixels, 0);
+        break;
+    case Qt::Key_Up:
+        PanByPixels(0, KeyPanPixels);
+        break;
+    case Qt::Key_Down:
+        PanByPixels(0, -KeyPanPixels);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // '+' without Shift on many keyboards
+        ZoomByWheelUnits(WheelNotch);
+        break;
+    case Qt::Key_Minus:
+        ZoomByWheelUnits(-WheelNotch);
+        break;
+    case Qt::Key_Home:
+        CenterOn({});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!std::exchange(m_keyboardFocus, true))
+        update();
+}
+
+void TKVMapControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                      || event->reason() == Qt::ShortcutFocusReason;
+    update();
+}
+
+void TKVMapControl::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
+}
+
+void TKVMapControl::PanByPixels(int dx, int dy)
+{
+    m_view.SetViewCenter(0, m_view.ViewCenter(0) + dy / m_view.Zoom());
+    m_view.SetViewCenter(1, m_view.ViewCenter(1) + dx / m_view.Zoom());
+    ViewMoved();
+    update();
+}
+
+void TKVMapControl::ZoomByWheelUnits(int units)
+{
+    m_view.SetZoom(m_view.Zoom() + (units / WheelUnitsPerZoom) * m_view.Zoom());
     m_wheelTurned = true;
     update();
-    event->accept();
 }
 
 void TKVMapControl::leaveEvent(QEvent *event)

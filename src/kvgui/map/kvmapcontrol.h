@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
 class TMapRenderer;
 
 // A mouse button event on the map, in the control's pixels.
@@ -31,7 +32,11 @@ struct TMapContent
 
 // The map view: holds the view centre and zoom, pans while the left button
 // drags, zooms on the wheel about the centre, and reports clicks (a press
-// and release that never strayed 10 pixels). It draws what OnPaint names
+// and release that never strayed 10 pixels). With the keyboard focus, which
+// it takes by Tab and by click, the arrow keys pan by KeyPanPixels, + and -
+// zoom as a wheel notch does, Home centres the view. As the styles do, the
+// focus is framed once the keyboard is at work: after Tab or a key, not
+// after a click alone, which leaves the picture as it was. It draws what OnPaint names
 // over MapImage, keeping its last picture so that a pan or a new selection
 // redraws only what changed; a wheel step first shows that picture
 // stretched, and the exact one once the wheel rests.
@@ -41,6 +46,7 @@ class TKVMapControl : public QWidget
 
 public:
     static constexpr int ClickDistance = 10;
+    static constexpr int KeyPanPixels = 64;
 
     explicit TKVMapControl(QWidget *parent = nullptr);
     ~TKVMapControl() override;
@@ -51,7 +57,7 @@ public:
     std::function<void(TMapContent &)> OnPaint;
 
     double ViewCenter(int index) const { return m_view.ViewCenter(index); }
-    void SetViewCenter(int index, double value) { m_view.SetViewCenter(index, value); }
+    void SetViewCenter(int index, double value);
     double Zoom() const { return m_view.Zoom(); }
     void SetZoom(double value) { m_view.SetZoom(value); }
 
@@ -61,6 +67,8 @@ public:
     // The items that a search found, ringed on the map.
     const QSet<const TJSONStreamClass *> &Found() const { return m_found; }
     void SetFound(const QSet<const TJSONStreamClass *> &items);
+    // The place of the coordinate picked in the coordinates tool, marked on the map.
+    void SetPickedCoordinate(std::optional<TWorldPoint> place);
 
     QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
@@ -72,6 +80,8 @@ Q_SIGNALS:
     void MapClick(const TMapMouseEvent &event);
     // Where the pointer is over the map; nullopt when it has left.
     void PointerMoved(std::optional<QPoint> pos);
+    // The view's centre moved, by a drag or a call.
+    void ViewCenterChanged(TWorldPoint center);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,9 +89,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    // Moves the map's picture by so many pixels, as a drag does.
+    void PanByPixels(int dx, int dy);
+    // By wheel units: 120 for a notch forwards.
+    void ZoomByWheelUnits(int units);
+    void DrawFocusFrame(QPainter &painter) const;
+    void ViewMoved();
+
     TViewTransform m_view;
     QPoint m_lastMousePos;
     QPoint m_downMousePos;
@@ -89,7 +109,9 @@ private:
     bool m_dragging = false;
     QString m_paintError; // the last paint's error, reported once
     QSet<const TJSONStreamClass *> m_found;
+    std::optional<TWorldPoint> m_pickedCoordinate;
     std::unique_ptr<TMapRenderer> m_renderer;
-    bool m_wheelTurned = false; // since the last paint
-    QTimer m_wheelRest;         // the exact picture after stretched ones
+    bool m_wheelTurned = false;   // since the last paint
+    QTimer m_wheelRest;           // the exact picture after stretched ones
+    bool m_keyboardFocus = false; // the focus frame is shown
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/properties/kvfloatspinedit.h"
 
+#include "kvcore/json/quotedinput.h"
 #include "kvgui/properties/wheelwithfocus.h"
 
 #include <QLineEdit>
@@ -15,7 +16,11 @@ TKVFloatSpinEdit::TKVFloatSpinEdit(QWidget *parent)
     WheelOnlyWithFocus(this);
     ShowValue();
     connect(lineEdit(), &QLineEdit::textEdited, this, &TKVFloatSpinEdit::TextEdited);
-    connect(this, &QAbstractSpinBox::editingFinished, this, &TKVFloatSpinEdit::ShowValue);
+    // Text beyond the range stays, so that the user sees what did not go in.
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (!m_outOfRange)
+            ShowValue();
+    });
 }
 
 void TKVFloatSpinEdit::SetValue(double value)
@@ -90,7 +95,8 @@ void TKVFloatSpinEdit::TextEdited(const QString &text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || value < m_minimum || value > m_maximum || value == m_value)
+    MarkOutOfRange(ok && (value < m_minimum || value > m_maximum));
+    if (!ok || m_outOfRange || value == m_value)
         return;
     m_value = value;
     Q_EMIT ValueChanged(m_value);
@@ -98,5 +104,42 @@ void TKVFloatSpinEdit::TextEdited(const QString &text)
 
 void TKVFloatSpinEdit::ShowValue()
 {
+    MarkOutOfRange(false);
+    setEnabled(true);
+    setToolTip({});
     lineEdit()->setText(QLocale::c().toString(m_value, 'f', m_decimals));
+}
+
+void TKVFloatSpinEdit::ShowNotANumber(const QString &found)
+{
+    MarkOutOfRange(false);
+    lineEdit()->clear();
+    setEnabled(false);
+    setToolTip(QStringLiteral("A fájlban nem szám áll: „%1”").arg(QuotedInput(found)));
+}
+
+void TKVFloatSpinEdit::MarkOutOfRange(bool outOfRange)
+{
+    if (outOfRange == m_outOfRange)
+        return;
+    m_outOfRange = outOfRange;
+    setStyleSheet(outOfRange ? QStringLiteral("TKVFloatSpinEdit { border: 1px solid red; }") : QString());
+    setToolTip(outOfRange ? QStringLiteral("Megengedett: %1").arg(RangeText()) : QString());
+}
+
+// "−9999 … 9999": the ends as the box would show them, without trailing zeros,
+// with a true minus sign.
+QString TKVFloatSpinEdit::RangeText() const
+{
+    const auto end = [this](double value) {
+        QString text = QLocale::c().toString(value, 'f', m_decimals);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        return text.replace(QLatin1Char('-'), QChar(0x2212));
+    };
+    return end(m_minimum) + QStringLiteral(" … ") + end(m_maximum);
 }

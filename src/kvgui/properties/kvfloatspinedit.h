@@ -8,6 +8,7 @@
 // into the document unrounded. Typed, stepped and set values stay within the
 // range; a value loaded from the document is shown as it is, so that a box
 // whose range is narrower than the game's values never changes them unasked.
+// Typed text beyond the range stays as typed, marked, and changes nothing.
 // With no decimals it is the whole-number box.
 class TKVFloatSpinEdit : public QAbstractSpinBox
 {
@@ -26,6 +27,11 @@ public:
     void SetDecimals(int decimals);
     void SetRange(double minimum, double maximum);
     void SetSingleStep(double step) { m_step = step; }
+    // The typed text is a number beyond the range.
+    bool OutOfRange() const { return m_outOfRange; }
+    // The document holds something else than a number here: the box shows
+    // nothing and takes no input until a value is loaded again.
+    void ShowNotANumber(const QString &found);
 
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
@@ -40,10 +46,13 @@ private:
     void Hold(double value);
     void TextEdited(const QString &text);
     void ShowValue();
+    void MarkOutOfRange(bool outOfRange);
+    QString RangeText() const;
 
     double m_value = 0;
     double m_minimum = 0;
     double m_maximum = 100;
     double m_step = 1;
     int m_decimals = DefaultDecimals;
+    bool m_outOfRange = false;
 };

@@ -63,18 +63,19 @@ struct TKVFormColorPicker::ChannelRow
     const char *ImageName;
     const char *TrackBarName;
     const char *SpinEditName;
+    const char *AccessibleName; // what a screen reader calls the slider and the spin edit
 };
 
 // Top to bottom, which is also the keyboard order.
 const TKVFormColorPicker::ChannelRow TKVFormColorPicker::ChannelRows[] = {
     {ColorChannel::Red, 16, &TKVFormColorPicker::Image1, &TKVFormColorPicker::TrackBarR, &TKVFormColorPicker::SpinEditR,
-     "Image1", "TrackBarR", "SpinEditR"},
+     "Image1", "TrackBarR", "SpinEditR", "Piros"},
     {ColorChannel::Green, 48, &TKVFormColorPicker::Image2, &TKVFormColorPicker::TrackBarG,
-     &TKVFormColorPicker::SpinEditG, "Image2", "TrackBarG", "SpinEditG"},
+     &TKVFormColorPicker::SpinEditG, "Image2", "TrackBarG", "SpinEditG", "Zöld"},
     {ColorChannel::Blue, 80, &TKVFormColorPicker::Image3, &TKVFormColorPicker::TrackBarB,
-     &TKVFormColorPicker::SpinEditB, "Image3", "TrackBarB", "SpinEditB"},
+     &TKVFormColorPicker::SpinEditB, "Image3", "TrackBarB", "SpinEditB", "Kék"},
     {ColorChannel::Alpha, 112, &TKVFormColorPicker::Image4, &TKVFormColorPicker::TrackBarA,
-     &TKVFormColorPicker::SpinEditA, "Image4", "TrackBarA", "SpinEditA"},
+     &TKVFormColorPicker::SpinEditA, "Image4", "TrackBarA", "SpinEditA", "Áttetszőség"},
 };
 
 TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
@@ -82,7 +83,8 @@ TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("KVFormColorPicker"));
-    setWindowTitle(QString());
+    // A window without a title is a nameless one to a screen reader and a task switcher.
+    setWindowTitle(QStringLiteral("Szín"));
     setFixedSize(ClientSize);
 
     QWidget *previous = nullptr;
@@ -101,6 +103,7 @@ TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
         trackBar->setTickPosition(QSlider::TicksBelow);
         trackBar->setFocusPolicy(Qt::StrongFocus);
         trackBar->setProperty(TagProperty, row.Channel);
+        trackBar->setAccessibleName(QString::fromUtf8(row.AccessibleName));
         connect(trackBar, &QSlider::valueChanged, this, [this, trackBar] { TrackBarChange(trackBar); });
         this->*row.TrackBar = trackBar;
 
@@ -110,6 +113,7 @@ TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
         spinEdit->setLocale(QLocale::c());
         spinEdit->setRange(0, ChannelMaximum);
         spinEdit->setProperty(TagProperty, row.Channel);
+        spinEdit->setAccessibleName(QString::fromUtf8(row.AccessibleName));
         connect(spinEdit, &QSpinBox::valueChanged, this, [this, spinEdit] { SpinEditChange(spinEdit); });
         this->*row.SpinEdit = spinEdit;
 
@@ -143,13 +147,13 @@ TKVFormColorPicker::TKVFormColorPicker(QWidget *parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(200, 149, 100, 30);
     BitBtn2->setFocusPolicy(Qt::StrongFocus);
-    // Enter anywhere in the dialog accepts, as OK buttons do; without this
-    // the first button in keyboard order, Cancel, would take Enter.
+    // Enter anywhere in the dialog accepts, as OK buttons do.
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(previous, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    // As they stand on screen: OK, then Cancel.
+    setTabOrder(previous, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn1);
     TrackBarR->setFocus();
 
     SetColorValue(0);

@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 
+#include <exception>
 #include <limits>
 
 namespace {
@@ -59,8 +61,8 @@ TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document, TPanel
     , m_host(host)
 {
     m_panel->installEventFilter(this);
-    for (const auto signal : {&TKVDocument::Replaced, &TKVDocument::SelectionChanged})
-        connect(&document, signal, this, &TKVPropertyPanel::Refresh);
+    connect(&document, &TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
+    connect(&document, &TKVDocument::SelectionChanged, this, &TKVPropertyPanel::SelectionChanged);
     connect(&document, &TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
     connect(&document, &TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
 }
@@ -80,10 +82,18 @@ void TKVPropertyPanel::ClearPanel()
 
 void TKVPropertyPanel::Refresh()
 {
+    m_shownSelection = m_document.Selection();
     Guarded([this] {
         BuildPanel();
         LoadPanelValues();
     });
+    Q_EMIT Refreshed();
+}
+
+void TKVPropertyPanel::SelectionChanged()
+{
+    if (m_document.Selection() != m_shownSelection)
+        Refresh();
 }
 
 void TKVPropertyPanel::BuildPanel()
@@ -118,6 +128,7 @@ void TKVPropertyPanel::BuildPanel()
     }
     // Where the panel is shorter than its rows, its host scrolls.
     m_panel->setMinimumHeight(m_panelTop);
+    Q_EMIT Built();
     LoadPanelValues();
 }
 
@@ -243,10 +254,36 @@ void TKVPropertyPanel::LoadPanelValues()
     if (!m_panelKind)
         return;
     const LoadingScope loading(m_panelLoading);
+    // A row that does not read stops no other row; its failure is reported
+    // once they are all filled.
+    std::exception_ptr failure;
     for (const Control &control : m_panelControls) {
-        if (control.Row)
+        if (!control.Row || control.Widget == m_sendingEditor)
+            continue;
+        try {
             LoadValue(control);
+        } catch (const EInvalidCast &) {
+            if (ShowNotANumber(control) && !failure)
+                failure = std::current_exception();
+        }
     }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool TKVPropertyPanel::ShowNotANumber(const Control &control)
+{
+    auto *spin = qobject_cast<TKVFloatSpinEdit *>(control.Widget);
+    if (!spin)
+        return true;
+    const bool shownBefore = !spin->isEnabledTo(m_panel);
+    // Where the holder itself is of the wrong type there is no value to tell
+    // of: the editor stays as it was.
+    try {
+        spin->ShowNotANumber(QString::fromStdString(FieldText(control.Row->Field, m_document.Context())));
+    } catch (const EInvalidCast &) {
+    }
+    return !shownBefore;
 }
 
 void TKVPropertyPanel::LoadValue(const Control &control)
@@ -309,6 +346,7 @@ void TKVPropertyPanel::PanelValueChanged(QWidget *editor)
     if (!control || !control->Row || !m_panelKind)
         return;
     const TPanelRow &row = *control->Row;
+    const QScopedValueRollback sending(m_sendingEditor, editor);
     switch (row.Editor) {
     case TRowEditor::Text:
     case TRowEditor::Words:
@@ -342,8 +380,7 @@ void TKVPropertyPanel::PanelControlClick(QWidget *control)
     const TPanelRow *row = PanelRow(*m_panelKind, control->property("tag").toInt());
     switch (row ? row->Action : TPanelAction::None) {
     case TPanelAction::AddPosition: {
-        const TWorldPoint center = m_host.ViewCenter();
-        m_document.AddPosition(center.x, center.z);
+        m_document.AddPosition(m_mapCenter.x, m_mapCenter.z);
         break;
     }
     case TPanelAction::RemovePosition:

@@ -18,14 +18,14 @@ class TPanelHost
 {
 public:
     virtual ~TPanelHost() = default;
-    virtual TWorldPoint ViewCenter() const = 0;
     virtual void GenerateTerrain() = 0;
 };
 
 // The property panel: a column of captioned editors for the selected item,
 // rebuilt when the selection changes and refilled when the document
-// changes. Every change in an editor goes into the document at once, as an
-// edit the user can undo.
+// changes, once per change. Every change in an editor goes into the document
+// at once, as an edit the user can undo; the editor that sent it is not
+// refilled, so its text and caret stay as the user typed them.
 class TKVPropertyPanel : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,14 @@ public:
     void PanelControlClick(QWidget *control);
 
     bool PanelLoading() const { return m_panelLoading; }
+    // Where the map's view is centred: a position the panel adds goes there.
+    void SetMapCenter(TWorldPoint center) { m_mapCenter = center; }
+
+Q_SIGNALS:
+    // The editors were rebuilt or refilled from the document.
+    void Refreshed();
+    // New editors stand in the panel, top to bottom among its children.
+    void Built();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,17 +69,26 @@ private:
     void AddControl(QWidget *widget, const TPanelRow *row, int height);
     const Control *ControlOf(const QWidget *widget) const;
     void Refresh();
+    void SelectionChanged();
     void LoadValue(const Control &control);
+    // Shows a number row that holds something else; false when it showed so
+    // already, so that the failure is told once, not at every refresh.
+    bool ShowNotANumber(const Control &control);
     void WriteValue(const Control &control);
     void OpenModWebsite();
 
     QWidget *m_panel;
     TKVDocument &m_document;
     TPanelHost &m_host;
+    TWorldPoint m_mapCenter;
     std::vector<Control> m_panelControls;
     // What the editors are built for.
     std::optional<TItemKind> m_panelKind;
     TJSONStreamClass *m_panelItem = nullptr;
     bool m_panelLoading = false;
+    // The selection the editors were last filled for: a step that changed
+    // values and the selection together has refilled them already.
+    TSelection m_shownSelection;
+    QWidget *m_sendingEditor = nullptr;
     int m_panelTop = 0;
 };

@@ -6,7 +6,10 @@
 #include "kvcore/coords/gamelogfollower.h"
 #include "kvcore/json/jsonmembers.h"
 
+#include <QProcess>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void followerStartsAgainOnANewLog_data();
     void followerStartsAgainOnANewLog();
     void followerReportsABadLineOnce();
+    void followerSurvivesALogCutShortWhileRead();
+    void longNamesAreCut_data();
+    void longNamesAreCut();
+    void membersThatAreNoObjectStayAsTheyAre();
     void storeRoundTripsInUtf8();
     void unreadableStoreIsKeptBeforeTheFirstSave();
 
@@ -206,24 +213,42 @@ void TestGameLog::followerReadsOnlyWhatWasAppended()
 
 void TestGameLog::followerStartsAgainOnANewLog_data()
 {
+    QTest::addColumn<QByteArray>("oldLog");
     QTest::addColumn<QByteArray>("newLog");
-    QTest::newRow("shorter") << QByteArray("Coords: (N) x 5 y 5 z 5 h 5 v 5\n");
-    QTest::newRow("longer, other lines") << QByteArray("Coords: (N) x 5 y 5 z 5 h 5 v 5\n"
-                                                       "Coords: (Long name for a longer log) x 6 y 6 z 6 h 6 v 6\n"
-                                                       "Coords: (A) x 9 y 9 z 9 h 9 v 9\n");
+    QTest::addColumn<bool>("renamedOver"); // else written over in place
+
+    const QByteArray twoLines = "Coords: (A) x 1 y 1 z 1 h 1 v 1\nCoords: (B) x 2 y 2 z 2 h 2 v 2\n";
+    const QByteArray newLine = "Coords: (N) x 5 y 5 z 5 h 5 v 5\n";
+    QTest::newRow("shorter") << twoLines << newLine << false;
+    QTest::newRow("longer, other lines") << twoLines
+                                         << newLine
+                                                + "Coords: (Long name for a longer log) x 6 y 6 z 6 h 6 v 6\n"
+                                                  "Coords: (A) x 9 y 9 z 9 h 9 v 9\n"
+                                         << false;
+    // The same banner, and as long as the old log: only the file tells them apart.
+    const QByteArray banner(600, '-');
+    QTest::newRow("renamed over, as long, the same end") << banner + "\n"
+                                                         << newLine + banner.mid(newLine.size()) + "\n"
+                                                         << true;
 }
 
 void TestGameLog::followerStartsAgainOnANewLog()
 {
+    QFETCH(QByteArray, oldLog);
     QFETCH(QByteArray, newLog);
+    QFETCH(bool, renamedOver);
     const QString log = QStringLiteral("log.txt");
     TJSONObject coords(nullptr);
     TGameLogFollower follower(log);
-    WriteFile(log, "Coords: (A) x 1 y 1 z 1 h 1 v 1\nCoords: (B) x 2 y 2 z 2 h 2 v 2\n");
+    WriteFile(log, oldLog);
     follower.ReadAll(coords);
-    WriteFile(log, newLog);
+    const int known = coords.Count();
+    const QString written = renamedOver ? QStringLiteral("new log.txt") : log;
+    WriteFile(written, newLog);
+    if (renamedOver)
+        QVERIFY(::rename(QFile::encodeName(written).constData(), QFile::encodeName(log).constData()) == 0);
     QVERIFY(follower.ReadAppended(coords));
-    QCOMPARE(Entries(coords).at(2), QStringLiteral("N: 5 5 5 5 5"));
+    QCOMPARE(Entries(coords).at(known), QStringLiteral("N: 5 5 5 5 5"));
     QVERIFY(!follower.ReadAppended(coords));
 }
 
@@ -239,6 +264,78 @@ void TestGameLog::followerReportsABadLineOnce()
     AppendFile(log, "Coords: (B) x 2 y 2 z 2 h 2 v 2\n");
     QVERIFY(follower.ReadAppended(coords));
     QCOMPARE(Entries(coords).last(), QStringLiteral("B: 2 2 2 2 2"));
+}
+
+// The game cuts its log short when it starts again, at any moment: a read
+// in progress then meets the file's new end. Run in a program of its own, as
+// a fault here ends the process.
+void TestGameLog::followerSurvivesALogCutShortWhileRead()
+{
+    QProcess reader;
+    reader.start(QStringLiteral(SHRINKING_LOG_READER_PATH), {QStringLiteral("log.txt")});
+    QVERIFY(reader.waitForFinished(120000));
+    QVERIFY2(reader.exitStatus() == QProcess::NormalExit, reader.readAllStandardError().constData());
+    QCOMPARE(reader.exitCode(), 0);
+}
+
+void TestGameLog::longNamesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("name"); // in the log, in the ANSI code page
+    QTest::addColumn<QString>("kept");
+
+    const QString thousand = QString(int(MaxCoordNameLength), QLatin1Char('n'));
+    QTest::newRow("1000 characters") << QByteArray(int(MaxCoordNameLength), 'n') << thousand;
+    QTest::newRow("1001 characters") << QByteArray(int(MaxCoordNameLength) + 1, 'n') << thousand;
+    // Two bytes each in UTF-8: cut on a character's boundary.
+    QTest::newRow("letters beyond ASCII") << QByteArray(5000, '\xE9') << QString(int(MaxCoordNameLength), QChar(0xE9));
+    QTest::newRow("megabytes") << QByteArray(6 << 20, 'n') << thousand;
+}
+
+void TestGameLog::longNamesAreCut()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, kept);
+    WriteFile(QStringLiteral("log.txt"),
+              "Coords: (" + name + ") x 1 y 2 z 3 h 4 v 5\nCoords: (B) x 1 y 1 z 1 h 1 v 1\n");
+    TJSONObject coords(nullptr);
+    TGameLogFollower follower(QStringLiteral("log.txt"));
+    follower.ReadAll(coords);
+    QCOMPARE(Entries(coords), (QStringList{kept + QStringLiteral(": 1 2 3 4 5"), QStringLiteral("B: 1 1 1 1 1")}));
+    QCOMPARE(follower.NameWasCut(), name.size() > qsizetype(MaxCoordNameLength));
+}
+
+// Another program's member, or an older form: the store keeps it, the log
+// does not touch it, and the rest of the store is read and updated.
+void TestGameLog::membersThatAreNoObjectStayAsTheyAre()
+{
+    WriteFile(TCoordStore::FileName, "{\"num\" : 5, \"A\" : {\"x\" : 1}, \"list\" : [1]}");
+    TCoordStore store;
+    QVERIFY(!store.Load());
+    QCOMPARE(store.UnreadableNames(), (std::vector<std::string>{"num", "list"}));
+    WriteFile(QStringLiteral("log.txt"), "Coords: (num) x 1 y 1 z 1 h 1 v 1\nCoords: (A) x 2 y 2 z 2 h 2 v 2\n"
+                                         "Coords: (list) x 3 y 3 z 3 h 3 v 3\nCoords: (B) x 4 y 4 z 4 h 4 v 4\n");
+    ReadGameLog(store.Coords, QStringLiteral("log.txt"));
+    store.Save();
+    QCOMPARE(FileBytes(TCoordStore::FileName), CrLfLines({"{",
+                                                          "\t\"num\" : 5,",
+                                                          "\t\"A\" : {",
+                                                          "\t\t\"x\" : 2,",
+                                                          "\t\t\"y\" : 2,",
+                                                          "\t\t\"z\" : 2,",
+                                                          "\t\t\"angleH\" : 2,",
+                                                          "\t\t\"angleV\" : 2",
+                                                          "\t},",
+                                                          "\t\"list\" : [",
+                                                          "\t\t1",
+                                                          "\t],",
+                                                          "\t\"B\" : {",
+                                                          "\t\t\"x\" : 4,",
+                                                          "\t\t\"y\" : 4,",
+                                                          "\t\t\"z\" : 4,",
+                                                          "\t\t\"angleH\" : 4,",
+                                                          "\t\t\"angleV\" : 4",
+                                                          "\t}",
+                                                          "}"}));
 }
 
 void TestGameLog::storeRoundTripsInUtf8()

@@ -14,8 +14,6 @@ private Q_SLOTS:
     void addsWithDefaults();
     void addedBuildingsMayShareTheirKey();
     void addToWrongSectionTypeAddsNothing();
-    void removesByIdentity();
-    void removesFromArrays();
     void swapsWithinOneContainer_data();
     void swapsWithinOneContainer();
     void refusesSwapAcrossContainers();
@@ -97,26 +95,6 @@ void TestItemEdits::addToWrongSectionTypeAddsNothing()
     const QByteArray before = Written(*root);
     QVERIFY_THROWS_EXCEPTION(EInvalidCast, AddItem(root.get(), TItemKind::Hat, 0, 0));
     QCOMPARE(Written(*root), before);
-}
-
-void TestItemEdits::removesByIdentity()
-{
-    const auto root = ParsedObject("{\"buildings\" : {\"A\" : {\"n\" : 1}, \"B\" : {}, \"A\" : {\"n\" : 3}}}");
-    auto *buildings = GetObj(root.get(), "buildings", false);
-    RemoveItem(buildings->ValueAt(2), buildings->NameAt(2));
-    QCOMPARE(Written(*root), CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"A\" : {", "\t\t\t\"n\" : 1", "\t\t},",
-                                        "\t\t\"B\" : {", "\t\t}", "\t}", "}"}));
-}
-
-void TestItemEdits::removesFromArrays()
-{
-    const auto root = ParsedObject("{\"hats\" : [\"a\", \"a\", \"b\"]}");
-    auto *hats = GetArr(root.get(), "hats", false);
-    TJSONStreamClass *second = hats->ItemAt(1);
-    RemoveItem(second, nullptr);
-    QCOMPARE(hats->Count(), 2);
-    QCOMPARE(hats->Items.IndexOf(second), -1);
-    QCOMPARE(JSONCast<TJSONString>(hats->ItemAt(1))->Value, std::string("b"));
 }
 
 void TestItemEdits::swapsWithinOneContainer_data()

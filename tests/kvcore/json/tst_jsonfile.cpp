@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -41,10 +42,14 @@ private Q_SLOTS:
     void missingFileNamesTheFile();
     void saveCreatesMissingFolders();
     void ansiFileRoundTripsByteForByte();
+    void everyByteSurvivesALoadAndASave_data();
+    void everyByteSurvivesALoadAndASave();
     void readOnlyFolderFailsAndKeepsOldFile();
     void writeFailingHalfWayKeepsOldFile();
     void failingTextKeepsOldFile();
     void folderInPlaceOfFileFails();
+    void saveLeavesWhatIsNoRegularFile_data();
+    void saveLeavesWhatIsNoRegularFile();
     void saveWritesThroughALink();
     void saveRefusesAFileWithoutWritePermission_data();
     void saveRefusesAFileWithoutWritePermission();
@@ -101,6 +106,35 @@ void TestJsonFile::ansiFileRoundTripsByteForByte()
         object.SaveToFile(path);
     }
     QCOMPARE(FileBytes(path), ansi);
+}
+
+void TestJsonFile::everyByteSurvivesALoadAndASave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // The bytes the writer escapes stand in the file as it writes them.
+    const QByteArray escapes[][2] = {{"\b", "\\b"}, {"\t", "\\t"},  {"\n", "\\n"}, {"\f", "\\f"},
+                                     {"\r", "\\r"}, {"\"", "\\\""}, {"/", "\\/"},  {"\\", "\\\\"}};
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        QByteArray text(1, char(byte));
+        for (const auto &[plain, escaped] : escapes) {
+            if (text == plain)
+                text = escaped;
+        }
+        QTest::addRow("0x%02X", byte) << "{\r\n\t\"" + text + "\" : \"a" + text + "z\"\r\n}";
+    }
+}
+
+// Whatever byte the file holds, in a key or a value, a save writes it back.
+void TestJsonFile::everyByteSurvivesALoadAndASave()
+{
+    QFETCH(QByteArray, file);
+    const QString path = Path(QStringLiteral("stuff.json"));
+    WriteFile(path, file);
+    const TJSONCodePageScope conversion;
+    TJSONObject object(nullptr);
+    object.LoadFromFile(path);
+    object.SaveToFile(path);
+    QCOMPARE(FileBytes(path), file);
 }
 
 void TestJsonFile::readOnlyFolderFailsAndKeepsOldFile()
@@ -163,6 +197,48 @@ void TestJsonFile::folderInPlaceOfFileFails()
     QVERIFY_THROWS_EXCEPTION(EFileError, object->SaveToFile(path));
     QVERIFY_THROWS_EXCEPTION(EFileError, object->LoadFromFile(path));
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestJsonFile::saveLeavesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+    QTest::newRow("link to a FIFO") << QStringLiteral("fifo") << true;
+    QTest::newRow("device") << QStringLiteral("device") << false;
+    QTest::newRow("link to a device") << QStringLiteral("device") << true;
+}
+
+// Renamed over, such a file would be gone: a device node of the system's,
+// the pipe that another program reads.
+void TestJsonFile::saveLeavesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughALink);
+    const QString special = Path(QStringLiteral("special"));
+    const QByteArray specialName = QFile::encodeName(special);
+    const mode_t type = kind == QStringLiteral("fifo") ? S_IFIFO : S_IFCHR;
+    // A node of the same device as /dev/null, which a fault here must not destroy.
+    if (::mknod(specialName.constData(), type | 0666, type == S_IFCHR ? makedev(1, 3) : 0) != 0)
+        QSKIP("only root may make a device node");
+    const QString path = throughALink ? Path(QStringLiteral("stuff.json")) : special;
+    if (throughALink)
+        QVERIFY(QFile::link(special, path));
+    try {
+        ParsedObject("{}")->SaveToFile(path);
+        QFAIL("replaced what is no regular file");
+    } catch (const EFileError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to create file \"%1\": Not a regular file").arg(path));
+    }
+    struct stat after
+    {};
+    QCOMPARE(::lstat(specialName.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, type);
+    QVERIFY(!throughALink || QFileInfo(path).isSymLink());
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        throughALink ? 2 : 1);
 }
 
 void TestJsonFile::saveWritesThroughALink()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void failedReadKeepsWhatWasAppended();
     void textAfterTheRootIsFound_data();
     void textAfterTheRootIsFound();
+    void failureSaysWhereTheReaderStopped_data();
+    void failureSaysWhereTheReaderStopped();
 };
 
 void TestJsonReader::rejectsWithMessage_data()
@@ -74,10 +76,10 @@ void TestJsonReader::rejectsWithMessage_data()
     QTest::newRow("exponent without digits") << QByteArray("{\"a\" : 1e+}") << QByteArray("EJSONNumberException")
                                              << QByteArray("Number excepted but '1e+' found");
     QTest::newRow("number beyond double") << QByteArray("{\"a\" : 1e999}") << QByteArray("EJSONNumberException")
-                                          << QByteArray("Number excepted but '1e999' found");
+                                          << QByteArray("Number out of range: '1e999'");
     QTest::newRow("negative number beyond double")
         << QByteArray("{\"a\" : -123456e400}") << QByteArray("EJSONNumberException")
-        << QByteArray("Number excepted but '-123456e400' found");
+        << QByteArray("Number out of range: '-123456e400'");
     QTest::newRow("number ends the stream")
         << QByteArray("{\"a\" : 12") << QByteArray("EJSONNumberException") << QByteArray("Read beyond end of stream");
     QTest::newRow("look-ahead past the end")
@@ -256,15 +258,10 @@ void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem_data()
     QTest::newRow("Hungarian letters") << QByteArray("\xD5\xF5\xDB\xFB\xC1\xE1") << QStringLiteral(u"ŐőŰűÁá");
     QTest::newRow("the low half of the upper bytes") << QByteArray("\x80\x8A\x9A\xA7") << QStringLiteral(u"€Šš§");
     QTest::newRow("the last byte") << QByteArray("a\xFF") << QStringLiteral(u"a\u02D9");
-    // Windows decodes such a byte as the control character of its number; iconv has nothing for it.
-#ifdef Q_OS_WIN
-    const QString withoutCharacter = QStringLiteral(u"a\u0081b\u0098");
-#else
-    const QString withoutCharacter = QStringLiteral("a?b?");
-#endif
-    QTest::newRow("a byte without a character") << QByteArray("a\x81"
-                                                              "b\x98")
-                                                << withoutCharacter;
+    // As the game's platform has them: the control character of the byte's number.
+    QTest::newRow("bytes without a character") << QByteArray("a\x81\x83\x88\x90"
+                                                             "b\x98")
+                                               << QStringLiteral(u"a\u0081\u0083\u0088\u0090b\u0098");
 }
 
 void TestJsonReader::ansiBytesDecodeAsTheCodePageHasThem()
@@ -303,8 +300,39 @@ void TestJsonReader::textAfterTheRootIsFound()
     QFETCH(QByteArray, input);
     QFETCH(int, line);
     TJSONObject object(nullptr);
-    const std::optional<int> found = ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size())));
+    const std::optional<int> found =
+        ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size()))).TextAfterEndLine;
     QCOMPARE(found.value_or(0), line);
+}
+
+void TestJsonReader::failureSaysWhereTheReaderStopped_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("empty") << QByteArray() << 1 << 1;
+    QTest::newRow("doubled comma, just past it") << QByteArray("{\"a\" : 1,,\"b\" : 2}") << 1 << 11;
+    QTest::newRow("doubled comma on a later line") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 3 << 3;
+    QTest::newRow("cut off after the last line") << CrLfLines({"{", "\t\"a\" : 1", ""}) << 3 << 1;
+    // Two bytes of UTF-8 are two columns, as a byte of the code page is one.
+    QTest::newRow("columns count bytes") << QByteArray("{\"\xC3\xA1\" : x}") << 1 << 9;
+}
+
+void TestJsonReader::failureSaysWhereTheReaderStopped()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    TJSONObject object(nullptr);
+    try {
+        ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size())));
+        QFAIL("the text read");
+    } catch (const EJSONException &error) {
+        QVERIFY(error.Place);
+        QCOMPARE(error.Place->Line, line);
+        QCOMPARE(error.Place->Column, column);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonReader)

@@ -29,6 +29,10 @@ void TestQuotedInput::cutsAfterAHundredCharacters_data()
     // Code-page bytes that look like the middle of UTF-8 characters.
     QTest::newRow("code-page bytes") << QByteArray(1000, '\x8A') << QByteArray(400, '\x8A') + ellipsis;
     QTest::newRow("megabytes") << QByteArray(4 << 20, 'z') << QByteArray(100, 'z') + ellipsis;
+    // A NUL would end the message where it stands; a control byte would act on a terminal.
+    QTest::newRow("control bytes") << QByteArray("1\0\x1B[2J\x7F", 7) << QByteArray("1\\x00\\x1B[2J\\x7F");
+    QTest::newRow("control bytes count as one character")
+        << QByteArray(99, 'a') + QByteArray(2, '\0') << QByteArray(99, 'a') + "\\x00" + ellipsis;
 }
 
 void TestQuotedInput::cutsAfterAHundredCharacters()

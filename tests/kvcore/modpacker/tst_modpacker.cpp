@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +36,11 @@ class TRecordedHandOvers : public TModPackerHandOvers
 public:
     void SetStatus(const QString &text) override
     {
-        Events.append(QStringLiteral("status: ") + text);
+        // The first status names the address it asks, which differs from run to run.
+        static const QString asking = QStringLiteral("Fájllista letöltése... (");
+        if (text.startsWith(asking) && text.endsWith(u')'))
+            AskedAddress = text.mid(asking.size()).chopped(1);
+        Events.append(AskedAddress.isEmpty() || Events.size() > 0 ? QStringLiteral("status: ") + text : Downloading);
         if (OnStatus)
             OnStatus(text);
     }
@@ -64,6 +69,7 @@ public:
     }
 
     QStringList Events;
+    QString AskedAddress;
     // Runs during a status hand-over, while the run waits for it.
     std::function<void(const QString &)> OnStatus;
 };
@@ -145,6 +151,7 @@ private Q_SLOTS:
     void packsNewAndModifiedFiles_data();
     void packsNewAndModifiedFiles();
     void statusesNameEveryEntry();
+    void firstStatusShowsNoPassword();
     void modInfoText();
     void fileDigest();
     void fetchFailures_data();
@@ -158,6 +165,7 @@ private Q_SLOTS:
     void symbolicLinks();
     void namesThatAreSkipped_data();
     void namesThatAreSkipped();
+    void namesThatAreNotUtf8AreSkippedAndNamed();
     void namesDifferingOnlyInCaseFailTheRun_data();
     void namesDifferingOnlyInCaseFailTheRun();
     void listSizeLimit_data();
@@ -172,6 +180,15 @@ private Q_SLOTS:
 private:
     QString Game(const QString &path = {}) const { return m_dir->filePath(QStringLiteral("game/") + path); }
     QString Archive() const { return m_dir->filePath(QStringLiteral("out/mod.zip")); }
+    // The message that ends a run that packed.
+    QString Packed(int newCount, int modifiedCount, int skippedCount) const
+    {
+        return QStringLiteral("error: A mod elkészült: „%1” – %2 új és %3 módosított fájl, %4 kihagyva.")
+            .arg(Archive())
+            .arg(newCount)
+            .arg(modifiedCount)
+            .arg(skippedCount);
+    }
     QByteArray WithDigests(const QByteArray &list) const;
     bool Run(TRecordedHandOvers &handOvers, const QByteArray &list, TDownloadLimits limits = {});
     void CheckArchive(const QStringList &packed, const TRecordedHandOvers &handOvers, int newCount, int modifiedCount);
@@ -220,7 +237,7 @@ bool TestModPacker::Run(TRecordedHandOvers &handOvers, const QByteArray &list, T
 QStringList TestModPacker::OutFolder() const
 {
     return QDir(m_dir->filePath(QStringLiteral("out")))
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 void TestModPacker::CheckArchive(const QStringList &packed, const TRecordedHandOvers &handOvers, int newCount,
@@ -296,7 +313,8 @@ void TestModPacker::packsNewAndModifiedFiles()
     QFETCH(int, modifiedCount);
     TRecordedHandOvers handOvers;
     QVERIFY(Run(handOvers, list));
-    QCOMPARE(handOvers.WithoutScanning(), (QStringList{Downloading, Compressing, Finishing, Closing}));
+    QCOMPARE(handOvers.WithoutScanning(),
+             (QStringList{Downloading, Compressing, Packed(newCount, modifiedCount, 0), Finishing, Closing}));
     CheckArchive(packed, handOvers, newCount, modifiedCount);
 }
 
@@ -305,6 +323,7 @@ void TestModPacker::statusesNameEveryEntry()
     TRecordedHandOvers handOvers;
     QVERIFY(Run(handOvers, "{}"));
     QCOMPARE(handOvers.Events.first(), Downloading);
+    QCOMPARE(handOvers.AskedAddress, m_server->Url().toString());
     QStringList scanned = handOvers.Scanned();
     scanned.sort();
     // Skipped files and folders too, but nothing inside a skipped folder.
@@ -413,9 +432,26 @@ void TestModPacker::fetchFailures_data()
                                 << QStringLiteral("Hibás fájllista: Read beyond end of stream");
     QTest::newRow("trailing comma") << TTestHttpServer::Ok("{\"a\" : 1,}") << answer
                                     << QStringLiteral("Hibás fájllista: '}' excepted but ',' found");
+    const QString brokenOff = QStringLiteral("A fájllista letöltése megszakadt.");
+    const QString tooLarge = QStringLiteral("A fájllista túl nagy.");
     QTest::newRow("transfer broken off") << QByteArray(
         "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n{\"data\" : {")
-                                         << answer << QStringLiteral("Nem lehet kapcsolódni.");
+                                         << answer << brokenOff;
+    QTest::newRow("no length, broken off inside the list")
+        << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{\"data\" : {") << answer << brokenOff;
+    QTest::newRow("chunks broken off inside a chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                      "5\r\n{\"a\":\r\n")
+        << answer << brokenOff;
+    QTest::newRow("a broken chunk size") << QByteArray(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+        "5\r\n{\"a\":\r\nzz\r\n1}\r\n0\r\n\r\n")
+                                         << answer << brokenOff;
+    // Unpacked, a hundred times the limit; Qt's own check would end it as broken.
+    const QByteArray bomb = qCompress(QByteArray(100 << 20, ' '), 9).mid(4);
+    QTest::newRow("a packed body too large unpacked")
+        << TTestHttpServer::Response(200, "OK", bomb, "Content-Encoding: deflate\r\n") << QStringLiteral("bomb")
+        << tooLarge;
     QTest::newRow("not an HTTP answer") << QByteArray("hello\r\n\r\n") << answer
                                         << QStringLiteral("Nem lehet kapcsolódni.");
     QTest::newRow("closed without an answer")
@@ -425,13 +461,22 @@ void TestModPacker::fetchFailures_data()
     QTest::newRow("nobody listens") << QByteArray() << QStringLiteral("none")
                                     << QStringLiteral("Nem lehet kapcsolódni.");
     QTest::newRow("a body without end") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{") << endless
-                                        << QStringLiteral("Nem lehet kapcsolódni.");
+                                        << tooLarge;
     QTest::newRow("a body without end that gives its length")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n{") << endless
-        << QStringLiteral("Nem lehet kapcsolódni.");
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n{") << endless << tooLarge;
     // Never silent, so only the deadline ends it.
     QTest::newRow("a byte at a time") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{")
                                       << QStringLiteral("drip") << QStringLiteral("Nem lehet kapcsolódni.");
+}
+
+void TestModPacker::firstStatusShowsNoPassword()
+{
+    m_server->Answer(TTestHttpServer::Ok("{}"));
+    QUrl url = m_server->Url();
+    url.setUserInfo(QStringLiteral("modder:secret"));
+    TRecordedHandOvers handOvers;
+    TModPacker(handOvers, Archive(), url, Game()).Run();
+    QCOMPARE(handOvers.AskedAddress, m_server->Url().toString());
 }
 
 void TestModPacker::fetchFailures()
@@ -442,7 +487,7 @@ void TestModPacker::fetchFailures()
     WriteFile(Archive(), "old");
     QUrl url = m_server->Url();
     const QByteArray listMembers = R"("data":{"stuff.json":"0",)";
-    if (server == QStringLiteral("answer"))
+    if (server == QStringLiteral("answer") || server == QStringLiteral("bomb"))
         m_server->Answer(response);
     else if (server == QStringLiteral("close"))
         m_server->CloseWithoutAnswer();
@@ -461,7 +506,8 @@ void TestModPacker::fetchFailures()
     const bool headWithoutEnd = server == QStringLiteral("endless") && !response.contains("\r\n\r\n");
     if (server == QStringLiteral("hold") || server == QStringLiteral("drip") || headWithoutEnd)
         limits.Deadline = std::chrono::milliseconds(300);
-    limits.MaxBodySize = 1024 * 1024;
+    if (server != QStringLiteral("bomb"))
+        limits.MaxBodySize = 1024 * 1024;
     QVERIFY(!TModPacker(handOvers, Archive(), url, Game(), limits).Run());
     QCOMPARE(handOvers.Events, (QStringList{Downloading, QStringLiteral("error: ") + message, Closing}));
     QCOMPARE(FileBytes(Archive()), QByteArray("old"));
@@ -508,6 +554,8 @@ void TestModPacker::writeFailures_data()
         << Replaced(CompleteList, "\"$Brondal.exe$\"", "\"da39a3ee5e6b4b0d3255bfef95601890afd80709\"");
     QTest::newRow("the disk fills up") << QStringLiteral("disk full") << QByteArray("{}");
     QTest::newRow("a folder where the archive goes") << QStringLiteral("folder") << QByteArray("{}");
+    // Another program may read it; renamed over, it would be gone.
+    QTest::newRow("a FIFO where the archive goes") << QStringLiteral("fifo") << QByteArray("{}");
     QTest::newRow("no such folder") << QStringLiteral("no folder") << QByteArray("{}");
     // Root could replace it; an archive nobody may write is still kept.
     QTest::newRow("a read-only archive") << QStringLiteral("read-only") << QByteArray("{}");
@@ -518,7 +566,8 @@ void TestModPacker::writeFailures()
     QFETCH(QString, failure);
     QFETCH(QByteArray, list);
     QString archive = Archive();
-    const bool earlierFile = failure != QStringLiteral("folder") && failure != QStringLiteral("no folder");
+    const bool earlierFile = failure != QStringLiteral("folder") && failure != QStringLiteral("no folder")
+                             && failure != QStringLiteral("fifo");
     if (earlierFile)
         WriteFile(archive, "old");
     TRecordedHandOvers handOvers;
@@ -551,6 +600,8 @@ void TestModPacker::writeFailures()
     } else if (failure == QStringLiteral("folder")) {
         QVERIFY(QDir().mkpath(archive));
         WriteFile(archive + QStringLiteral("/inside.txt"), "inside");
+    } else if (failure == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0644), 0);
     } else {
         archive = m_dir->filePath(QStringLiteral("out/missing/mod.zip"));
     }
@@ -570,6 +621,10 @@ void TestModPacker::writeFailures()
         QCOMPARE(FileBytes(archive), QByteArray("old"));
     if (failure == QStringLiteral("folder"))
         QCOMPARE(FileBytes(archive + QStringLiteral("/inside.txt")), QByteArray("inside"));
+    struct stat after
+    {};
+    if (failure == QStringLiteral("fifo"))
+        QVERIFY(::lstat(QFile::encodeName(archive).constData(), &after) == 0 && S_ISFIFO(after.st_mode));
 }
 
 void TestModPacker::unreadableFolderFailsTheRun()
@@ -635,7 +690,9 @@ void TestModPacker::symbolicLinks()
     }
     TRecordedHandOvers handOvers;
     QVERIFY(Run(handOvers, "{}"));
-    QCOMPARE(handOvers.WithoutScanning(), (QStringList{Downloading, Compressing, Finishing, Closing}));
+    const int packedCount = int(PackedWithEmptyList.size()) + (packedAs.isEmpty() ? 0 : 1);
+    QCOMPARE(handOvers.WithoutScanning(),
+             (QStringList{Downloading, Compressing, Packed(packedCount, 0, 0), Finishing, Closing}));
     for (const QString &name : names) {
         QVERIFY2(handOvers.Scanned().contains(name), qPrintable(name));
         for (const QString &scanned : handOvers.Scanned())
@@ -660,30 +717,51 @@ void TestModPacker::namesThatAreSkipped_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("packed");
+    QTest::addColumn<QString>("named"); // the status that names it as skipped, if any
 
-    // Names that Windows, where the mod is unpacked, cannot hold.
-    QTest::newRow("backslash") << QStringLiteral("back\\..\\..\\x") << false;
-    QTest::newRow("a control character") << QStringLiteral("a\u0001b") << false;
-    QTest::newRow("a line break") << QStringLiteral("a\nb") << false;
-    QTest::newRow("unit separator") << QStringLiteral("a\u001Fb") << false;
-    for (const char *forbidden : {"<", ">", ":", "\"", "|", "?", "*"})
-        QTest::addRow("%s", forbidden) << QStringLiteral("a%1b").arg(QLatin1String(forbidden)) << false;
-    QTest::newRow("a folder of such a name") << QStringLiteral("what?/inside.txt") << false;
-    QTest::newRow("DEL is allowed") << QStringLiteral("a\u007Fb") << true;
-    QTest::newRow("letters beyond ASCII are allowed") << QStringLiteral("őrület.txt") << true;
+    // Names that Windows, where the mod is unpacked, cannot hold; each is named.
+    const QString skipped = QStringLiteral("status: Kihagyva: „%1” (Windows alatt nem csomagolható ki)");
+    QTest::newRow("backslash") << QStringLiteral("back\\..\\..\\x") << false
+                               << skipped.arg(QStringLiteral("back\\..\\..\\x"));
+    QTest::newRow("a control character") << QStringLiteral("a\u0001b") << false
+                                         << skipped.arg(QStringLiteral("a\u0001b"));
+    QTest::newRow("a line break") << QStringLiteral("a\nb") << false << skipped.arg(QStringLiteral("a\nb"));
+    QTest::newRow("unit separator") << QStringLiteral("a\u001Fb") << false << skipped.arg(QStringLiteral("a\u001Fb"));
+    for (const char *forbidden : {"<", ">", ":", "\"", "|", "?", "*"}) {
+        const QString name = QStringLiteral("a%1b").arg(QLatin1String(forbidden));
+        QTest::addRow("%s", forbidden) << name << false << skipped.arg(name);
+    }
+    QTest::newRow("a folder of such a name")
+        << QStringLiteral("what?/inside.txt") << false << skipped.arg(QStringLiteral("what?"));
+    for (const char *device : {"CON.txt", "con", "Prn.log", "aux.tar.gz", "NUL", "com1.txt", "LPT9.dat", "COM\u00B9"}) {
+        const QString name = QString::fromUtf8(device);
+        QTest::addRow("device name %s", device) << name << false << skipped.arg(name);
+    }
+    QTest::newRow("a folder of a device name")
+        << QStringLiteral("sub/Aux/inside.txt") << false << skipped.arg(QStringLiteral("sub/Aux"));
+    QTest::newRow("a dot at the end") << QStringLiteral("notes.") << false << skipped.arg(QStringLiteral("notes."));
+    QTest::newRow("a space at the end") << QStringLiteral("notes ") << false << skipped.arg(QStringLiteral("notes "));
+    QTest::newRow("a folder with a dot at the end")
+        << QStringLiteral("maps./a.txt") << false << skipped.arg(QStringLiteral("maps."));
+    QTest::newRow("DEL is allowed") << QStringLiteral("a\u007Fb") << true << QString();
+    QTest::newRow("letters beyond ASCII are allowed") << QStringLiteral("őrület.txt") << true << QString();
+    QTest::newRow("a device name within a name") << QStringLiteral("CONSOLE.txt") << true << QString();
+    QTest::newRow("a device name after a dot") << QStringLiteral("my.con") << true << QString();
+    QTest::newRow("dots and spaces inside") << QStringLiteral(".a b.c") << true << QString();
     // What the packer's own temporary files are called, left by a killed run.
-    QTest::newRow("archive being written") << QStringLiteral(".mod.zip.kvpack-Ab12Cd") << false;
-    QTest::newRow("deflate spool") << QStringLiteral("sub/.Other Mod.zip.kvpack-Ab12Cd.part") << false;
-    QTest::newRow("libzip's own") << QStringLiteral(".mod.zip.kvpack-Ab12Cd.Xy34Zw") << false;
-    QTest::newRow("not hidden") << QStringLiteral("mod.zip.kvpack-Ab12Cd") << true;
-    QTest::newRow("too short a mark") << QStringLiteral(".mod.zip.kvpack-Ab12") << true;
-    QTest::newRow("more after the mark") << QStringLiteral(".mod.zip.kvpack-Ab12Cd.part.txt") << true;
+    QTest::newRow("archive being written") << QStringLiteral(".mod.zip.kvpack-Ab12Cd") << false << QString();
+    QTest::newRow("deflate spool") << QStringLiteral("sub/.Other Mod.zip.kvpack-Ab12Cd.part") << false << QString();
+    QTest::newRow("libzip's own") << QStringLiteral(".mod.zip.kvpack-Ab12Cd.Xy34Zw") << false << QString();
+    QTest::newRow("not hidden") << QStringLiteral("mod.zip.kvpack-Ab12Cd") << true << QString();
+    QTest::newRow("too short a mark") << QStringLiteral(".mod.zip.kvpack-Ab12") << true << QString();
+    QTest::newRow("more after the mark") << QStringLiteral(".mod.zip.kvpack-Ab12Cd.part.txt") << true << QString();
 }
 
 void TestModPacker::namesThatAreSkipped()
 {
     QFETCH(QString, name);
     QFETCH(bool, packed);
+    QFETCH(QString, named);
     WriteFile(Game(name), FileContent(name));
     TRecordedHandOvers handOvers;
     QVERIFY(Run(handOvers, "{}"));
@@ -693,6 +771,31 @@ void TestModPacker::namesThatAreSkipped()
         expected.append(name);
     expected.sort();
     CheckArchive(expected, handOvers, static_cast<int>(expected.size()), 0);
+    const int skippedCount = named.isEmpty() ? 0 : 1;
+    QStringList events{Downloading, Compressing, Packed(int(expected.size()), 0, skippedCount), Finishing, Closing};
+    if (!named.isEmpty())
+        events.insert(1, named);
+    QCOMPARE(handOvers.WithoutScanning(), events);
+}
+
+// Windows would show such names garbled, and two of them alike.
+void TestModPacker::namesThatAreNotUtf8AreSkippedAndNamed()
+{
+    const QByteArray folder = QFile::encodeName(Game());
+    for (const char *name : {"/\xE9t\xE9.txt", "/\xE0t\xE0.txt"}) {
+        const int file = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(file >= 0);
+        ::close(file);
+    }
+    TRecordedHandOvers handOvers;
+    QVERIFY(Run(handOvers, "{}"));
+    CheckArchive(PackedWithEmptyList, handOvers, int(PackedWithEmptyList.size()), 0);
+    const QString skipped = QStringLiteral("status: Kihagyva: „%1” (Windows alatt nem csomagolható ki)");
+    const QStringList events = handOvers.WithoutScanning();
+    QVERIFY(events.contains(skipped.arg(QStringLiteral("\\xE9t\\xE9.txt"))));
+    QVERIFY(events.contains(skipped.arg(QStringLiteral("\\xE0t\\xE0.txt"))));
+    QVERIFY(handOvers.Scanned().contains(QStringLiteral("\\xE9t\\xE9.txt")));
+    QCOMPARE(events.at(events.size() - 3), Packed(int(PackedWithEmptyList.size()), 0, 2));
 }
 
 void TestModPacker::namesDifferingOnlyInCaseFailTheRun_data()
@@ -758,8 +861,7 @@ void TestModPacker::listSizeLimit()
     limits.MaxBodySize = 4096;
     QCOMPARE(Run(handOvers, '{' + QByteArray(size - 2, ' ') + '}', limits), written);
     if (!written)
-        QCOMPARE(handOvers.Events,
-                 (QStringList{Downloading, QStringLiteral("error: Nem lehet kapcsolódni."), Closing}));
+        QCOMPARE(handOvers.Events, (QStringList{Downloading, QStringLiteral("error: A fájllista túl nagy."), Closing}));
 }
 
 void TestModPacker::outOfMemoryIsOneFailure()

@@ -9,6 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The demo file as another program leaves it: one number changed, the size
@@ -20,7 +25,21 @@ QByteArray ChangedElsewhere()
     return changed;
 }
 
+// Runs in the saving thread right after a rename has put a file in place.
+std::function<void(const char *target)> AfterRename;
+
 } // namespace
+
+// Every rename of this program, the save's among them, goes through here:
+// another program's write can come between the save's rename and what the
+// editor does next, as it may in earnest.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    const int renamed = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (renamed == 0 && AfterRename)
+        AfterRename(to);
+    return renamed;
+}
 
 class TestDiskChange : public QObject
 {
@@ -33,6 +52,7 @@ private Q_SLOTS:
     void changeElsewhereShowsTheBarUntilReloaded();
     void closedBarComesBackOnTheNextChange();
     void ownSaveDoesNotShowTheBar();
+    void writeRightAfterASaveIsNoticed();
     void saveOverAChangedFileAsks_data();
     void saveOverAChangedFileAsks();
 
@@ -99,12 +119,40 @@ void TestDiskChange::ownSaveDoesNotShowTheBar()
     QVERIFY(!Bar()->isVisible());
 }
 
+// Another program writes the moment the save has put the file in place,
+// before the editor goes on: its bytes are not taken for the editor's.
+void TestDiskChange::writeRightAfterASaveIsNoticed()
+{
+    TKVDocument &document = m_window->KVDocument();
+    document.ReplaceRoot(ParsedObject("{\"modname\" : \"mine\"}"));
+    const QByteArray name = QFile::encodeName(TKVFormMain::DocumentFileName);
+    QByteArray theirs;
+    AfterRename = [&](const char *target) {
+        if (name != target)
+            return;
+        // The same size as the editor's, other content.
+        theirs = FileBytes(TKVFormMain::DocumentFileName).replace("\"mine\"", "\"them\"");
+        const int file = ::open(target, O_WRONLY | O_CLOEXEC);
+        if (file >= 0 && ::pwrite(file, theirs.constData(), std::size_t(theirs.size()), 0) == theirs.size())
+            AfterRename = nullptr;
+        ::close(file);
+    };
+    document.Save();
+    QVERIFY(!AfterRename);
+    QVERIFY(theirs.contains("\"them\""));
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), theirs);
+    QVERIFY(document.ChangedOnDisk());
+}
+
 void TestDiskChange::saveOverAChangedFileAsks_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("overwritten");
     QTest::newRow("Igen") << QStringLiteral("Igen") << true;
     QTest::newRow("Nem") << QStringLiteral("Nem") << false;
+    // The other program's save is what a hasty key keeps.
+    QTest::newRow("Enter") << QStringLiteral("<Return>") << false;
+    QTest::newRow("Escape") << QStringLiteral("<Escape>") << false;
 }
 
 void TestDiskChange::saveOverAChangedFileAsks()
@@ -117,6 +165,7 @@ void TestDiskChange::saveOverAChangedFileAsks()
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
     QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    QCOMPARE(answerer.Boxes().first().Default, QStringLiteral("Nem"));
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName) == ChangedElsewhere(), !overwritten);
     // After the editor's own save the file is its own again: no bar.
     if (overwritten)

@@ -231,7 +231,8 @@ void TestGameLaunch::saveFailureStopsTheStart()
     DialogAnswerer answerer({QStringLiteral("OK")});
     QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QCOMPARE(answerer.Boxes().size(), 1);
-    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
+    // Refused before anything is written.
+    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to create file \"data/stuff.json\"")),
              qPrintable(answerer.Boxes().first().Text));
     QVERIFY(!m_window->GameProcess().Running());
     m_window->UpdateActions();

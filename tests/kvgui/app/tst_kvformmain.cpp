@@ -15,12 +15,15 @@
 #include "specialfiles.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -29,6 +32,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -46,6 +54,17 @@ QStringList Captions(const QTreeWidgetItem *parent)
     return captions;
 }
 
+// Asks the window to close the way a user would.
+void Quit(TKVFormMain &window, const QString &way)
+{
+    if (way == QStringLiteral("Ctrl+Q"))
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    else if (way == QStringLiteral("menu"))
+        NamedAction(window, "KVAClose")->trigger();
+    else
+        window.close();
+}
+
 } // namespace
 
 class TestKVFormMain : public QObject
@@ -59,18 +78,33 @@ private Q_SLOTS:
     void windowLayout();
     void menusAndActions();
     void iconOnlyControlsAreNamed();
+    void menusOpenByTheirLetters_data();
+    void menusOpenByTheirLetters();
+    void tabGoesInReadingOrder();
+    void mapTakesTheFocusByClick();
+    void controlsHaveAccessibleNames_data();
+    void controlsHaveAccessibleNames();
     void messagesStandOverTheMainWindow_data();
     void messagesStandOverTheMainWindow();
     void qtTextsAreHungarian();
     void missingFileStartsEmpty();
     void brokenFileIsKeptBeforeTheFirstSave();
-    void textAfterTheEndIsToldAndKeptBeforeTheFirstSave();
+    void passedOverTextIsToldAndKeptBeforeTheFirstSave_data();
+    void passedOverTextIsToldAndKeptBeforeTheFirstSave();
     void specialFilesDoNotBlock_data();
     void specialFilesDoNotBlock();
     void demoFileSavesBackByteForByte();
     void reloadDiscardsEdits();
     void quitAsks_data();
     void quitAsks();
+    void quitWithUnsavedChangesOffersToSave_data();
+    void quitWithUnsavedChangesOffersToSave();
+    void quitStaysWhenTheSaveDoesNotHappen_data();
+    void quitStaysWhenTheSaveDoesNotHappen();
+    void errorDialogQuitAsksAboutUnsavedChanges();
+    void failedLoadAsksBeforeWritingOverTheFile_data();
+    void failedLoadAsksBeforeWritingOverTheFile();
+    void startButtonsTakeNoKeyboardFocus();
     void enabledRulesFollowTheSelection_data();
     void enabledRulesFollowTheSelection();
     void seedChoosesTheClassicPicture_data();
@@ -78,10 +112,15 @@ private Q_SLOTS:
     void unreadableClassicPictureIsGenerated();
     void wrongSectionTypeReachesTheErrorDialog();
     void saveFailureReachesTheErrorDialog();
+    void saveBeyondTheFileSizeLimitKeepsTheEdits();
     void pointerReadout_data();
     void pointerReadout();
 
 private:
+    // A window on a small file, with one edit made in the panel as a user
+    // makes it: the title shows "*".
+    std::unique_ptr<TKVFormMain> OpenEditedWindow();
+
     std::unique_ptr<TEditorGameFolder> m_gameFolder;
 };
 
@@ -146,8 +185,8 @@ void TestKVFormMain::menusAndActions()
     QStringList titles;
     for (QAction *menu : window->menuBar()->actions())
         titles.append(menu->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("Fájl"), QStringLiteral("Szerkesztés"), QStringLiteral("Eszközök"),
-                                  QStringLiteral("Súgó")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Eszközök"),
+                                  QStringLiteral("&Súgó")}));
     QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
@@ -198,10 +237,116 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
     QCOMPARE(NamedAction(*window, "KVAStartGameWindowed")->toolTip(), QStringLiteral("Játék indítása ablakban"));
 }
 
+void TestKVFormMain::menusOpenByTheirLetters_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<int>("menu"); // its place on the menu bar
+    QTest::newRow("Alt+F") << Qt::Key_F << true << 0;
+    QTest::newRow("Alt+Z") << Qt::Key_Z << true << 1;
+    QTest::newRow("Alt+E") << Qt::Key_E << true << 2;
+    QTest::newRow("Alt+S") << Qt::Key_S << true << 3;
+    QTest::newRow("F10") << Qt::Key_F10 << false << 0;
+}
+
+void TestKVFormMain::menusOpenByTheirLetters()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, alt);
+    QFETCH(int, menu);
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    // No two menus share a letter: the second one could not be reached.
+    QList<QKeySequence> letters;
+    for (QAction *entry : window->menuBar()->actions()) {
+        const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+        QVERIFY2(!letter.isEmpty() && !letters.contains(letter), qPrintable(entry->text()));
+        letters.append(letter);
+    }
+    QTest::keyClick(QApplication::focusWidget(), key, alt ? Qt::AltModifier : Qt::NoModifier);
+    QMenu *opened = window->menuBar()->actions().at(menu)->menu();
+    QTRY_VERIFY(opened->isVisible());
+    // The keyboard goes on in the menu: Escape closes it.
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QTRY_VERIFY(!opened->isVisible());
+}
+
+void TestKVFormMain::tabGoesInReadingOrder()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    QVERIFY(TreeNode(*window, QStringLiteral("Teleportok/0")));
+    window->KVTreeView()->setCurrentItem(TreeNode(*window, QStringLiteral("Teleportok/0")));
+    // The panel's editors from top to bottom.
+    QList<QWidget *> editors;
+    for (QWidget *child : NamedChild<QWidget>(*window, "Panel1")->findChildren<QWidget *>()) {
+        if (child->isVisible() && (child->focusPolicy() & Qt::TabFocus) && !child->focusProxy())
+            editors.append(child);
+    }
+    std::ranges::sort(editors, [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->mapToGlobal(QPoint()).y(), a->mapToGlobal(QPoint()).x())
+               < std::pair(b->mapToGlobal(QPoint()).y(), b->mapToGlobal(QPoint()).x());
+    });
+    QVERIFY(editors.size() >= 5);
+    window->TreeFilter()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> order{QApplication::focusWidget()};
+    // The menu bar's own buttons are not in question here.
+    for (int i = 0; i < 40 && order.size() < editors.size() + 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!window->menuBar()->isAncestorOf(QApplication::focusWidget()))
+            order.append(QApplication::focusWidget());
+    }
+    const QList<QWidget *> expected =
+        QList<QWidget *>{window->TreeFilter(), window->KVTreeView(), window->MapControl()} + editors;
+    const auto names = [](const QList<QWidget *> &widgets) {
+        QStringList list;
+        for (const QWidget *widget : widgets)
+            list.append(widget ? widget->objectName() + u'/' + QString::fromLatin1(widget->metaObject()->className())
+                               : QStringLiteral("none"));
+        return list;
+    };
+    QCOMPARE(names(order), names(expected));
+}
+
+void TestKVFormMain::mapTakesTheFocusByClick()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    window->TreeFilter()->setFocus();
+    // Right button: a left click would move the selection.
+    QTest::mouseClick(window->MapControl(), Qt::RightButton, {}, window->MapControl()->rect().center());
+    QTRY_VERIFY(window->MapControl()->hasFocus());
+    const double centre = window->MapControl()->ViewCenter(0);
+    QTest::keyClick(window->MapControl(), Qt::Key_Up);
+    QVERIFY(window->MapControl()->ViewCenter(0) > centre);
+}
+
+void TestKVFormMain::controlsHaveAccessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tree") << QStringLiteral("KVTreeView") << QStringLiteral("Elemek");
+    QTest::newRow("map") << QStringLiteral("MapControl") << QStringLiteral("Térkép");
+    QTest::newRow("panel") << QStringLiteral("KVPanelScroll") << QStringLiteral("Tulajdonságok");
+}
+
+// As a screen reader asks for them.
+void TestKVFormMain::controlsHaveAccessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window->findChild<QWidget *>(control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
 void TestKVFormMain::messagesStandOverTheMainWindow_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("load message") << QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream");
+    QTest::newRow("load message") << QStringLiteral(
+        "Hiba a JSON betöltése közben: Read beyond end of stream (1. sor, 2. oszlop)");
     QTest::newRow("error dialog") << QStringLiteral("Invalid type cast");
     QTest::newRow("quit question") << QStringLiteral("Tényleg ki szeretnél lépni?");
 }
@@ -214,8 +359,10 @@ void TestKVFormMain::messagesStandOverTheMainWindow()
     window->setGeometry(QRect(QPoint(300, 170), QSize(440, 380)));
     QTRY_COMPARE(window->geometry().topLeft(), QPoint(300, 170));
     // A wrong-typed section is met by the tree, then by the map's next paint.
-    DialogAnswerer answerer(message.startsWith(QStringLiteral("Tényleg"))
-                                ? QStringList{QStringLiteral("Nem")}
+    // The load message is followed by the offer to open the file's text.
+    DialogAnswerer answerer(message.startsWith(QStringLiteral("Tényleg")) ? QStringList{QStringLiteral("Nem")}
+                            : message.startsWith(QStringLiteral("Hiba"))
+                                ? QStringList{QStringLiteral("OK"), QStringLiteral("Nem")}
                                 : QStringList{QStringLiteral("OK"), QStringLiteral("OK")});
     if (message.startsWith(QStringLiteral("Hiba")))
         WriteFile(TKVFormMain::DocumentFileName, "{");
@@ -269,13 +416,16 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     const QByteArray broken = "{\"buildings\" : {\"H\xE1z\" : {}},";
     WriteFile(TKVFormMain::DocumentFileName, broken);
     WriteFile(TKVFormMain::UnreadableBackupFileName, "an older backup");
-    DialogAnswerer answerer({QStringLiteral("OK")});
+    DialogAnswerer answerer(
+        {QStringLiteral("OK"), QStringLiteral("Nem"), QStringLiteral("Igen"), QStringLiteral("OK")});
     const auto window = std::make_unique<TKVFormMain>();
-    QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream"));
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().first().Text,
+             QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream (1. sor, 29. oszlop)"));
     QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
 
     NamedAction(*window, "KVASave")->trigger();
+    QCOMPARE(answerer.Boxes().size(), 4);
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
 
@@ -285,31 +435,51 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
 }
 
-void TestKVFormMain::textAfterTheEndIsToldAndKeptBeforeTheFirstSave()
+void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("buildings");
+
     // A stray brace after a section: the game reads up to it, so does the editor.
-    const QByteArray stray = CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
-                                        "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"});
-    WriteFile(TKVFormMain::DocumentFileName, stray);
-    const QString told = QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.");
-    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
+    QTest::newRow("text after the end") << CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"fog\" : {", "\t}", "}",
+                                                      "\t\"buildings\" : {", "\t\t\"H\xE1z\" : {", "\t\t}", "\t}", "}"})
+                                        << QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne.")
+                                        << 0;
+    // The reader drops such an escape, as the game's does.
+    QTest::newRow("\\u escapes") << CrLfLines(
+        {"{", "\t\"modname\" : \"M\\u00C9\",", "\t\"buildings\" : {", "\t\t\"H\\u00E1z\" : {", "\t\t}", "\t}", "}"})
+                                 << QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének.")
+                                 << 1;
+}
+
+void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, told);
+    QFETCH(int, buildings);
+    WriteFile(TKVFormMain::DocumentFileName, file);
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OK")});
     const auto window = std::make_unique<TKVFormMain>();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, told);
     QCOMPARE(QString::fromStdString(GetStr(window->Document(), "modname", {})), QStringLiteral("M"));
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), stray);
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), file);
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
-    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().last().Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
 
     // Each load of such a file says so once.
-    WriteFile(TKVFormMain::DocumentFileName, stray);
+    WriteFile(TKVFormMain::DocumentFileName, file);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE(answerer.Boxes().size(), 2);
+    QTRY_COMPARE(answerer.Boxes().size(), 3);
     QCOMPARE(answerer.Boxes().last().Text, told);
 }
 
@@ -401,18 +571,176 @@ void TestKVFormMain::quitAsks()
     WriteFile(TKVFormMain::DocumentFileName, "{}");
     const auto window = OpenMainWindow();
     DialogAnswerer answerer({answer});
-    if (way == QStringLiteral("Ctrl+Q"))
-        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
-    else if (way == QStringLiteral("menu"))
-        NamedAction(*window, "KVAClose")->trigger();
-    else
-        window->close();
+    Quit(*window, way);
     QCOMPARE(answerer.Boxes().size(), 1);
     const auto &box = answerer.Boxes().first();
     QCOMPARE(box.Title, QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
     QCOMPARE(box.Text, QStringLiteral("Tényleg ki szeretnél lépni?"));
     QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
     QCOMPARE(window->isVisible(), !closed);
+}
+
+std::unique_ptr<TKVFormMain> TestKVFormMain::OpenEditedWindow()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{\"modname\" : \"M\"}");
+    auto window = OpenMainWindow();
+    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::GameRoot));
+    QWidget *name = PanelControl(*window, 1);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("od"));
+    if (!window->windowTitle().endsWith(QLatin1Char('*')))
+        QTest::qFail("the edit did not count as a change", __FILE__, __LINE__);
+    return window;
+}
+
+void TestKVFormMain::quitWithUnsavedChangesOffersToSave_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    for (const QString &way : {QStringLiteral("Ctrl+Q"), QStringLiteral("menu"), QStringLiteral("close box")}) {
+        // Enter saves: the default never loses the edits.
+        QTest::addRow("%s, Enter", qPrintable(way)) << way << QStringLiteral("<Return>") << true << true;
+        QTest::addRow("%s, Elvetés", qPrintable(way)) << way << QStringLiteral("Elvetés") << true << false;
+        QTest::addRow("%s, Mégse", qPrintable(way)) << way << QStringLiteral("Mégse") << false << false;
+        QTest::addRow("%s, Escape", qPrintable(way)) << way << QStringLiteral("<Escape>") << false << false;
+    }
+}
+
+void TestKVFormMain::quitWithUnsavedChangesOffersToSave()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const auto window = OpenEditedWindow();
+    DialogAnswerer answerer({answer});
+    Quit(*window, way);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    const auto &box = answerer.Boxes().first();
+    QCOMPARE(box.Title, QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
+    QCOMPARE(box.Text, QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?"));
+    QStringList buttons = box.Buttons;
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Elvetés"), QStringLiteral("Mentés"), QStringLiteral("Mégse")}));
+    QCOMPARE(box.Default, QStringLiteral("Mentés"));
+    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName).contains("\"Mod\""), saved);
+    QCOMPARE(window->windowTitle().endsWith(QLatin1Char('*')), !saved);
+}
+
+void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("told");
+    // Mentés, then the save's own question keeps the other program's file.
+    QTest::newRow("file changed elsewhere")
+        << QStringLiteral("changed") << QStringList{QStringLiteral("<Return>"), QStringLiteral("<Return>")}
+        << QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
+    QTest::newRow("save fails") << QStringLiteral("fails")
+                                << QStringList{QStringLiteral("<Return>"), QStringLiteral("OK")}
+                                << QStringLiteral("Unable to create file \"data/stuff.json\": Is a directory");
+}
+
+void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, told);
+    const auto window = OpenEditedWindow();
+    if (trouble == QStringLiteral("changed")) {
+        WriteFile(TKVFormMain::DocumentFileName, "{\"modname\" : \"elsewhere\"}");
+    } else {
+        // A folder where the file should be: the save cannot replace it.
+        QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
+        QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
+    }
+    DialogAnswerer answerer(answers);
+    window->close();
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QVERIFY2(answerer.Boxes().at(1).Text.startsWith(told), qPrintable(answerer.Boxes().at(1).Text));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().endsWith(QLatin1Char('*')));
+    if (trouble == QStringLiteral("changed"))
+        QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), QByteArray("{\"modname\" : \"elsewhere\"}"));
+}
+
+void TestKVFormMain::errorDialogQuitAsksAboutUnsavedChanges()
+{
+    const auto window = OpenEditedWindow();
+    QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
+    QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
+    DialogAnswerer answerer({QStringLiteral("Kilépés"), QStringLiteral("Mégse")});
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().at(0).ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?"));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().endsWith(QLatin1Char('*')));
+}
+
+void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("written");
+    for (const char *action : {"KVASave", "KVAStartGame", "KVAStartGameWindowed"})
+        QTest::addRow("%s, Enter", action) << QString::fromLatin1(action) << QStringLiteral("<Return>") << false;
+    QTest::newRow("KVASave, Nem") << QStringLiteral("KVASave") << QStringLiteral("Nem") << false;
+    QTest::newRow("KVASave, Igen") << QStringLiteral("KVASave") << QStringLiteral("Igen") << true;
+}
+
+void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    const QByteArray broken = "{\"modname\" : \"M\",, \"hats\" : [\"s\"]}";
+    WriteFile(TKVFormMain::DocumentFileName, broken);
+    const auto window = OpenMainWindow({QStringLiteral("OK"), QStringLiteral("Nem")});
+
+    DialogAnswerer answerer({answer, QStringLiteral("OK")});
+    window->ExecuteAction(NamedAction(*window, action.toLatin1().constData()));
+    QVERIFY(!answerer.Boxes().isEmpty());
+    const auto &box = answerer.Boxes().first();
+    QCOMPARE(box.Text, QStringLiteral("A data/stuff.json nem olvasható be. Felülírod egy üres dokumentummal?"));
+    QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+    QCOMPARE(box.Default, QStringLiteral("Nem"));
+    QVERIFY(!window->GameProcess().Running());
+    if (!written) {
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), broken);
+        QVERIFY(!QFile::exists(TKVFormMain::UnreadableBackupFileName));
+        return;
+    }
+    // Written over, the old file is where the message says.
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
+    // It is the user's file now: the next save asks nothing.
+    DialogAnswerer again({});
+    window->ExecuteAction(NamedAction(*window, "KVASave"));
+    QVERIFY(again.Boxes().isEmpty());
+}
+
+void TestKVFormMain::startButtonsTakeNoKeyboardFocus()
+{
+    const auto window = OpenMainWindow({QStringLiteral("OK")});
+    const auto buttons = window->menuBar()->cornerWidget(Qt::TopRightCorner)->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 2);
+    window->KVTreeView()->setFocus();
+    // Round the whole Tab chain and more: it never stops on a start button,
+    // where Space would start the game.
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(!buttons.contains(static_cast<QToolButton *>(QApplication::focusWidget())),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    QVERIFY(!window->GameProcess().Running());
 }
 
 void TestKVFormMain::enabledRulesFollowTheSelection_data()
@@ -508,9 +836,25 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     DialogAnswerer answerer({QStringLiteral("OK")});
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
-    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to write file \"data/stuff.json\"")),
-             qPrintable(answerer.Boxes().first().Text));
+    QCOMPARE(
+        answerer.Boxes().first().Text,
+        QStringLiteral("Unable to create file \"data/stuff.json\": %1").arg(QString::fromUtf8(std::strerror(EISDIR))));
     QVERIFY(window->isVisible());
+}
+
+// The system ends a program that writes past the limit, unless it ignores the
+// signal: then the save fails as on a full disk.
+void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
+{
+    QProcess editor;
+    editor.setWorkingDirectory(QDir::currentPath());
+    editor.start(QStringLiteral(SAVE_BEYOND_LIMIT_PATH), QStringList());
+    QVERIFY(editor.waitForFinished(30000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.readAllStandardOutput(),
+             QByteArray("Unable to write file \"stuff.json\": File too large\nunsaved\n"));
+    QVERIFY(!QFile::exists(QStringLiteral("stuff.json")));
+    QCOMPARE(QDir().entryList(QStringList{QStringLiteral(".stuff.json.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestKVFormMain::pointerReadout_data()

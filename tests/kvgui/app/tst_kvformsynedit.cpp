@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "crlflines.h"
 #include "dialoganswerer.h"
 #include "jsontestutil.h"
 #include "kvcore/json/jsoncodepage.h"
@@ -15,9 +16,11 @@
 #include <QPushButton>
 #include <Qsci/qscilexerjson.h>
 #include <Qsci/qsciscintilla.h>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -115,8 +118,9 @@ private Q_SLOTS:
     void labelKeepsTheLastErrorUntilApplied();
     void removedSectionComesBackEmpty();
     void wrongTypedSectionReachesTheErrorDialog();
-    void closingAppliesNothing_data();
-    void closingAppliesNothing();
+    void closingAsksBeforeDroppingEdits_data();
+    void closingAsksBeforeDroppingEdits();
+    void unreadableFileOpensAtItsError();
     void changeMarksFollowEdits();
     void bookmarks();
     void textWithNulCharactersIsShownAndApplied();
@@ -163,8 +167,9 @@ void TestKVFormSynEdit::WithEditor(const std::function<void(TKVFormSynEdit &)> &
         editor->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), editor);
         steps(*editor);
+        // Closed as the program would, without the question that a user's close asks.
         if (editor->isVisible())
-            editor->reject();
+            editor->done(QDialog::Rejected);
     });
     whileOpen.start(0);
     QTest::keyClick(m_window.get(), Qt::Key_U, Qt::ControlModifier);
@@ -409,31 +414,108 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
 }
 
-void TestKVFormSynEdit::closingAppliesNothing_data()
+void TestKVFormSynEdit::closingAsksBeforeDroppingEdits_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("Mégse") << QStringLiteral("Mégse");
-    QTest::newRow("Escape") << QStringLiteral("Escape");
-    QTest::newRow("close box") << QStringLiteral("close box");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("answer"); // empty: no question
+    QTest::addColumn<bool>("closes");
+    for (const QString &way : {QStringLiteral("Mégse"), QStringLiteral("Escape"), QStringLiteral("close box")}) {
+        QTest::addRow("%s, unchanged", qPrintable(way)) << way << false << QString() << true;
+        QTest::addRow("%s, Igen", qPrintable(way)) << way << true << QStringLiteral("Igen") << true;
+        // The default keeps the text: a hasty Enter loses nothing.
+        QTest::addRow("%s, Enter", qPrintable(way)) << way << true << QStringLiteral("<Return>") << false;
+        QTest::addRow("%s, Escape", qPrintable(way)) << way << true << QStringLiteral("<Escape>") << false;
+    }
 }
 
-void TestKVFormSynEdit::closingAppliesNothing()
+void TestKVFormSynEdit::closingAsksBeforeDroppingEdits()
 {
     QFETCH(QString, way);
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
     const TJSONObject *before = m_window->Document();
     const QByteArray document = Written(*before);
     WithEditor([&](TKVFormSynEdit &editor) {
-        PasteOver(editor, "{}");
+        if (edited)
+            PasteOver(editor, "{}");
+        const QString text = Text(editor)->text();
+        DialogAnswerer answerer(answer.isEmpty() ? QStringList() : QStringList{answer});
         if (way == QStringLiteral("Mégse"))
             Click(CancelButton(editor));
         else if (way == QStringLiteral("Escape"))
             QTest::keyClick(Text(editor), Qt::Key_Escape);
         else
             editor.close();
-        QVERIFY(!editor.isVisible());
+        QCOMPARE(answerer.Boxes().size(), answer.isEmpty() ? 0 : 1);
+        if (!answer.isEmpty()) {
+            const DialogAnswerer::Seen &box = answerer.Boxes().first();
+            QCOMPARE(box.Text, QStringLiteral("Elveted a Forrás ablakban tett változtatásokat?"));
+            QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
+            QCOMPARE(box.Default, QStringLiteral("Nem"));
+        }
+        QCOMPARE(editor.isVisible(), !closes);
+        QCOMPARE(Text(editor)->text(), text);
     });
     QCOMPARE(m_window->Document(), before);
     QCOMPARE(Written(*before), document);
+}
+
+void TestKVFormSynEdit::unreadableFileOpensAtItsError()
+{
+    // A doubled comma on the third line; the file is in the code page.
+    const QByteArray broken =
+        CrLfLines({"{", "\t\"modname\" : \"M\",", "\t,\"hats\" : [", "\t\t\"s\xE1pka\"", "\t]", "}"});
+    WriteFile(TKVFormMain::DocumentFileName, broken);
+    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("Igen"), QStringLiteral("OK")});
+    // The editor opens from inside the load: the steps wait for it there.
+    bool opened = false;
+    QTimer whileOpen;
+    connect(&whileOpen, &QTimer::timeout, this, [&] {
+        TKVFormSynEdit *editor = m_window->SynEditForm();
+        if (opened || !editor || !editor->isVisible())
+            return;
+        opened = true;
+        const auto close = qScopeGuard([editor] { editor->done(QDialog::Rejected); });
+        editor->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        QCOMPARE(Text(*editor)->text(), QString::fromLatin1(broken));
+        QCOMPARE(Marked(*editor, TKVFormSynEdit::ErrorMark), QList<int>{2});
+        int line = 0;
+        int index = 0;
+        Text(*editor)->getCursorPosition(&line, &index);
+        QCOMPARE(QPoint(index, line), QPoint(2, 2));
+        QCOMPARE(Message(*editor)->text(), QStringLiteral("Hiba: '\"' excepted but ',' found"));
+        QTest::keyClick(Text(*editor), Qt::Key_Backspace);
+        Click(OkButton(*editor));
+    });
+    whileOpen.start(10);
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(opened);
+    QCOMPARE(m_window->SynEditForm(), nullptr);
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QCOMPARE(answerer.Boxes().at(0).Text,
+             QStringLiteral("Hiba a JSON betöltése közben: '\"' excepted but ',' found (3. sor, 3. oszlop)"));
+    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Megnyitod a fájl szövegét a Forrás ablakban?"));
+
+    // The text went in as one step that undoes to the empty document.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QString::fromStdString(GetStr(m_window->Document(), "modname", {})), QStringLiteral("M"));
+    QCOMPARE(m_window->KVDocument().UndoStack()->count(), 1);
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m_window->Document()->ByName("modname"));
+    QTest::keyClick(m_window.get(), Qt::Key_Y, Qt::ControlModifier);
+
+    // Saved over the file as usual, the old file kept and told of.
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 3);
+    QCOMPARE(answerer.Boxes().at(2).Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    QVERIFY2(saved.startsWith(CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"hats\" : [", "\t\t\"s\xE1pka\""})),
+             saved.constData());
 }
 
 void TestKVFormSynEdit::changeMarksFollowEdits()

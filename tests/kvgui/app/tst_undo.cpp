@@ -22,31 +22,39 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
 using TEdit = std::function<void(TKVFormMain &)>;
 
-QWidget *Editor(const TKVFormMain &window, int tag)
+// A part an edit needs and does not find ends that edit: the row fails with
+// the part's name and the run goes on.
+struct TMissingPart : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+QWidget &Editor(const TKVFormMain &window, int tag)
 {
     QWidget *editor = PanelControl(window, tag);
     if (!editor)
-        qFatal("no editor with tag %d", tag);
-    return editor;
+        throw TMissingPart(QStringLiteral("no editor with tag %1").arg(tag).toStdString());
+    return *editor;
 }
 
 void Select(TKVFormMain &window, const QString &path)
 {
     QTreeWidgetItem *node = TreeNode(window, path);
     if (!node)
-        qFatal("no tree node %s", qPrintable(path));
+        throw TMissingPart(QStringLiteral("no tree node %1").arg(path).toStdString());
     window.KVTreeView()->setCurrentItem(node);
 }
 
-void Type(QWidget *editor, const QString &text)
+void Type(QWidget &editor, const QString &text)
 {
-    editor->setFocus();
-    QTest::keyClicks(editor, text);
+    editor.setFocus();
+    QTest::keyClicks(&editor, text);
 }
 
 void RightClickOnMap(TKVFormMain &window, Qt::KeyboardModifiers modifiers)
@@ -109,46 +117,46 @@ const std::map<QString, TEdit> &Edits()
         {QStringLiteral("number typed"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Talajmódosítók/0"));
-             QWidget *radius = Editor(w, 105);
-             radius->setFocus();
-             QTest::keyClick(radius, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(radius, QStringLiteral("12.5"));
+             QWidget &radius = Editor(w, 105);
+             radius.setFocus();
+             QTest::keyClick(&radius, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(&radius, QStringLiteral("12.5"));
          }},
         {QStringLiteral("position coordinate stepped"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Épületek/0"));
-             static_cast<QSlider *>(Editor(w, 106))->setValue(2);
-             Editor(w, 100)->setFocus();
-             QTest::keyClick(Editor(w, 100), Qt::Key_Up);
+             static_cast<QSlider &>(Editor(w, 106)).setValue(2);
+             Editor(w, 100).setFocus();
+             QTest::keyClick(&Editor(w, 100), Qt::Key_Up);
          }},
         {QStringLiteral("seed stepped"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Térkép"));
-             Editor(w, 1)->setFocus();
-             QTest::keyClick(Editor(w, 1), Qt::Key_Up);
+             Editor(w, 1).setFocus();
+             QTest::keyClick(&Editor(w, 1), Qt::Key_Up);
          }},
         {QStringLiteral("check box"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Járművek/0"));
-             static_cast<QCheckBox *>(Editor(w, 1))->click();
+             static_cast<QCheckBox &>(Editor(w, 1)).click();
          }},
         {QStringLiteral("colour picked"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Köd"));
-             auto *swatch = static_cast<TKVColorButton *>(Editor(w, 3));
+             auto *swatch = static_cast<TKVColorButton *>(&Editor(w, 3));
              swatch->SetColorValue(0xFF123456);
              Q_EMIT swatch->ColorChanged();
          }},
         {QStringLiteral("position added"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Épületek/1"));
-             QTest::mouseClick(Editor(w, 108), Qt::LeftButton);
+             QTest::mouseClick(&Editor(w, 108), Qt::LeftButton);
          }},
         {QStringLiteral("position removed"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Épületek/0"));
-             static_cast<QSlider *>(Editor(w, 106))->setValue(1);
-             QTest::mouseClick(Editor(w, 109), Qt::LeftButton);
+             static_cast<QSlider &>(Editor(w, 106)).setValue(1);
+             QTest::mouseClick(&Editor(w, 109), Qt::LeftButton);
          }},
         {QStringLiteral("item added"),
          [](TKVFormMain &w) {
@@ -261,7 +269,7 @@ void TestUndo::everyEditUndoesToTheSavedBytes_data()
 void TestUndo::everyEditUndoesToTheSavedBytes()
 {
     QFETCH(QString, edit);
-    Edits().at(edit)(*m_window);
+    QVERIFY_THROWS_NO_EXCEPTION(Edits().at(edit)(*m_window));
     QUndoStack *history = m_window->KVDocument().UndoStack();
     QCOMPARE(history->count(), 1);
     Save();
@@ -286,11 +294,12 @@ void TestUndo::everyEditUndoesToTheSavedBytes()
 
 void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
 {
-    Select(*m_window, QStringLiteral("Épületek/0"));
-    auto *name = static_cast<QLineEdit *>(Editor(*m_window, 200));
+    QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, QStringLiteral("Épületek/0")));
+    auto *name = qobject_cast<QLineEdit *>(PanelControl(*m_window, 200));
+    QVERIFY(name);
     // The box shows its text from the start: the caret goes to the end first.
     QTest::keyClick(name, Qt::Key_End);
-    Type(name, QStringLiteral("abc"));
+    Type(*name, QStringLiteral("abc"));
     QUndoStack *history = m_window->KVDocument().UndoStack();
     QCOMPARE(history->count(), 1);
     QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Név módosítása"));
@@ -302,7 +311,7 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtorony"));
 
     // Elsewhere Ctrl+Z is the document's.
-    Type(name, QStringLiteral("d"));
+    Type(*name, QStringLiteral("d"));
     m_window->KVTreeView()->setFocus();
     QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtorony"));
@@ -316,8 +325,8 @@ void TestUndo::titleMarksUnsavedChanges()
 {
     const QString clean = QStringLiteral("Karvelin v1.0.1");
     QCOMPARE(m_window->windowTitle(), clean);
-    Select(*m_window, QStringLiteral("Talajmódosítók/0"));
-    Type(Editor(*m_window, 200), QStringLiteral("x"));
+    QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, QStringLiteral("Talajmódosítók/0")));
+    QVERIFY_THROWS_NO_EXCEPTION(Type(Editor(*m_window, 200), QStringLiteral("x")));
     QCOMPARE(m_window->windowTitle(), clean + QLatin1Char('*'));
     Save();
     QCOMPARE(m_window->windowTitle(), clean);
@@ -350,9 +359,9 @@ void TestUndo::reloadAsksOnlyWithUnsavedChanges()
     QFETCH(bool, edited);
     QFETCH(QString, answer);
     QFETCH(bool, reloaded);
-    Select(*m_window, QStringLiteral("Talajmódosítók/0"));
+    QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, QStringLiteral("Talajmódosítók/0")));
     if (edited)
-        Type(Editor(*m_window, 200), QStringLiteral("x"));
+        QVERIFY_THROWS_NO_EXCEPTION(Type(Editor(*m_window, 200), QStringLiteral("x")));
     // Another program changes the file meanwhile; a reload shows its name.
     QByteArray changed = DemoDocument();
     changed.replace("Dűne", "Domb");
@@ -386,7 +395,7 @@ void TestUndo::showingCreatedMembersIsNotAnEdit()
     for (const QString &path :
          {QStringLiteral("Teleportok/0"), QStringLiteral("Járművek/0"), QStringLiteral("Járművek/0/0"),
           QStringLiteral("Járművek/0/1"), QStringLiteral("Fény"), QStringLiteral("Köd")}) {
-        Select(*m_window, path);
+        QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, path));
         m_window->MapControl()->grab();
     }
     QVERIFY(!m_window->KVDocument().IsModified());
@@ -396,7 +405,7 @@ void TestUndo::showingCreatedMembersIsNotAnEdit()
 
 void TestUndo::undoRestoresARemovedItemWithItsKey()
 {
-    Select(*m_window, QStringLiteral("Épületek/1"));
+    QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, QStringLiteral("Épületek/1")));
     const QString caption = TreeNode(*m_window, QStringLiteral("Épületek/1"))->text(0);
     const int count = TreeNode(*m_window, QStringLiteral("Épületek"))->childCount();
     m_window->ExecuteAction(NamedAction(*m_window, "KVARemoveItem"));
@@ -406,7 +415,9 @@ void TestUndo::undoRestoresARemovedItemWithItsKey()
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count);
     QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Épületek/1")));
     QCOMPARE(m_window->SelectedNode()->text(0), caption);
-    QCOMPARE(static_cast<QLineEdit *>(Editor(*m_window, 200))->text(), caption);
+    auto *name = qobject_cast<QLineEdit *>(PanelControl(*m_window, 200));
+    QVERIFY(name);
+    QCOMPARE(name->text(), caption);
     QCOMPARE(NamedAction(*m_window, "KVARedo")->text(), QStringLiteral("Mégis: Elem törlése"));
 }
 

@@ -13,6 +13,7 @@
 #include "specialfiles.h"
 
 #include <QSlider>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void badNumberLeavesTheTreeAsItWas();
     void brokenStoreIsKept();
     void longTokenGivesAShortMessage();
+    void membersThatAreNoObjectAreNotListed();
+    void longNameIsCutAndToldOnce();
     void specialFilesReadAsMissing_data();
     void specialFilesReadAsMissing();
 
@@ -102,7 +105,7 @@ void TestKVFormCoords::opensFromTheMenuOnce()
     QVERIFY(NamedAction(*coords, "KVAApply")->isEnabled());
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
-    m_window->UpdateActions();
+    // As the window goes, without anything else to update the menu.
     QVERIFY(NamedAction(*m_window, "KVACoords")->isEnabled());
 }
 
@@ -272,6 +275,48 @@ void TestKVFormCoords::longTokenGivesAShortMessage()
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text,
              QStringLiteral("\"2%1\u2026\" is an invalid float").arg(QString::fromLatin1(huge.left(99))));
+}
+
+// The store's other members are the user's: they stay, and the tool works on.
+void TestKVFormCoords::membersThatAreNoObjectAreNotListed()
+{
+    WriteFile(TCoordStore::FileName, "{\"num\" : 5, \"Kapu\" : {\"x\" : 1}, \"list\" : []}");
+    WriteFile(TKVFormCoords::LogFileName, Log + "Coords: player (num) x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
+    DialogAnswerer answerer({});
+    TKVFormCoords *coords = Open();
+    QVERIFY(answerer.Boxes().isEmpty());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("A koordinátafájl „num” eleme nem olvasható, kihagyva. "
+                            "A koordinátafájl „list” eleme nem olvasható, kihagyva."));
+    QCOMPARE(CoordNames(*coords),
+             (QStringList{QStringLiteral("Kapu"), QStringLiteral("Híd"), QStringLiteral("Torony")}));
+    ClickCoordinate(*coords, 1);
+    QCOMPARE(static_cast<const TJSONStreamClass *>(coords->Current()), coords->Coords().ValueAt(3));
+    NamedAction(*coords, "KVARemove")->trigger();
+    QCOMPARE(CoordNames(*coords), (QStringList{QStringLiteral("Kapu"), QStringLiteral("Torony")}));
+    ClickCoordinate(*coords, 1);
+    QCOMPARE(GetNum(const_cast<TJSONObject *>(coords->Current()), "x", 0), -5.0);
+    QVERIFY(answerer.Boxes().isEmpty());
+    coords->close();
+    QTRY_VERIFY(!m_window->CoordsForm());
+    const QByteArray saved = FileBytes(TCoordStore::FileName);
+    QVERIFY(saved.startsWith(CrLfLines({"{", "\t\"num\" : 5,", "\t\"Kapu\" : {", "\t\t\"x\" : 10,"})));
+    QVERIFY(saved.contains(CrLfLines({"\t\"list\" : [", "\t],", "\t\"Torony\" : {"})));
+}
+
+void TestKVFormCoords::longNameIsCutAndToldOnce()
+{
+    const QString told =
+        QStringLiteral("A naplóban egy név hosszabb 1000 karakternél; az első 1000 karaktere maradt meg.");
+    WriteFile(TKVFormCoords::LogFileName,
+              Log + "Coords: player (" + QByteArray(3 << 20, 'n') + ") x: 1 y: 2 z: 3 h: 4 v: 5\r\n");
+    TKVFormCoords *coords = Open();
+    QCOMPARE(m_window->statusBar()->currentMessage(), told);
+    QCOMPARE(CoordNames(*coords).last(), QString(1000, QLatin1Char('n')));
+    m_window->statusBar()->clearMessage();
+    NamedAction(*coords, "KVARefresh")->trigger();
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+    QCOMPARE(CoordNames(*coords).size(), 4);
 }
 
 void TestKVFormCoords::specialFilesReadAsMissing_data()

@@ -43,6 +43,9 @@ private Q_SLOTS:
     void framesMatchAWholeRepaint();
     void wheelStepShowsAStandInUntilTheWheelRests();
     void pointerIsReported();
+    void keysPanAndZoom_data();
+    void keysPanAndZoom();
+    void focusIsDrawn();
 
 private:
     void Wheel(int delta);
@@ -344,6 +347,71 @@ void TestKVMapControl::pointerIsReported()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_map.get(), &leave);
     QCOMPARE(reported.last(), std::optional<QPoint>());
+}
+
+void TestKVMapControl::keysPanAndZoom_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("z");
+    QTest::addColumn<double>("zoom");
+    // From x 100, z -50 at zoom 2, where 64 pixels are 32 units; the picture
+    // moves as if dragged towards the side the key does not name.
+    QTest::newRow("Up") << Qt::Key_Up << 132.0 << -50.0 << 2.0;
+    QTest::newRow("Down") << Qt::Key_Down << 68.0 << -50.0 << 2.0;
+    QTest::newRow("Left") << Qt::Key_Left << 100.0 << -18.0 << 2.0;
+    QTest::newRow("Right") << Qt::Key_Right << 100.0 << -82.0 << 2.0;
+    QTest::newRow("+, a wheel notch in") << Qt::Key_Plus << 100.0 << -50.0 << 2 * 1.24;
+    QTest::newRow("= where + needs Shift") << Qt::Key_Equal << 100.0 << -50.0 << 2 * 1.24;
+    QTest::newRow("-, a wheel notch out") << Qt::Key_Minus << 100.0 << -50.0 << 2 * 0.76;
+    QTest::newRow("Home centres") << Qt::Key_Home << 0.0 << 0.0 << 2.0;
+}
+
+void TestKVMapControl::keysPanAndZoom()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(double, x);
+    QFETCH(double, z);
+    QFETCH(double, zoom);
+    m_map->SetZoom(2);
+    m_map->SetViewCenter(0, 100);
+    m_map->SetViewCenter(1, -50);
+    QTest::keyClick(m_map.get(), key);
+    QCOMPARE(m_map->ViewCenter(0), x);
+    QCOMPARE(m_map->ViewCenter(1), z);
+    QCOMPARE(m_map->Zoom(), zoom);
+}
+
+void TestKVMapControl::focusIsDrawn()
+{
+    const QImage terrain = CheckeredImage();
+    TJSONObject document(nullptr);
+    const TMapSelection selection;
+    ShowScene(*m_map, &document, terrain, selection);
+    m_map->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_map.get()));
+    QVERIFY(m_map->focusPolicy() & Qt::TabFocus);
+    m_map->clearFocus();
+    // A click gives the focus; the frame waits for the keyboard.
+    QTest::mouseClick(m_map.get(), Qt::RightButton, {}, QPoint(50, 50));
+    QVERIFY(m_map->hasFocus());
+    const QImage unfocused = m_map->grab().toImage();
+    QTest::keyClick(m_map.get(), Qt::Key_Home);
+    const QImage afterKey = m_map->grab().toImage();
+    m_map->clearFocus();
+    m_map->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_map->hasFocus());
+    const QImage focused = m_map->grab().toImage();
+    QCOMPARE(afterKey, focused);
+    // A frame at the edge, nothing over the map inside it.
+    const QPoint centre = m_map->rect().center();
+    QCOMPARE(focused.pixel(centre), unfocused.pixel(centre));
+    bool frame = false;
+    for (int x = 0; x < focused.width() && !frame; ++x) {
+        for (const int y : {0, 1, 2, focused.height() - 3, focused.height() - 2, focused.height() - 1})
+            frame = frame || focused.pixel(x, y) != unfocused.pixel(x, y);
+    }
+    QVERIFY(frame);
 }
 
 QTEST_MAIN(TestKVMapControl)

@@ -175,7 +175,7 @@ void TestKVFModPacker::windowShowsTheRunAndClosesOnlyWhenAsked()
     QVERIFY(stayedOpen);
     QVERIFY2(offCentre.manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
-    QCOMPARE(captions, QStringList{QStringLiteral("Fájllista letöltése...")});
+    QCOMPARE(captions, QStringList{QStringLiteral("Fájllista letöltése... (%1)").arg(m_server->Url().toString())});
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("HTTP Hiba 404 (Not Found)"));
     QVERIFY(answerer.AllAnswered());
@@ -191,7 +191,7 @@ void TestKVFModPacker::windowGoingFirstStopsTheWorker()
     const QString archive = m_out->filePath(QStringLiteral("mod.zip"));
     form->StartPacking(archive);
     form->show();
-    QTRY_COMPARE(form->windowTitle(), QStringLiteral("Fájllista letöltése..."));
+    QTRY_VERIFY(form->windowTitle().startsWith(QStringLiteral("Fájllista letöltése...")));
     const QPointer<TKVModPackerThread> thread = NamedChild<TKVModPackerThread>(*form, "ModPackerThread");
     DialogAnswerer answerer({});
     form.reset();
@@ -265,7 +265,7 @@ void TestKVFModPacker::commandSavesThenPacks()
     const auto window = OpenMainWindow();
 
     TSaveDialogAnswerer saveDialog(m_out->filePath(QStringLiteral("csomag")));
-    DialogAnswerer messages({});
+    DialogAnswerer messages({QStringLiteral("OK")});
     window->ExecuteAction(NamedAction(*window, "KVAModPacker"));
 
     QCOMPARE(saveDialog.Seen, 1);
@@ -276,12 +276,15 @@ void TestKVFModPacker::commandSavesThenPacks()
     QVERIFY(!saveDialog.AsksBeforeReplacing);
     QCOMPARE(saveDialog.Texts,
              (QStringList{QStringLiteral("Keresés itt:"), QStringLiteral("Mentés"), QStringLiteral("Mégse")}));
-    QVERIFY(messages.Boxes().isEmpty());
+    const QString archive = m_out->filePath(QStringLiteral("csomag.zip"));
+    // The run ends with what it did, as the window closes.
+    QCOMPARE(messages.Boxes().size(), 1);
+    QCOMPARE(messages.Boxes().first().Text,
+             QStringLiteral("A mod elkészült: „%1” – 1 új és 0 módosított fájl, 0 kihagyva.").arg(archive));
 
     const QByteArray saved = FileBytes(QStringLiteral("data/stuff.json"));
     QVERIFY2(saved.startsWith(CrLfLines({"{", "\t\"modauthor\" : \"Kata\",", "\t\"modname\" : \"Haj\xF3\",", ""})),
              saved.constData());
-    const QString archive = m_out->filePath(QStringLiteral("csomag.zip"));
     const QList<TZipEntry> entries = ReadZipArchive(archive);
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0).Name, QByteArray("data/stuff.json"));

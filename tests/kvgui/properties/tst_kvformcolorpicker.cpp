@@ -5,6 +5,7 @@
 #include "kvcore/properties/colorchannels.h"
 #include "kvgui/properties/kvcolorbutton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void openingShowsEveryChannel_data();
     void openingShowsEveryChannel();
     void keyboardOrder();
+    void channelsHaveAccessibleNames_data();
+    void channelsHaveAccessibleNames();
     void editorsStayInStep_data();
     void editorsStayInStep();
     void typingIsLeftAsTyped();
@@ -178,7 +181,7 @@ void TestKVFormColorPicker::frameAndButtons()
 {
     QCOMPARE(m_picker->size(), QSize(408, 182));
     QCOMPARE(m_picker->minimumSize(), m_picker->maximumSize());
-    QCOMPARE(m_picker->windowTitle(), QString());
+    QCOMPARE(m_picker->windowTitle(), QStringLiteral("Szín"));
     const Qt::WindowFlags flags = m_picker->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
@@ -224,12 +227,38 @@ void TestKVFormColorPicker::keyboardOrder()
     const QStringList expected = {
         QStringLiteral("SpinEditR"), QStringLiteral("TrackBarG"), QStringLiteral("SpinEditG"),
         QStringLiteral("TrackBarB"), QStringLiteral("SpinEditB"), QStringLiteral("TrackBarA"),
-        QStringLiteral("SpinEditA"), QStringLiteral("BitBtn1"),   QStringLiteral("BitBtn2"),
+        QStringLiteral("SpinEditA"), QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"),
         QStringLiteral("TrackBarR"),
     };
     QCOMPARE(order, expected);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), NamedChild<QPushButton>(*m_picker, "BitBtn2"));
+    QCOMPARE(QApplication::focusWidget(), NamedChild<QPushButton>(*m_picker, "BitBtn1"));
+}
+
+void TestKVFormColorPicker::channelsHaveAccessibleNames_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QString>("spinEdit");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("red") << QStringLiteral("TrackBarR") << QStringLiteral("SpinEditR") << QStringLiteral("Piros");
+    QTest::newRow("green") << QStringLiteral("TrackBarG") << QStringLiteral("SpinEditG") << QStringLiteral("Zöld");
+    QTest::newRow("blue") << QStringLiteral("TrackBarB") << QStringLiteral("SpinEditB") << QStringLiteral("Kék");
+    QTest::newRow("alpha") << QStringLiteral("TrackBarA") << QStringLiteral("SpinEditA")
+                           << QStringLiteral("Áttetszőség");
+}
+
+// As a screen reader asks for them.
+void TestKVFormColorPicker::channelsHaveAccessibleNames()
+{
+    QFETCH(QString, slider);
+    QFETCH(QString, spinEdit);
+    QFETCH(QString, name);
+    for (const QString &control : {slider, spinEdit}) {
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(m_picker->findChild<QWidget *>(control));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
 }
 
 void TestKVFormColorPicker::editorsStayInStep_data()

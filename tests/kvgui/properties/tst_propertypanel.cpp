@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
 #include <QTest>
@@ -149,6 +150,7 @@ private Q_SLOTS:
     void buildingNameFollowsTyping();
     void emptyPropertiesRemoveTheMember();
     void positionButtons();
+    void aPositionIsAddedWhereADragLeftTheMap();
     void teleportSliderChoosesTheEnd();
     void exactNumbersReachTheDocument();
     void outOfRangeNumbersChangeOnlyWhenEdited_data();
@@ -168,7 +170,13 @@ private Q_SLOTS:
     void terrainEditsRefreshAGeneratedPicture();
     void modWebsite_data();
     void modWebsite();
-    void wrongTypeLeavesLaterEditorsEmpty();
+    void wrongTypedNumberShowsNoNumber_data();
+    void wrongTypedNumberShowsNoNumber();
+    void typingKeepsTextAndCaret_data();
+    void typingKeepsTextAndCaret();
+    void mapEditRefreshesThePanelOnce();
+    void typedNumberBeyondTheRangeStaysMarked_data();
+    void typedNumberBeyondTheRangeStaysMarked();
     void emptyPositionListRecoversWithAdd();
     void colorOnAStringFails();
 
@@ -583,6 +591,22 @@ void TestPropertyPanel::emptyPropertiesRemoveTheMember()
     QCOMPARE(SavedValue(QStringLiteral("buildings/Ház/scaley")), QByteArray("2"));
 }
 
+void TestPropertyPanel::aPositionIsAddedWhereADragLeftTheMap()
+{
+    TKVMapControl *map = Window().MapControl();
+    Select(QStringLiteral("Épületek/0"));
+    const TWorldPoint before{map->ViewCenter(0), map->ViewCenter(1)};
+    const QPoint from = map->rect().center();
+    QTest::mousePress(map, Qt::LeftButton, {}, from);
+    QTest::mouseMove(map, from + QPoint(40, -30));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, from + QPoint(40, -30));
+    QVERIFY(map->ViewCenter(0) != before.x && map->ViewCenter(1) != before.z);
+
+    QTest::mouseClick(Editor(108), Qt::LeftButton);
+    QCOMPARE(EditorValue(Editor(100)), QString::number(map->ViewCenter(0)));
+    QCOMPARE(EditorValue(Editor(102)), QString::number(map->ViewCenter(1)));
+}
+
 void TestPropertyPanel::positionButtons()
 {
     Window().MapControl()->SetViewCenter(0, 12.5);
@@ -935,24 +959,207 @@ void TestPropertyPanel::modWebsite()
     }
 }
 
-void TestPropertyPanel::wrongTypeLeavesLaterEditorsEmpty()
+void TestPropertyPanel::wrongTypedNumberShowsNoNumber_data()
 {
-    OpenOn("{\"terrain_modifiers\" : [{\"name\" : \"D\", \"radius\" : \"wide\", \"x\" : 4}]}");
-    // The panel reports the error; the map, which reads the radius too, reports it once.
-    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
-    Select(QStringLiteral("Talajmódosítók/0"));
-    QTRY_COMPARE(answerer.Boxes().size(), 2);
-    QCOMPARE(answerer.Boxes().at(0).Text, QStringLiteral("Invalid type cast"));
-    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Invalid type cast"));
-    QCOMPARE(EditorValue(Editor(200)), QStringLiteral("D"));
-    QCOMPARE(EditorValue(Editor(100)), QStringLiteral("0"));
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("laterTag"); // a row below it, which still shows its value
+    QTest::addColumn<QString>("laterPath");
+
+    QTest::newRow("spawn height") << QByteArray("{\"spawn_height\" : \"high\", \"spawn_radius\" : 40}")
+                                  << QStringLiteral("Épületek") << 1 << 1
+                                  << QStringLiteral("A fájlban nem szám áll: „high”") << QStringLiteral("spawn_height")
+                                  << QByteArray("\"high\"") << 105 << QStringLiteral("spawn_radius");
+    // The map reads the radius too, and says so once more.
+    QTest::newRow("modifier radius") << QByteArray(
+        "{\"terrain_modifiers\" : [{\"name\" : \"D\", \"radius\" : \"wide\", \"x\" : 4}]}")
+                                     << QStringLiteral("Talajmódosítók/0") << 105 << 2
+                                     << QStringLiteral("A fájlban nem szám áll: „wide”")
+                                     << QStringLiteral("terrain_modifiers/0/radius") << QByteArray("\"wide\"") << 100
+                                     << QStringLiteral("terrain_modifiers/0/x");
+}
+
+void TestPropertyPanel::wrongTypedNumberShowsNoNumber()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(int, errors);
+    QFETCH(QString, hint);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, stored);
+    QFETCH(int, laterTag);
+    QFETCH(QString, laterPath);
+    OpenOn(document);
+    {
+        DialogAnswerer answerer(QStringList(errors, QStringLiteral("OK")));
+        Select(node);
+        QTRY_COMPARE(answerer.Boxes().size(), errors);
+        for (const DialogAnswerer::Seen &box : answerer.Boxes())
+            QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
+    }
+    auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
+    QCOMPARE(box->text(), QString());
+    QVERIFY(!box->isEnabled());
+    QCOMPARE(box->toolTip(), hint);
     QVERIFY(!Window().PropertyPanel()->PanelLoading());
-    // Editing still works, and only the edited field changes.
-    static_cast<TKVFloatSpinEdit *>(Editor(102))->SetValue(6);
+
+    // The rows below read; typing there writes only that row and tells
+    // nothing again.
+    auto *later = static_cast<TKVFloatSpinEdit *>(Editor(laterTag));
+    QVERIFY(later->isEnabled());
+    QVERIFY(later->Value() != 0);
+    DialogAnswerer quiet({});
+    later->setFocus();
+    later->selectAll();
+    QTest::keyClicks(later, QStringLiteral("6"));
+    QTest::keyClick(later, Qt::Key_Tab);
     NamedAction(Window(), "KVASave")->trigger();
-    QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/radius")), QByteArray("\"wide\""));
-    QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/x")), QByteArray("4"));
-    QCOMPARE(SavedValue(QStringLiteral("terrain_modifiers/0/z")), QByteArray("6"));
+    QVERIFY(quiet.Boxes().isEmpty());
+    QCOMPARE(SavedValue(path), stored);
+    QCOMPARE(SavedValue(laterPath), QByteArray("6"));
+    QVERIFY(!box->isEnabled());
+}
+
+void TestPropertyPanel::typingKeepsTextAndCaret_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("saved");
+    const QString building = QStringLiteral("Épületek/0");
+    QTest::newRow("words") << building << 201 << QStringLiteral("shop  vip") << QStringLiteral("buildings/Ház/special")
+                           << CrLfLines({"[", "\t\"shop\",", "\t\"vip\"", "]"});
+    QTest::newRow("words after spaces") << building << 201 << QStringLiteral("  vip   extra ")
+                                        << QStringLiteral("buildings/Ház/special")
+                                        << CrLfLines({"[", "\t\"vip\",", "\t\"extra\"", "]"});
+    QTest::newRow("building name") << QStringLiteral("Épületek/1") << 200 << QStringLiteral("Kovács  műhely")
+                                   << QStringLiteral("buildings/Kovács  műhely/position/0/x") << QByteArray("9");
+    QTest::newRow("web address") << QStringLiteral("Játék") << 3 << QStringLiteral("http://példa.hu/a b")
+                                 << QStringLiteral("modwebsite") << QByteArray("\"http:\\/\\/példa.hu\\/a b\"");
+    QTest::newRow("hat") << QStringLiteral("Fejfedők/0") << 200 << QStringLiteral("piros  sapka")
+                         << QStringLiteral("hats/0") << QByteArray("\"piros  sapka\"");
+}
+
+void TestPropertyPanel::typingKeepsTextAndCaret()
+{
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, saved);
+    Select(node);
+    auto *edit = qobject_cast<QLineEdit *>(Editor(tag));
+    QVERIFY(edit);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QSignalSpy refreshes(Window().PropertyPanel(), &TKVPropertyPanel::Refreshed);
+    QSignalSpy changes(&Window().KVDocument(), &TKVDocument::FieldChanged);
+    QString shown;
+    for (const QChar c : typed) {
+        refreshes.clear();
+        changes.clear();
+        Type(edit, QString(c));
+        shown += c;
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->cursorPosition(), shown.size());
+        // A key that changes the value is one change and one refresh.
+        QVERIFY(changes.size() <= 1);
+        QCOMPARE(refreshes.size(), changes.size());
+    }
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(SavedValue(path), saved);
+    QCOMPARE(edit->text(), typed);
+}
+
+void TestPropertyPanel::mapEditRefreshesThePanelOnce()
+{
+    Window().MapControl()->SetViewCenter(0, 12.5);
+    Window().MapControl()->SetViewCenter(1, -3.25);
+    Select(QStringLiteral("Épületek/0"));
+    TKVMapControl *map = Window().MapControl();
+    QSignalSpy refreshes(Window().PropertyPanel(), &TKVPropertyPanel::Refreshed);
+    const QPoint centre = map->rect().center();
+    QTest::mousePress(map, Qt::RightButton, Qt::ControlModifier, centre);
+    QTest::mouseRelease(map, Qt::RightButton, Qt::ControlModifier, centre);
+    QCOMPARE(refreshes.size(), 1);
+    // That one refresh came with the new position selected.
+    const auto *positions =
+        GetArr(GetObj(GetObj(Window().Document(), "buildings", false), "Ház", false), "position", false);
+    QCOMPARE(positions->Count(), 3);
+    QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..2@2"));
+    QCOMPARE(EditorValue(Editor(100)), QString::number(GetNum(const_cast<TJSONArray *>(positions)->ItemAt(2), "x", 0)));
+
+    refreshes.clear();
+    QTest::keyClick(&Window(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..1@0"));
+    QCOMPARE(EditorValue(Editor(100)), QStringLiteral("1"));
+}
+
+void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("kept"); // the last value typed within the range
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QByteArray>("corrected"); // after two Backspaces
+    QTest::newRow("number box") << QStringLiteral("Járművek/0/1") << 2
+                                << QStringLiteral("vehicle/Kocsi/suspension/strength") << QStringLiteral("20000")
+                                << QByteArray("2000") << QStringLiteral("Megengedett: −9999 … 9999")
+                                << QByteArray("200");
+    QTest::newRow("whole-number box") << QStringLiteral("Térkép") << 1 << QStringLiteral("random_seed")
+                                      << QStringLiteral("-123456") << QByteArray("-12345")
+                                      << QStringLiteral("Megengedett: −99999 … 99999") << QByteArray("-1234");
+    QTest::newRow("angle box") << QStringLiteral("Kamerák/0") << 103 << QStringLiteral("menubackgrounds/0/angleH")
+                               << QStringLiteral("-3.15") << QByteArray("-3.1")
+                               << QStringLiteral("Megengedett: −3.142 … 3.142") << QByteArray("-3");
+}
+
+void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
+{
+    QFETCH(QString, node);
+    QFETCH(int, tag);
+    QFETCH(QString, path);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, hint);
+    QFETCH(QByteArray, corrected);
+    Select(node);
+    auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : typed)
+        Type(box, QString(c));
+    QCOMPARE(box->text(), typed);
+    QVERIFY(box->OutOfRange());
+    QCOMPARE(box->toolTip(), hint);
+    const QImage marked = box->grab().toImage();
+    QCOMPARE(marked.pixelColor(0, marked.height() / 2), QColor(Qt::red));
+    // Leaving the box keeps what was typed in view; the document keeps its value.
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(box->toolTip(), hint);
+    NamedAction(Window(), "KVASave")->trigger();
+    QCOMPARE(SavedValue(path), kept);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QVERIFY(!box->OutOfRange());
+    QCOMPARE(box->toolTip(), QString());
+    NamedAction(Window(), "KVASave")->trigger();
+    QCOMPARE(SavedValue(path), corrected);
 }
 
 void TestPropertyPanel::emptyPositionListRecoversWithAdd()

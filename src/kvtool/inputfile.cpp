@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvtool/inputfile.h"
+
+#include "kvcore/json/jsonexceptions.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/json/jsonvalues.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Closes the file however reading ends.
+struct TFileHandle
+{
+    int Handle;
+    ~TFileHandle() { ::close(Handle); }
+};
+
+[[noreturn]] void Throw(const char *what, const QString &name, int error)
+{
+    throw EFileError(std::string(what) + " \"" + name.toStdString() + "\": " + std::strerror(error));
+}
+
+QByteArray ReadAll(int handle, const QString &name)
+{
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(handle, buffer, sizeof buffer);
+        if (count == 0)
+            return bytes;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            Throw("Unable to read file", name, errno);
+        }
+        if (bytes.size() + count > MaxInputSize)
+            Throw("Unable to read file", name, EFBIG);
+        bytes.append(buffer, count);
+    }
+}
+
+} // namespace
+
+QByteArray ReadInput(const QString &name)
+{
+    if (name == QStringLiteral("-"))
+        return ReadAll(STDIN_FILENO, name);
+    const int handle = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        Throw("Unable to open file", name, errno);
+    const TFileHandle file{handle};
+    struct stat status
+    {};
+    if (::fstat(handle, &status) != 0)
+        Throw("Unable to open file", name, errno);
+    if (S_ISDIR(status.st_mode))
+        Throw("Unable to open file", name, EISDIR);
+    return ReadAll(handle, name);
+}
+
+TJSONReadNotes LoadInput(TJSONObject &document, const QString &name)
+{
+    const QByteArray bytes = ReadInput(name);
+    return ReadJSON(document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jsontestutil.h"
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/json/jsonmembers.h"
+#include "loadeddocument.h"
+
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Three hats, a vehicle, the fog, two buildings (the first with two
+// positions), no teleports and one terrain modifier: every kind of step has
+// something to work on. The sections and the fog are there, as the views
+// make them when they show them.
+const QByteArray Document =
+    "{\"hats\" : [\"a\", \"b\", \"c\"], \"vehicle\" : {\"V\" : {\"effect\" : false}}, \"fog\" : {\"radius_sunny\" : "
+    "100},"
+    " \"buildings\" : {\"H\" : {\"zone\" : \"a\", \"position\" : [{\"x\" : 1, \"y\" : 0, \"z\" : 1},"
+    " {\"x\" : 2, \"y\" : 0, \"z\" : 2}]}, \"K\" : {\"position\" : [{\"x\" : 3, \"y\" : 0, \"z\" : 3}]}},"
+    " \"teleports\" : [], \"terrain_modifiers\" : [{\"name\" : \"M\", \"x\" : 1, \"y\" : 0, \"z\" : 1, \"radius\" : "
+    "15}]}";
+
+const TPanelRow &Row(TItemKind kind, int tag)
+{
+    const TPanelRow *row = PanelRow(kind, tag);
+    if (!row)
+        throw std::logic_error("no panel row for the tag");
+    return *row;
+}
+
+using TStep = std::function<void(TKVDocument &)>;
+
+TJSONStreamClass *ItemAt(const TKVDocument &document, const char *section, int index)
+{
+    TJSONStreamClass *items = document.Root()->ByName(section);
+    if (auto *array = dynamic_cast<TJSONArray *>(items))
+        return array->ItemAt(index);
+    return JSONCast<TJSONObject>(items)->ValueAt(index);
+}
+
+void SelectItem(TKVDocument &document, const char *section, int index)
+{
+    document.Select(*document.SelectionOf(ItemAt(document, section, index)));
+}
+
+// Every kind of step the document takes, from the fixture's document.
+const std::map<QString, TStep> &Steps()
+{
+    static const std::map<QString, TStep> steps = {
+        {QStringLiteral("key typed"),
+         [](TKVDocument &d) {
+             SelectItem(d, "buildings", 0);
+             d.EditField(Row(TItemKind::Building, PanelTags::Name), std::string("Hx"));
+             d.EditField(Row(TItemKind::Building, PanelTags::Name), std::string("Hxy"));
+         }},
+        {QStringLiteral("words typed"),
+         [](TKVDocument &d) {
+             SelectItem(d, "buildings", 1);
+             d.EditField(Row(TItemKind::Building, 201), std::string("zaj"));
+         }},
+        {QStringLiteral("hat typed"),
+         [](TKVDocument &d) {
+             SelectItem(d, "hats", 1);
+             d.EditField(Row(TItemKind::Hat, PanelTags::Name), std::string("sapka"));
+         }},
+        {QStringLiteral("number held in range"),
+         [](TKVDocument &d) {
+             SelectItem(d, "terrain_modifiers", 0);
+             d.EditNumber(PanelTags::Radius, 1e6);
+         }},
+        {QStringLiteral("check box"),
+         [](TKVDocument &d) {
+             SelectItem(d, "vehicle", 0);
+             d.EditField(Row(TItemKind::Vehicle, 1), true, false);
+         }},
+        {QStringLiteral("colour added"),
+         [](TKVDocument &d) {
+             d.Select({TItemKind::Fog});
+             d.EditField(Row(TItemKind::Fog, 1), std::uint32_t{0xFF123456}, false);
+         }},
+        {QStringLiteral("position added"),
+         [](TKVDocument &d) {
+             SelectItem(d, "buildings", 1);
+             d.AddPosition(5.5, -7);
+         }},
+        {QStringLiteral("position removed"),
+         [](TKVDocument &d) {
+             SelectItem(d, "buildings", 0);
+             d.SetPosition(0);
+             d.RemovePosition();
+         }},
+        {QStringLiteral("item added"),
+         [](TKVDocument &d) {
+             d.Select({TItemKind::TeleportsRoot});
+             d.AddItem(4, 4);
+         }},
+        {QStringLiteral("keyed item removed"),
+         [](TKVDocument &d) {
+             SelectItem(d, "buildings", 0);
+             d.RemoveItem();
+         }},
+        {QStringLiteral("items swapped"),
+         [](TKVDocument &d) { d.SwapItems(ItemAt(d, "buildings", 0), ItemAt(d, "buildings", 1)); }},
+        {QStringLiteral("every value replaced"),
+         [](TKVDocument &d) { d.ReplaceRoot(ParsedObject("{\"hats\" : [\"z\"]}")); }},
+        {QStringLiteral("step of several edits"),
+         [](TKVDocument &d) {
+             SelectItem(d, "buildings", 0);
+             d.BeginStep(QStringLiteral("Kattintás"));
+             d.AddPosition(9, 9);
+             d.EditNumber(PanelTags::X, 10);
+             d.RemoveItem();
+             d.EndStep();
+         }},
+    };
+    return steps;
+}
+
+} // namespace
+
+class TestKVDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyStepUndoesToTheLoadedBytes_data();
+    void everyStepUndoesToTheLoadedBytes();
+    void removalSelectsTheNeighbour_data();
+    void removalSelectsTheNeighbour();
+    void removalTakesTheItemNotItsNamesake();
+    void typingMergesIntoOneStep_data();
+    void typingMergesIntoOneStep();
+    void aStepGroupsItsEdits();
+    void anEmptyStepIsNotRecorded();
+    void aViewFailureIsThrownAfterEveryViewHeard();
+    void stepsAnnounceTheirChangeWithTheSelectionInPlace_data();
+    void stepsAnnounceTheirChangeWithTheSelectionInPlace();
+
+private:
+    QByteArray Saved() { return m_loaded->Saved(); }
+    int StepCount() const { return m_document->UndoStack()->count(); }
+
+    std::unique_ptr<TLoadedDocument> m_loaded;
+    TKVDocument *m_document = nullptr;
+};
+
+void TestKVDocument::init()
+{
+    m_loaded = std::make_unique<TLoadedDocument>(Document);
+    QVERIFY(!m_loaded->LoadFailure());
+    m_document = &m_loaded->Document();
+}
+
+void TestKVDocument::cleanup()
+{
+    m_document = nullptr;
+    m_loaded.reset();
+}
+
+void TestKVDocument::everyStepUndoesToTheLoadedBytes_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const auto &[name, step] : Steps())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestKVDocument::everyStepUndoesToTheLoadedBytes()
+{
+    QFETCH(QString, step);
+    const QByteArray loaded = Saved();
+    Steps().at(step)(*m_document);
+    QCOMPARE(StepCount(), 1);
+    const QByteArray edited = Saved();
+    QVERIFY(edited != loaded);
+
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+    m_document->UndoStack()->redo();
+    QCOMPARE(Saved(), edited);
+    // A step applies the same way every time, not only the first.
+    m_document->UndoStack()->undo();
+    m_document->UndoStack()->redo();
+    QCOMPARE(Saved(), edited);
+}
+
+void TestKVDocument::removalSelectsTheNeighbour_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("selected"); // by its place among what is left; empty: the section
+    QTest::newRow("first hat") << QByteArray("hats") << 0 << QStringLiteral("b");
+    QTest::newRow("middle hat") << QByteArray("hats") << 1 << QStringLiteral("c");
+    QTest::newRow("last hat") << QByteArray("hats") << 2 << QStringLiteral("b");
+    QTest::newRow("first building") << QByteArray("buildings") << 0 << QStringLiteral("K");
+    QTest::newRow("only terrain modifier") << QByteArray("terrain_modifiers") << 0 << QString();
+}
+
+void TestKVDocument::removalSelectsTheNeighbour()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(int, removed);
+    QFETCH(QString, selected);
+    SelectItem(*m_document, section.constData(), removed);
+    const TSelection before = m_document->Selection();
+    m_document->RemoveItem();
+
+    const TSelection &after = m_document->Selection();
+    if (selected.isEmpty()) {
+        QCOMPARE(after, TSelection{ItemKindInfo(*before.Kind).Section});
+    } else {
+        QCOMPARE(after.Kind, before.Kind);
+        QVERIFY(after.Item);
+        // A keyed item is named by its key, a hat is its own text.
+        const TJSONString *name = after.Key ? after.Key : JSONCast<TJSONString>(after.Item);
+        QCOMPARE(QString::fromStdString(name->Value), selected);
+    }
+    // Undo brings the item back, with its key, and selects it again.
+    m_document->UndoStack()->undo();
+    QCOMPARE(m_document->Selection(), before);
+    QCOMPARE(ItemAt(*m_document, section.constData(), removed), before.Item);
+}
+
+void TestKVDocument::removalTakesTheItemNotItsNamesake()
+{
+    WriteFile(TKVDocument::FileName, "{\"buildings\" : {\"A\" : {\"n\" : 1}, \"B\" : {}, \"A\" : {\"n\" : 3}}}");
+    QVERIFY(!m_document->Load());
+    const QByteArray loaded = Saved();
+    SelectItem(*m_document, "buildings", 2);
+    m_document->RemoveItem();
+    QCOMPARE(Saved(), CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"A\" : {", "\t\t\t\"n\" : 1", "\t\t},",
+                                 "\t\t\"B\" : {", "\t\t}", "\t}", "}"}));
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+}
+
+void TestKVDocument::typingMergesIntoOneStep_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<bool>("otherField");
+    QTest::addColumn<bool>("otherItem");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("typing into one field") << true << false << false << 1;
+    QTest::newRow("set twice, not typed") << false << false << false << 2;
+    QTest::newRow("typing into two fields") << true << true << false << 2;
+    QTest::newRow("typing into the same field of two items") << true << false << true << 2;
+}
+
+void TestKVDocument::typingMergesIntoOneStep()
+{
+    QFETCH(bool, typing);
+    QFETCH(bool, otherField);
+    QFETCH(bool, otherItem);
+    QFETCH(int, steps);
+    const QByteArray loaded = Saved();
+    SelectItem(*m_document, "buildings", 0);
+    m_document->EditField(Row(TItemKind::Building, 2), std::string("b"), typing);
+    if (otherItem)
+        SelectItem(*m_document, "buildings", 1);
+    m_document->EditField(Row(TItemKind::Building, otherField ? 201 : 2), std::string("bc"), typing);
+    QCOMPARE(StepCount(), steps);
+    QCOMPARE(m_document->UndoStack()->text(0), QStringLiteral("Zóna módosítása"));
+    while (m_document->UndoStack()->canUndo())
+        m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+}
+
+void TestKVDocument::aStepGroupsItsEdits()
+{
+    const QByteArray loaded = Saved();
+    Steps().at(QStringLiteral("step of several edits"))(*m_document);
+    QCOMPARE(StepCount(), 1);
+    QCOMPARE(m_document->UndoStack()->undoText(), QStringLiteral("Kattintás"));
+    // The building that the step removed is gone, with the position it added.
+    QCOMPARE(GetObj(m_document->Root(), "buildings", false)->Count(), 1);
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+    // Typing that follows a step starts a step of its own.
+    SelectItem(*m_document, "buildings", 0);
+    m_document->EditField(Row(TItemKind::Building, 2), std::string("q"));
+    QCOMPARE(m_document->UndoStack()->index(), 1);
+    QCOMPARE(m_document->UndoStack()->undoText(), QStringLiteral("Zóna módosítása"));
+}
+
+void TestKVDocument::anEmptyStepIsNotRecorded()
+{
+    SelectItem(*m_document, "buildings", 0);
+    m_document->BeginStep(QStringLiteral("Kattintás"));
+    // The zone as it is and a building's only removable position held: nothing changes.
+    m_document->EditField(Row(TItemKind::Building, 2), std::string("a"));
+    SelectItem(*m_document, "buildings", 1);
+    m_document->RemovePosition();
+    m_document->EndStep();
+    QCOMPARE(StepCount(), 0);
+    QVERIFY(!m_document->IsModified());
+}
+
+void TestKVDocument::aViewFailureIsThrownAfterEveryViewHeard()
+{
+    const QByteArray loaded = Saved();
+    QStringList heard;
+    QMetaObject::Connection failing = connect(m_document, &TKVDocument::FieldChanged, this, [&] {
+        m_document->Follow([&] {
+            heard.append(QStringLiteral("failing view"));
+            throw std::runtime_error("view failed");
+        });
+    });
+    connect(m_document, &TKVDocument::FieldChanged, this, [&] { heard.append(QStringLiteral("next view")); });
+    connect(m_document, &TKVDocument::SelectionChanged, this, [&] { heard.append(QStringLiteral("selection")); });
+    SelectItem(*m_document, "buildings", 0);
+    heard.clear();
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             m_document->EditField(Row(TItemKind::Building, 2), std::string("b"), false));
+    QCOMPARE(heard, (QStringList{QStringLiteral("failing view"), QStringLiteral("next view")}));
+    // The change happened, so it is recorded and can be taken back.
+    QCOMPARE(StepCount(), 1);
+    disconnect(failing);
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+    // The failure was thrown once: the next edit is clean.
+    m_document->EditField(Row(TItemKind::Building, 2), std::string("c"), false);
+    QCOMPARE(StepCount(), 1);
+}
+
+void TestKVDocument::stepsAnnounceTheirChangeWithTheSelectionInPlace_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("heard"); // what a view hears, and the position selected then
+    QTest::newRow("add a position") << QStringLiteral("add")
+                                    << QStringList{QStringLiteral("change @2"), QStringLiteral("selection @2")};
+    QTest::newRow("undo the add") << QStringLiteral("add, undo")
+                                  << QStringList{QStringLiteral("change @0"), QStringLiteral("selection @0")};
+    QTest::newRow("redo the add") << QStringLiteral("add, undo, redo")
+                                  << QStringList{QStringLiteral("change @2"), QStringLiteral("selection @2")};
+    QTest::newRow("remove the last position")
+        << QStringLiteral("remove") << QStringList{QStringLiteral("change @0"), QStringLiteral("selection @0")};
+    QTest::newRow("undo the removal") << QStringLiteral("remove, undo")
+                                      << QStringList{QStringLiteral("change @1"), QStringLiteral("selection @1")};
+}
+
+void TestKVDocument::stepsAnnounceTheirChangeWithTheSelectionInPlace()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, heard);
+    SelectItem(*m_document, "buildings", 0);
+    const QStringList actions = step.split(QStringLiteral(", "));
+    QStringList events;
+    const auto hear = [&](const char *what) {
+        return [&events, this, what] {
+            events.append(QStringLiteral("%1 @%2").arg(QLatin1String(what)).arg(m_document->Selection().Position));
+        };
+    };
+    connect(m_document, &TKVDocument::FieldChanged, this, hear("change"));
+    connect(m_document, &TKVDocument::SelectionChanged, this, hear("selection"));
+    for (const QString &action : actions) {
+        events.clear();
+        if (action == QStringLiteral("add")) {
+            m_document->AddPosition(5, 5);
+        } else if (action == QStringLiteral("remove")) {
+            m_document->SetPosition(1);
+            events.clear();
+            m_document->RemovePosition();
+        } else if (action == QStringLiteral("undo")) {
+            m_document->UndoStack()->undo();
+        } else {
+            m_document->UndoStack()->redo();
+        }
+    }
+    QCOMPARE(events, heard);
+}
+
+QTEST_GUILESS_MAIN(TestKVDocument)
+#include "tst_kvdocument.moc"
