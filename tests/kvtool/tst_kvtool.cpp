@@ -23,12 +23,14 @@
 #include <optional>
 #include <thread>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -249,6 +251,9 @@ void TestKvtool::outputIntoWhatIsNoFile_data()
 // stays what it was.
 void TestKvtool::outputIntoWhatIsNoFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO, device file or link to standard output to put in the output's place");
+#else
     QFETCH(QString, command);
     QFETCH(QString, target);
     QFETCH(int, exitCode);
@@ -319,6 +324,7 @@ void TestKvtool::outputIntoWhatIsNoFile()
     QCOMPARE(
         QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
         target == QStringLiteral("-") ? 1 : 2);
+#endif
 }
 
 void TestKvtool::outputThroughALinkThatDoesNotResolve_data()
@@ -335,6 +341,9 @@ void TestKvtool::outputThroughALinkThatDoesNotResolve_data()
 // A chain that the system cannot follow is refused, and every link stays.
 void TestKvtool::outputThroughALinkThatDoesNotResolve()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows makes shortcuts, not symbolic links, of QFile::link");
+#else
     QFETCH(int, links);
     QFETCH(bool, loop);
     QFETCH(QByteArray, reason);
@@ -358,6 +367,7 @@ void TestKvtool::outputThroughALinkThatDoesNotResolve()
         QVERIFY(QFileInfo(link(n)).isSymLink());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks),
              (QStringList{QStringLiteral("end"), QStringLiteral("stuff.json")}));
+#endif
 }
 
 void TestKvtool::writeBeyondTheFileSizeLimitFails_data()
@@ -371,6 +381,9 @@ void TestKvtool::writeBeyondTheFileSizeLimitFails_data()
 // temporary file removed.
 void TestKvtool::writeBeyondTheFileSizeLimitFails()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no file size limit");
+#else
     QFETCH(QString, command);
     const QString in = Write(QStringLiteral("stuff.json"), "{\"a\" : \"" + QByteArray(4096, 'x') + "\"}");
     const QString out = m_dir->filePath(QStringLiteral("out"));
@@ -389,6 +402,7 @@ void TestKvtool::writeBeyondTheFileSizeLimitFails()
     QCOMPARE(process.readAllStandardError(),
              "Unable to write file \"" + QFile::encodeName(out) + "\": File too large\n");
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stuff.json")});
+#endif
 }
 
 void TestKvtool::formatLeavesBrokenFileAlone_data()
@@ -418,7 +432,9 @@ void TestKvtool::checkReadsPipes_data()
 {
     QTest::addColumn<bool>("fifo"); // else standard input
     QTest::newRow("standard input") << false;
+#ifndef Q_OS_WIN
     QTest::newRow("FIFO") << true;
+#endif
 }
 
 void TestKvtool::checkReadsPipes()
@@ -427,6 +443,7 @@ void TestKvtool::checkReadsPipes()
     const QByteArray document = "{\"a\" : [1, 2]}";
     QString file = QStringLiteral("-");
     std::thread writer;
+#ifndef Q_OS_WIN
     if (fifo) {
         file = m_dir->filePath(QStringLiteral("stuff.json"));
         QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
@@ -437,6 +454,7 @@ void TestKvtool::checkReadsPipes()
                 pipe.write(document);
         });
     }
+#endif
     const Run run = RunKvtool({QStringLiteral("check"), file}, fifo ? QByteArray() : document);
     if (writer.joinable())
         writer.join();

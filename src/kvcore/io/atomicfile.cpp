@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/atomicfile.h"
 
+#include "kvcore/json/jsonexceptions.h"
+
 #include <QFileInfo>
+
+#include <string>
 
 QString TAtomicFile::HiddenTemplate(const QString &target)
 {
     const QFileInfo info(target);
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+void TAtomicFile::Fail(const char *what, const char *reason) const
+{
+    throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + reason);
 }

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/atomicfile.h"
 
-#include "kvcore/json/jsonexceptions.h"
-
 #include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -111,11 +108,6 @@ QString TAtomicFile::TemporaryName() const
 void TAtomicFile::Fail(const char *what, int error) const
 {
     Fail(what, std::strerror(error));
-}
-
-void TAtomicFile::Fail(const char *what, const char *reason) const
-{
-    throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + reason);
 }
 
 // A close may be the first to report that a write failed.

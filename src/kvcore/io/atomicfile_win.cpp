@@ -2,11 +2,12 @@
 #include "kvcore/io/atomicfile.h"
 
 #include "kvcore/io/windowserror.h"
-#include "kvcore/json/jsonexceptions.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <windows.h>
@@ -51,15 +52,17 @@ bool CreateUnique(QByteArray &name)
 
 } // namespace
 
-// A file marked read-only is meant to stay as it is, although the rename
-// could replace it.
+// A folder in the target's place is refused before anything is written, with
+// the reason the POSIX build gives. A file marked read-only is meant to stay as
+// it is, although the rename could replace it.
 TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTemplate)
     : m_fileName(fileName)
     , m_target(fileName.toUtf8())
 {
     const DWORD attributes = GetFileAttributesW(WidePath(m_target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
-        && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        Fail("Unable to create file", std::strerror(EISDIR));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         Fail("Unable to create file", ERROR_ACCESS_DENIED);
     m_temporary = temporaryTemplate(fileName).toUtf8();
     if (!CreateUnique(m_temporary))
@@ -98,7 +101,7 @@ QString TAtomicFile::TemporaryName() const
 
 void TAtomicFile::Fail(const char *what, int error) const
 {
-    throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + WindowsErrorText(error));
+    Fail(what, WindowsErrorText(error).c_str());
 }
 
 // The bytes are forced out before the rename makes them the file, so that a

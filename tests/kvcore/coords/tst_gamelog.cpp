@@ -271,11 +271,15 @@ void TestGameLog::followerReportsABadLineOnce()
 // a fault here ends the process.
 void TestGameLog::followerSurvivesALogCutShortWhileRead()
 {
+#ifndef SHRINKING_LOG_READER_PATH
+    QSKIP("the log is cut short with POSIX calls");
+#else
     QProcess reader;
     reader.start(QStringLiteral(SHRINKING_LOG_READER_PATH), {QStringLiteral("log.txt")});
     QVERIFY(reader.waitForFinished(120000));
     QVERIFY2(reader.exitStatus() == QProcess::NormalExit, reader.readAllStandardError().constData());
     QCOMPARE(reader.exitCode(), 0);
+#endif
 }
 
 void TestGameLog::longNamesAreCut_data()

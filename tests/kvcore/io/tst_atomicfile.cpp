@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void replaces_data();
     void replaces();
     void readOnlyFileIsRefusedAndKept();
+    void folderInTheTargetsPlaceIsRefusedAndKept();
     void unfinishedReplacementKeepsTheOldFile();
 
 private:
@@ -103,6 +106,23 @@ void TestAtomicFile::readOnlyFileIsRefusedAndKept()
     QCOMPARE(FileBytes(target), QByteArray("kept"));
     QCOMPARE(FolderEntries(), QStringList{QStringLiteral("locked.json")});
     QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+// Refused before anything is written, with the same reason on each system.
+void TestAtomicFile::folderInTheTargetsPlaceIsRefusedAndKept()
+{
+    const QString target = m_folder + QStringLiteral("/data");
+    WriteFile(target + QStringLiteral("/stuff.json"), "kept");
+    try {
+        TAtomicFile file(target);
+        QFAIL("a folder was opened for replacing");
+    } catch (const EFileError &error) {
+        QCOMPARE(
+            QString::fromUtf8(error.what()),
+            QStringLiteral("Unable to create file \"%1\": %2").arg(target, QString::fromUtf8(std::strerror(EISDIR))));
+    }
+    QCOMPARE(FileBytes(target + QStringLiteral("/stuff.json")), QByteArray("kept"));
+    QCOMPARE(FolderEntries(), QStringList());
 }
 
 void TestAtomicFile::unfinishedReplacementKeepsTheOldFile()

@@ -846,6 +846,9 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
 // signal: then the save fails as on a full disk.
 void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
 {
+#ifndef SAVE_BEYOND_LIMIT_PATH
+    QSKIP("Windows has no file size limit");
+#else
     QProcess editor;
     editor.setWorkingDirectory(QDir::currentPath());
     editor.start(QStringLiteral(SAVE_BEYOND_LIMIT_PATH), QStringList());
@@ -855,6 +858,7 @@ void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
              QByteArray("Unable to write file \"stuff.json\": File too large\nunsaved\n"));
     QVERIFY(!QFile::exists(QStringLiteral("stuff.json")));
     QCOMPARE(QDir().entryList(QStringList{QStringLiteral(".stuff.json.*")}, QDir::Files | QDir::Hidden), QStringList());
+#endif
 }
 
 void TestKVFormMain::pointerReadout_data()
