@@ -6,6 +6,7 @@
 #include "kvcore/json/jsonvalues.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,8 +72,11 @@ QByteArray ReadInput(const QString &name)
         return ReadAll(STDIN_FILENO, name);
     }
     const int handle = ::open(QFile::encodeName(name).constData(), ReadFlags);
-    if (handle < 0)
-        Throw("Unable to open file", name, errno);
+    if (handle < 0) {
+        // Windows opens no folder and says only that access is denied.
+        const int error = errno;
+        Throw("Unable to open file", name, QFileInfo(name).isDir() ? EISDIR : error);
+    }
     const TFileHandle file{handle};
     struct stat status
     {};
