@@ -6,16 +6,29 @@
 #include "kvcore/json/jsonvalues.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Windows reads in text mode, which would drop each "\r", and hands its
+// handles to the programs it starts, unless told otherwise.
+constexpr int ReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int ReadFlags = O_RDONLY | O_CLOEXEC;
+#endif
 
 // Closes the file however reading ends.
 struct TFileHandle
@@ -52,11 +65,18 @@ QByteArray ReadAll(int handle, const QString &name)
 
 QByteArray ReadInput(const QString &name)
 {
-    if (name == QStringLiteral("-"))
+    if (name == QStringLiteral("-")) {
+#ifdef Q_OS_WIN
+        _setmode(STDIN_FILENO, O_BINARY);
+#endif
         return ReadAll(STDIN_FILENO, name);
-    const int handle = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        Throw("Unable to open file", name, errno);
+    }
+    const int handle = ::open(QFile::encodeName(name).constData(), ReadFlags);
+    if (handle < 0) {
+        // Windows opens no folder and says only that access is denied.
+        const int error = errno;
+        Throw("Unable to open file", name, QFileInfo(name).isDir() ? EISDIR : error);
+    }
     const TFileHandle file{handle};
     struct stat status
     {};

@@ -15,9 +15,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
 namespace {
 
 const QString StandardOutput = QStringLiteral("-");
+
+#ifdef Q_OS_WIN
+// Windows writes in text mode, which would make each "\n" "\r\n", and
+// hands its handles to the programs it starts, unless told otherwise.
+constexpr int WriteFlags = O_WRONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int WriteFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+#endif
 
 [[noreturn]] void Fail(const char *what, const QString &target, int error)
 {
@@ -29,9 +41,13 @@ bool IsStream(const QByteArray &name)
 {
     struct stat status
     {};
-    return ::stat(name.constData(), &status) == 0
-           && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode)
-               || S_ISSOCK(status.st_mode));
+    if (::stat(name.constData(), &status) != 0)
+        return false;
+#ifdef S_ISSOCK
+    if (S_ISSOCK(status.st_mode))
+        return true;
+#endif
+    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode);
 }
 
 void WriteAll(int handle, std::string_view bytes, const QString &target)
@@ -51,6 +67,9 @@ void WriteOutput(const QString &target, std::string_view bytes)
 {
     if (target == StandardOutput) {
         std::fflush(stdout);
+#ifdef Q_OS_WIN
+        _setmode(STDOUT_FILENO, O_BINARY);
+#endif
         WriteAll(STDOUT_FILENO, bytes, target);
         return;
     }
@@ -59,7 +78,7 @@ void WriteOutput(const QString &target, std::string_view bytes)
         SaveFileAtomically(target, bytes);
         return;
     }
-    const int handle = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int handle = ::open(name.constData(), WriteFlags);
     if (handle < 0)
         Fail("Unable to create file", target, errno);
     try {

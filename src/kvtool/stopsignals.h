@@ -3,14 +3,17 @@
 
 #include <QSocketNotifier>
 
+#ifndef Q_OS_WIN
 #include <csignal>
+#endif
 #include <functional>
 #include <memory>
 
-// SIGINT and SIGTERM become a call of onStop on the main thread's event
-// loop, so that work in progress can stop and remove what it has begun
-// before the process ends as the signal asked. Replaces the handlers of the
-// two signals while it exists; one at a time.
+// SIGINT and SIGTERM (on Windows Ctrl+C and Ctrl+Break in the console)
+// become a call of onStop on the main thread's event loop, so that work in
+// progress can stop and remove what it has begun before the process ends as
+// the signal asked. Replaces the handlers of the two signals while it
+// exists; one at a time.
 class TStopSignals
 {
 public:
@@ -24,9 +27,15 @@ public:
     void EndProcessIfReceived();
 
 private:
+#ifdef Q_OS_WIN
+    // Ctrl+C and Ctrl+Break come on a thread of the system's: the receiver
+    // brings the call to the main thread.
+    std::unique_ptr<QObject> m_receiver;
+#else
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_previousInterrupt
     {};
     struct sigaction m_previousTerminate
     {};
+#endif
 };

@@ -23,12 +23,14 @@
 #include <optional>
 #include <thread>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,6 +41,16 @@ struct Run
     QByteArray err;
 };
 
+// What a console program wrote, in lines ending in '\n': on Windows its
+// text ends each line in "\r\n".
+QByteArray ConsoleText(QByteArray written)
+{
+#ifdef Q_OS_WIN
+    written.replace("\r\n", "\n");
+#endif
+    return written;
+}
+
 // Standard input holds input and then ends, as a pipe does.
 Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
@@ -47,7 +59,8 @@ Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
+            ConsoleText(process.readAllStandardError())};
 }
 
 // As RunKvtool, with this process's event loop running meanwhile for the web
@@ -60,7 +73,8 @@ Run RunKvtoolServing(const QStringList &arguments)
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     loop.exec();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
+            ConsoleText(process.readAllStandardError())};
 }
 
 QByteArray DemoSha1(const char *path)
@@ -237,6 +251,9 @@ void TestKvtool::outputIntoWhatIsNoFile_data()
 // stays what it was.
 void TestKvtool::outputIntoWhatIsNoFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO, device file or link to standard output to put in the output's place");
+#else
     QFETCH(QString, command);
     QFETCH(QString, target);
     QFETCH(int, exitCode);
@@ -307,6 +324,7 @@ void TestKvtool::outputIntoWhatIsNoFile()
     QCOMPARE(
         QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
         target == QStringLiteral("-") ? 1 : 2);
+#endif
 }
 
 void TestKvtool::outputThroughALinkThatDoesNotResolve_data()
@@ -323,6 +341,9 @@ void TestKvtool::outputThroughALinkThatDoesNotResolve_data()
 // A chain that the system cannot follow is refused, and every link stays.
 void TestKvtool::outputThroughALinkThatDoesNotResolve()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows makes shortcuts, not symbolic links, of QFile::link");
+#else
     QFETCH(int, links);
     QFETCH(bool, loop);
     QFETCH(QByteArray, reason);
@@ -346,6 +367,7 @@ void TestKvtool::outputThroughALinkThatDoesNotResolve()
         QVERIFY(QFileInfo(link(n)).isSymLink());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks),
              (QStringList{QStringLiteral("end"), QStringLiteral("stuff.json")}));
+#endif
 }
 
 void TestKvtool::writeBeyondTheFileSizeLimitFails_data()
@@ -359,6 +381,9 @@ void TestKvtool::writeBeyondTheFileSizeLimitFails_data()
 // temporary file removed.
 void TestKvtool::writeBeyondTheFileSizeLimitFails()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no file size limit");
+#else
     QFETCH(QString, command);
     const QString in = Write(QStringLiteral("stuff.json"), "{\"a\" : \"" + QByteArray(4096, 'x') + "\"}");
     const QString out = m_dir->filePath(QStringLiteral("out"));
@@ -377,6 +402,7 @@ void TestKvtool::writeBeyondTheFileSizeLimitFails()
     QCOMPARE(process.readAllStandardError(),
              "Unable to write file \"" + QFile::encodeName(out) + "\": File too large\n");
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stuff.json")});
+#endif
 }
 
 void TestKvtool::formatLeavesBrokenFileAlone_data()
@@ -406,7 +432,9 @@ void TestKvtool::checkReadsPipes_data()
 {
     QTest::addColumn<bool>("fifo"); // else standard input
     QTest::newRow("standard input") << false;
+#ifndef Q_OS_WIN
     QTest::newRow("FIFO") << true;
+#endif
 }
 
 void TestKvtool::checkReadsPipes()
@@ -415,6 +443,7 @@ void TestKvtool::checkReadsPipes()
     const QByteArray document = "{\"a\" : [1, 2]}";
     QString file = QStringLiteral("-");
     std::thread writer;
+#ifndef Q_OS_WIN
     if (fifo) {
         file = m_dir->filePath(QStringLiteral("stuff.json"));
         QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
@@ -425,6 +454,7 @@ void TestKvtool::checkReadsPipes()
                 pipe.write(document);
         });
     }
+#endif
     const Run run = RunKvtool({QStringLiteral("check"), file}, fifo ? QByteArray() : document);
     if (writer.joinable())
         writer.join();
@@ -677,8 +707,11 @@ void TestKvtool::packPacksTheChangedFiles()
     QCOMPARE(entries.at(0).Content, FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json")));
     QCOMPARE(entries.at(1).Name, QByteArray("mod.nfo"));
     QVERIFY(entries.at(1).Content.endsWith("     New files: 0\r\n     Modified files: 1\r\n"));
+    // The second reader, Info-ZIP's unzip, is a program of the Linux side only.
+#ifndef Q_OS_WIN
     QByteArray unzipSays;
     QVERIFY2(UnzipTestPasses(out, &unzipSays), unzipSays.constData());
+#endif
 }
 
 void TestKvtool::packReportsWhatStoppedIt_data()
@@ -711,12 +744,17 @@ void TestKvtool::packReportsWhatStoppedIt()
 void TestKvtool::packStoppedBySignalLeavesNothing_data()
 {
     QTest::addColumn<int>("signal");
+#ifndef Q_OS_WIN
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+#endif
 }
 
 void TestKvtool::packStoppedBySignalLeavesNothing()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no signal to send one process; Ctrl+C goes to a whole console");
+#else
     QFETCH(int, signal);
     // Large enough that the archive is still being written when the signal comes.
     QByteArray noise(32 * 1024 * 1024, '\0');
@@ -736,6 +774,7 @@ void TestKvtool::packStoppedBySignalLeavesNothing()
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestKvtool)

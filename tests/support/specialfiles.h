@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,8 @@ private:
     std::thread m_watchdog;
 };
 
+#endif
+
 // The things that can stand where a file is expected without being one: a
 // FIFO that nobody writes, a link to a device that never ends, a folder.
 inline void SpecialFileCases()
@@ -80,6 +83,7 @@ inline void SpecialFileCases()
     QTest::newRow("folder") << QStringLiteral("folder");
 }
 
+#ifndef Q_OS_WIN
 // Puts the special file of the row's kind at path; a FIFO goes to fifo,
 // which tells afterwards whether a reader got stuck on it.
 inline bool PlaceSpecialFile(const QString &kind, const QString &path, std::optional<TFifoFile> &fifo)
@@ -90,3 +94,4 @@ inline bool PlaceSpecialFile(const QString &kind, const QString &path, std::opti
         return QDir().mkpath(path);
     return QFile::link(kind, path);
 }
+#endif

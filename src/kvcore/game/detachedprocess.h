@@ -7,8 +7,12 @@
 // that each system does its own way: another system brings a second file
 // beside detachedprocess_posix.cpp, and nothing else changes.
 
-// The system's name for a started process.
+// The system's name for a started process: its id on POSIX, its handle on Windows.
 using TProcessId = qint64;
+
+// Whether the system starts a Windows program itself; elsewhere a launcher
+// starts it.
+extern const bool SystemRunsWindowsPrograms;
 
 // Starts the command as a program of its own: its own session, every signal
 // at its default, the working folder and environment inherited, nobody

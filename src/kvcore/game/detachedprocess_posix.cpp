@@ -41,6 +41,8 @@ private:
 
 } // namespace
 
+const bool SystemRunsWindowsPrograms = false;
+
 int StartDetached(const TCommand &command, TProcessId &id)
 {
     std::vector<QByteArray> words{QFile::encodeName(command.Program)};

@@ -30,9 +30,9 @@ QString MissingLauncherMessage(const QString &program)
 TCommand GameCommand(const QString &program, const QStringList &arguments)
 {
     // Whether the system runs a file is its executable bit's business,
-    // except for a Windows program: that one needs the launcher, and a copy
-    // from Windows seldom has the bit anyway.
-    if (!IsWindowsProgram(program))
+    // except for a Windows program away from Windows: that one needs the
+    // launcher, and a copy from Windows seldom has the bit anyway.
+    if (SystemRunsWindowsPrograms || !IsWindowsProgram(program))
         return {program, arguments};
     const QString chosen = qEnvironmentVariable(LauncherVariable);
     const QString launcher = chosen.isEmpty() ? QStandardPaths::findExecutable(WindowsLauncher) : chosen;

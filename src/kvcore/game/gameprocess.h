@@ -42,9 +42,10 @@ bool IsWindowsProgram(const QString &path);
 // The message for a Windows program without a launcher: it names the package to install.
 QString MissingLauncherMessage(const QString &program);
 
-// How the program is started on this system: a Windows program through the
-// launcher that LauncherVariable names, else the one found along PATH
-// ("/usr/bin/wine Brondal.exe windowed"); any other program directly. Throws
+// How the program is started on this system: away from Windows, a Windows
+// program through the launcher that LauncherVariable names, else the one
+// found along PATH ("/usr/bin/wine Brondal.exe windowed"); any other program,
+// and every program on Windows, directly. Throws
 // EProcessError with MissingLauncherMessage when a Windows program finds no launcher.
 TCommand GameCommand(const QString &program, const QStringList &arguments);
 

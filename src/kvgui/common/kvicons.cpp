@@ -61,7 +61,7 @@ QIcon Popup(int index)
 
 QIcon Application()
 {
-    return QIcon(QStringLiteral(":/icons/app/karvelin.svg"));
+    return Load(QStringLiteral(":/icons/app/karvelin"));
 }
 
 } // namespace KVIcons

@@ -20,7 +20,12 @@ void TestVersion::oneVersionNumber()
     QCOMPARE(QByteArray(KV_VERSION), QByteArray(KV_PROJECT_VERSION));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(QStringLiteral(KV_VERSION)).hasMatch());
     // As the about box and mod.nfo show it: the platform the tool was built for in brackets.
-    QCOMPARE(QString::fromStdString(KarvelinVersionText()), QStringLiteral("v" KV_PROJECT_VERSION " (Linux)"));
+#ifdef Q_OS_WIN
+    const QString platform = QStringLiteral(" (Windows)");
+#else
+    const QString platform = QStringLiteral(" (Linux)");
+#endif
+    QCOMPARE(QString::fromStdString(KarvelinVersionText()), QStringLiteral("v" KV_PROJECT_VERSION) + platform);
 }
 
 QTEST_GUILESS_MAIN(TestVersion)

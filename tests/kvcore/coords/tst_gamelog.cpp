@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -245,8 +247,12 @@ void TestGameLog::followerStartsAgainOnANewLog()
     const int known = coords.Count();
     const QString written = renamedOver ? QStringLiteral("new log.txt") : log;
     WriteFile(written, newLog);
-    if (renamedOver)
-        QVERIFY(::rename(QFile::encodeName(written).constData(), QFile::encodeName(log).constData()) == 0);
+    if (renamedOver) {
+        // Windows's C library does not rename over a file; this renames over it everywhere.
+        std::error_code error;
+        std::filesystem::rename(written.toStdString(), log.toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+    }
     QVERIFY(follower.ReadAppended(coords));
     QCOMPARE(Entries(coords).at(known), QStringLiteral("N: 5 5 5 5 5"));
     QVERIFY(!follower.ReadAppended(coords));
@@ -271,11 +277,15 @@ void TestGameLog::followerReportsABadLineOnce()
 // a fault here ends the process.
 void TestGameLog::followerSurvivesALogCutShortWhileRead()
 {
+#ifndef SHRINKING_LOG_READER_PATH
+    QSKIP("the log is cut short with POSIX calls");
+#else
     QProcess reader;
     reader.start(QStringLiteral(SHRINKING_LOG_READER_PATH), {QStringLiteral("log.txt")});
     QVERIFY(reader.waitForFinished(120000));
     QVERIFY2(reader.exitStatus() == QProcess::NormalExit, reader.readAllStandardError().constData());
     QCOMPARE(reader.exitCode(), 0);
+#endif
 }
 
 void TestGameLog::longNamesAreCut_data()

@@ -4,6 +4,7 @@
 #include "gamefolder.h"
 #include "standinlauncher.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <memory>
@@ -27,6 +28,13 @@ const QString MissingLauncher = QStringLiteral(
     "A játék (Brondal.exe) Windows-program: az elindításához a Wine kell, de a „wine” parancs nem található. "
     "Telepítsd a „wine” csomagot (például: sudo apt install wine), majd indítsd újra a játékot.");
 
+// Only away from Windows does a Windows program need a launcher.
+#ifdef Q_OS_WIN
+#define SKIP_ON_WINDOWS() QSKIP("Windows starts a Windows program itself")
+#else
+#define SKIP_ON_WINDOWS()
+#endif
+
 } // namespace
 
 class TestGameProcess : public QObject
@@ -47,6 +55,11 @@ private Q_SLOTS:
     void missingLauncherSaysWhatToInstall();
     void launcherThatCannotRun_data();
     void launcherThatCannotRun();
+#ifdef Q_OS_WIN
+    void windowsStartsTheGameItself_data();
+    void windowsStartsTheGameItself();
+    void missingGameSaysWhy();
+#endif
 
 private:
     std::unique_ptr<TGameFolder> m_folder;
@@ -108,6 +121,7 @@ void TestGameProcess::windowsProgramRunsThroughTheLauncher_data()
 
 void TestGameProcess::windowsProgramRunsThroughTheLauncher()
 {
+    SKIP_ON_WINDOWS();
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(int, permissions);
@@ -135,6 +149,7 @@ void TestGameProcess::windowsProgramRunsThroughTheLauncher()
 
 void TestGameProcess::launcherVariableWins()
 {
+    SKIP_ON_WINDOWS();
     WriteProgram(GameProgram, WindowsProgram(), Readable);
     const TStandInLauncher wine(TLauncherPlace::Path);
     const TStandInLauncher chosen(TLauncherPlace::Variable);
@@ -150,6 +165,7 @@ void TestGameProcess::launcherVariableWins()
 
 void TestGameProcess::otherProgramsRunDirectly()
 {
+    SKIP_ON_WINDOWS();
     WriteProgram(GameProgram, ScriptGame, Executable);
     const TStandInLauncher launcher;
     const TCommand command = GameCommand(GameProgram, {GameWindowedArgument});
@@ -172,6 +188,7 @@ void TestGameProcess::missingLauncherSaysWhatToInstall_data()
 
 void TestGameProcess::missingLauncherSaysWhatToInstall()
 {
+    SKIP_ON_WINDOWS();
     QFETCH(QStringList, arguments);
     WriteProgram(GameProgram, WindowsProgram(), Executable);
     const TNoLauncher noLauncher;
@@ -198,6 +215,7 @@ void TestGameProcess::launcherThatCannotRun_data()
 
 void TestGameProcess::launcherThatCannotRun()
 {
+    SKIP_ON_WINDOWS();
     QFETCH(QByteArray, variable);
     QFETCH(QString, message);
     WriteProgram(GameProgram, WindowsProgram(), Readable);
@@ -214,6 +232,61 @@ void TestGameProcess::launcherThatCannotRun()
     }
     QVERIFY(!process.Running());
 }
+
+#ifdef Q_OS_WIN
+void TestGameProcess::windowsStartsTheGameItself_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("windowed") << QStringLiteral("game") << QStringList{GameWindowedArgument};
+    QTest::newRow("full screen") << QStringLiteral("game") << QStringList();
+    QTest::newRow("Hungarian folder name") << QStringLiteral(u"Játékok/Brondal ő") << QStringList{GameWindowedArgument};
+    // Each word arrives as it was, whatever the command line's quoting rules do with it.
+    QTest::newRow("words the command line could split")
+        << QStringLiteral("game")
+        << QStringList{QStringLiteral("two words"), QStringLiteral(R"(say "hi")"), QStringLiteral(R"(ends in \)"),
+                       QString()};
+}
+
+void TestGameProcess::windowsStartsTheGameItself()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, arguments);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir::setCurrent(folder));
+    // Beside this suite's program: a Unix path in the build would name another drive from the game folder.
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" KV_STANDIN_GAME), GameProgram));
+    QCOMPARE(GameCommand(GameProgram, arguments).Program, GameProgram);
+
+    TGameProcess process;
+    QVERIFY(!process.Running());
+    process.Execute(GameProgram, arguments);
+    QVERIFY(process.Running());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("call.txt")), 10000);
+    QStringList record = QString::fromUtf8(FileBytes(QStringLiteral("call.txt"))).split(QLatin1Char('\n'));
+    QCOMPARE(record.takeLast(), QString());
+    QCOMPARE(record.takeFirst().toInt(), arguments.size());
+    QCOMPARE(QDir(record.takeLast()).canonicalPath(), QDir::current().canonicalPath());
+    QCOMPARE(record, arguments);
+    // The check asks the process itself: it runs until the game ends.
+    QTest::qWait(200);
+    QVERIFY(process.Running());
+    WriteFile(QStringLiteral("release"), {});
+    QTRY_VERIFY_WITH_TIMEOUT(!process.Running(), 10000);
+}
+
+void TestGameProcess::missingGameSaysWhy()
+{
+    TGameProcess process;
+    try {
+        process.Execute(GameProgram, {GameWindowedArgument});
+        QFAIL("started a program that is not there");
+    } catch (const EProcessError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to execute Brondal.exe windowed : 2"));
+    }
+    QVERIFY(!process.Running());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestGameProcess)
 #include "tst_gameprocess.moc"

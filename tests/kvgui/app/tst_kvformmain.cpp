@@ -489,6 +489,9 @@ void TestKVFormMain::specialFilesDoNotBlock_data()
 
 void TestKVFormMain::specialFilesDoNotBlock()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO to put in a file's place");
+#else
     QFETCH(QString, fileName);
     QFETCH(QStringList, messages);
     // Without the ready-made picture, or with a FIFO in its place, the terrain is generated.
@@ -506,6 +509,7 @@ void TestKVFormMain::specialFilesDoNotBlock()
     QCOMPARE(shown, messages);
     QVERIFY(!fifo.ReaderWasStuck());
     QCOMPARE(window->MapImage().size(), QSize(410, 410));
+#endif
 }
 
 void TestKVFormMain::demoFileSavesBackByteForByte()
@@ -837,6 +841,9 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
 // signal: then the save fails as on a full disk.
 void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
 {
+#ifndef SAVE_BEYOND_LIMIT_PATH
+    QSKIP("Windows has no file size limit");
+#else
     QProcess editor;
     editor.setWorkingDirectory(QDir::currentPath());
     editor.start(QStringLiteral(SAVE_BEYOND_LIMIT_PATH), QStringList());
@@ -846,6 +853,7 @@ void TestKVFormMain::saveBeyondTheFileSizeLimitKeepsTheEdits()
              QByteArray("Unable to write file \"stuff.json\": File too large\nunsaved\n"));
     QVERIFY(!QFile::exists(QStringLiteral("stuff.json")));
     QCOMPARE(QDir().entryList(QStringList{QStringLiteral(".stuff.json.*")}, QDir::Files | QDir::Hidden), QStringList());
+#endif
 }
 
 void TestKVFormMain::pointerReadout_data()

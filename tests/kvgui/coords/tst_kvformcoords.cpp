@@ -331,6 +331,9 @@ void TestKVFormCoords::specialFilesReadAsMissing_data()
 
 void TestKVFormCoords::specialFilesReadAsMissing()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO to put in a file's place");
+#else
     QFETCH(QString, fileName);
     QFETCH(QStringList, names);
     QFile::remove(fileName);
@@ -345,6 +348,7 @@ void TestKVFormCoords::specialFilesReadAsMissing()
     coords->close();
     QTRY_VERIFY(!m_window->CoordsForm());
     QVERIFY(!fifo.ReaderWasStuck());
+#endif
 }
 
 QTEST_MAIN(TestKVFormCoords)
