@@ -4,6 +4,7 @@
 // whole picture, single frames of the map control as a user makes them: a
 // pan step, a wheel step and the exact picture after it, a new selection.
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/hittest.h"
 #include "kvcore/map/mappainter.h"
 #include "kvcore/map/markerstyles.h"
 #include "kvcore/map/perlinnoise.h"
@@ -99,6 +100,27 @@ void BM_PaintMap(benchmark::State &state)
     for (auto _ : state) {
         QImage buffer = PaintMap(ViewSize, view, QImage(), map.document.get(), {});
         benchmark::DoNotOptimize(buffer.constBits());
+    }
+}
+
+// The part of a repaint that reads the document: the shapes, undrawn.
+void BM_BuildScene(benchmark::State &state)
+{
+    const TCrowdedMap &map = Map();
+    for (auto _ : state) {
+        const std::vector<TMapShape> shapes = BuildMapScene(map.document.get(), {});
+        benchmark::DoNotOptimize(shapes.data());
+    }
+}
+
+// A left click's search through every point of the crowded map.
+void BM_HitTest(benchmark::State &state)
+{
+    const TCrowdedMap &map = Map();
+    double z = -500;
+    for (auto _ : state) {
+        z = z < 500 ? z + 7 : -500;
+        benchmark::DoNotOptimize(NearestMapItem(map.document.get(), {0, z}));
     }
 }
 
@@ -263,6 +285,8 @@ void BM_SelectFrame(benchmark::State &state)
 
 BENCHMARK(BM_PaintMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomSettledFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
