@@ -4,6 +4,7 @@
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
 #include "kvcore/json/jsonnumbertext.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <QScopeGuard>
 
@@ -23,7 +24,6 @@ constexpr const char *OutsideMessage = "a pont a világ négyzetén kívül esik
 constexpr const char *NearMessage = "1 egységen belül esik ettől: ";
 // Points closer than this stand on one spot: the one in front hides the other.
 constexpr double SameSpotDistance = 1;
-constexpr double WorldExtent = 1024;
 
 template<class T>
 bool Is(const TJSONStreamClass *value)
@@ -82,49 +82,12 @@ struct TItemPoint
     std::string Place() const { return Field.empty() ? Node.Place : Node.Place + Separator + Field; }
 };
 
-// A coordinate as the map reads it: missing is 0; another type is an error
-// the check reports elsewhere, and no point.
-std::optional<double> Coordinate(const TJSONObject &point, const char *key)
-{
-    const TJSONStreamClass *value = point.ByName(key);
-    if (!value)
-        return 0.0;
-    if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
-        return number->Value;
-    return std::nullopt;
-}
-
-void AddPoint(std::vector<TItemPoint> &points, const TNodePlace &node, std::string field, const TJSONStreamClass *value)
-{
-    const auto *point = dynamic_cast<const TJSONObject *>(value);
-    const std::optional<double> x = point ? Coordinate(*point, "x") : std::nullopt;
-    const std::optional<double> z = point ? Coordinate(*point, "z") : std::nullopt;
-    if (x && z)
-        points.push_back({node, std::move(field), *x, *z});
-}
-
-// The points of a map item that its file holds.
+// The points of a map item that its file holds, where the map draws them.
 void AddItemPoints(std::vector<TItemPoint> &points, const TNodePlace &node, const TJSONObject &item)
 {
-    switch (ItemKindInfo(node.Kind).MapPlace) {
-    case TMapPlace::OwnPoint:
-        AddPoint(points, node, {}, &item);
-        break;
-    case TMapPlace::Positions:
-        if (const auto *positions = dynamic_cast<const TJSONArray *>(item.ByName("position"))) {
-            for (int i = 0; i < positions->Count(); ++i)
-                AddPoint(points, node, "position[" + std::to_string(i) + ']', positions->ItemAt(i));
-        }
-        break;
-    case TMapPlace::FromTo:
-        for (const char *end : {"from", "to"}) {
-            if (const TJSONStreamClass *point = item.ByName(end))
-                AddPoint(points, node, end, point);
-        }
-        break;
-    case TMapPlace::Nowhere:
-        break;
-    }
+    ForEachMapPoint(node.Kind, &item, [&points, &node](const TMapPoint &point) {
+        points.push_back({node, MapPointField(node.Kind, point.Index), point.At.x, point.At.z});
+    });
 }
 
 // An object that holds fields of a row, and the path to it from the item.
@@ -237,7 +200,7 @@ private:
         const auto cell = [](double value) { return static_cast<long long>(std::floor(value)); };
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TItemPoint &point = points[i];
-            if (std::abs(point.X) > WorldExtent || std::abs(point.Z) > WorldExtent)
+            if (std::abs(point.X) > TViewTransform::WorldExtent || std::abs(point.Z) > TViewTransform::WorldExtent)
                 Report(TCheckSeverity::Warning, point.Node, point.Field, OutsideMessage);
             const std::size_t *near = nullptr;
             for (long long dx = -1; dx <= 1 && !near; ++dx) {
@@ -292,11 +255,11 @@ private:
 
     void CheckPositionList(const TNodePlace &node, const TJSONObject *item)
     {
-        const TJSONStreamClass *positions = item ? item->ByName("position") : nullptr;
+        const TJSONStreamClass *positions = item ? item->ByName(PositionsKey) : nullptr;
         if (positions && !Is<TJSONArray>(positions))
-            Error(node, "position", Instead("tömb", positions));
+            Error(node, PositionsKey, Instead("tömb", positions));
         else if (!positions || static_cast<const TJSONArray *>(positions)->Count() == 0)
-            Error(node, "position", NoPositionMessage);
+            Error(node, PositionsKey, NoPositionMessage);
     }
 
     std::vector<TFieldOwnerAt> Owners(const TNodePlace &node, const TJSONObject *item, TFieldOwner owner)
@@ -313,8 +276,9 @@ private:
         case TFieldOwner::ItemScale:
             return Container(node, item, "scale");
         case TFieldOwner::TeleportEnd: {
-            std::vector<TFieldOwnerAt> ends = Container(node, item, "from");
-            std::ranges::move(Container(node, item, "to"), std::back_inserter(ends));
+            std::vector<TFieldOwnerAt> ends;
+            for (const char *end : TeleportEndKeys)
+                std::ranges::move(Container(node, item, end), std::back_inserter(ends));
             return ends;
         }
         case TFieldOwner::PositionEntry:
@@ -341,11 +305,11 @@ private:
     // Every entry, as the position slider can stand on any of them.
     std::vector<TFieldOwnerAt> PositionEntries(const TNodePlace &node, const TJSONObject *item)
     {
-        const auto *positions = item ? dynamic_cast<const TJSONArray *>(item->ByName("position")) : nullptr;
+        const auto *positions = item ? dynamic_cast<const TJSONArray *>(item->ByName(PositionsKey)) : nullptr;
         std::vector<TFieldOwnerAt> entries;
         for (int i = 0; positions && i < positions->Count(); ++i) {
             const TJSONStreamClass *entry = positions->ItemAt(i);
-            const std::string path = "position[" + std::to_string(i) + ']';
+            const std::string path = PositionField(i);
             if (const auto *object = dynamic_cast<const TJSONObject *>(entry))
                 entries.push_back({object, path + '.'});
             else if (m_reported.insert(entry).second)

@@ -145,13 +145,9 @@ TItemPresenceCommand::TItemPresenceCommand(TKVDocument &document, const QString 
     , m_container(value->Parent)
     , m_value(value)
     , m_positionsOf(positionsOf)
-    , m_index(-1)
+    , m_index(IndexInParent(*value))
     , m_removes(removes)
 {
-    if (auto *object = dynamic_cast<TJSONObject *>(m_container))
-        m_index = object->Values.IndexOf(value);
-    else
-        m_index = static_cast<TJSONArray *>(m_container)->Items.IndexOf(value);
     if (!removes)
         Detach();
 }

@@ -3,6 +3,7 @@
 
 #include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <stdexcept>
 
@@ -15,12 +16,18 @@ constexpr double NewTeleportRadius = 1;
 constexpr double NewTeleportVisibleRange = 20;
 constexpr double NewTeleportLength = 40; // "to" lies this far from "from" in z
 
+TJSONObject *SetPoint(TJSONObject *point, double x, double z)
+{
+    SetNum(point, "x", x);
+    SetNum(point, "y", 0);
+    SetNum(point, "z", z);
+    return point;
+}
+
 std::unique_ptr<TJSONObject> Point(TJSONStreamClass *parent, double x, double z)
 {
     auto point = std::make_unique<TJSONObject>(parent);
-    SetNum(point.get(), "x", x);
-    SetNum(point.get(), "y", 0);
-    SetNum(point.get(), "z", z);
+    SetPoint(point.get(), x, z);
     return point;
 }
 
@@ -52,7 +59,7 @@ TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z)
         TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
         auto *key = buildings->Names.Add(std::make_unique<TJSONString>(buildings, NewBuildingKey));
         auto *building = buildings->Values.Add(std::make_unique<TJSONObject>(buildings));
-        AppendPosition(GetArr(building, "position", true), x, z);
+        AppendPosition(PositionsOf(building, true), x, z);
         return {kind, NewBuildingKey, key, building, {}};
     }
     case TItemKind::TerrainM: {
@@ -66,8 +73,8 @@ TItemEntry AddItem(TJSONObject *document, TItemKind kind, double x, double z)
         auto teleport = std::make_unique<TJSONObject>(teleports);
         SetNum(teleport.get(), "radius", NewTeleportRadius);
         SetNum(teleport.get(), "visible_range", NewTeleportVisibleRange);
-        teleport->Append("from", Point(teleport.get(), x, z));
-        teleport->Append("to", Point(teleport.get(), x, z - NewTeleportLength));
+        SetPoint(TeleportEndOf(teleport.get(), 0, true), x, z);
+        SetPoint(TeleportEndOf(teleport.get(), 1, true), x, z - NewTeleportLength);
         return NamedEntry(kind, AppendTo(teleports, std::move(teleport)));
     }
     default:
@@ -85,12 +92,12 @@ bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
     if (first->Parent != second->Parent)
         return false;
     if (auto *object = dynamic_cast<TJSONObject *>(first->Parent)) {
-        const int i = object->Values.IndexOf(first);
-        const int j = object->Values.IndexOf(second);
+        const int i = IndexInParent(*first);
+        const int j = IndexInParent(*second);
         object->Values.Exchange(i, j);
         object->Names.Exchange(i, j);
     } else if (auto *array = dynamic_cast<TJSONArray *>(first->Parent)) {
-        array->Items.Exchange(array->Items.IndexOf(first), array->Items.IndexOf(second));
+        array->Items.Exchange(IndexInParent(*first), IndexInParent(*second));
     }
     return true;
 }

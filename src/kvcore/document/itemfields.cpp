@@ -3,6 +3,7 @@
 
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonstream.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <stdexcept>
 
@@ -24,7 +25,7 @@ TJSONStreamClass *Owner(const TFieldRef &field, const TFieldContext &context)
     case TFieldOwner::PositionEntry:
         return PositionList(context)->ItemAt(context.Slider);
     case TFieldOwner::TeleportEnd:
-        return GetObj(context.Item, context.Slider == 0 ? "from" : "to", true);
+        return TeleportEndOf(context.Item, context.Slider, true);
     default:
         throw std::logic_error("the field has no owning object");
     }
@@ -55,7 +56,7 @@ TJSONStreamClass *FieldHolder(const TFieldRef &field, const TFieldContext &conte
 
 TJSONArray *PositionList(const TFieldContext &context)
 {
-    return GetArr(context.Item, "position", true);
+    return PositionsOf(context.Item, true);
 }
 
 std::string ReadText(const TFieldRef &field, const TFieldContext &context)

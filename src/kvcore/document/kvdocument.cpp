@@ -347,7 +347,7 @@ void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool
 
 bool TKVDocument::HasPosition(const TSelection &item) const
 {
-    const TJSONArray *positions = GetArr(item.Item, "position", false);
+    const TJSONArray *positions = PositionsOf(item.Item, false);
     return positions && item.Position < positions->Count();
 }
 
@@ -458,12 +458,8 @@ int TKVDocument::InsertionIndex(TItemKind section) const
 {
     int index = -1;
     if (m_selection.Kind && ItemKindInfo(*m_selection.Kind).Section == section) {
-        for (const TItemEntry &item : SelectedItems()) {
-            if (const auto *object = dynamic_cast<const TJSONObject *>(item.Value->Parent))
-                index = std::max(index, object->Values.IndexOf(item.Value));
-            else
-                index = std::max(index, static_cast<const TJSONArray *>(item.Value->Parent)->Items.IndexOf(item.Value));
-        }
+        for (const TItemEntry &item : SelectedItems())
+            index = std::max(index, IndexInParent(*item.Value));
     }
     if (index >= 0)
         return index + 1;

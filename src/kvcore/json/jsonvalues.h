@@ -279,6 +279,17 @@ inline std::string AsciiLowered(std::string text)
     return text;
 }
 
+// Where a value stands among its parent's members or elements; -1 for a
+// root.
+inline int IndexInParent(const TJSONStreamClass &value)
+{
+    if (const auto *object = dynamic_cast<const TJSONObject *>(value.Parent))
+        return object->Values.IndexOf(&value);
+    if (const auto *array = dynamic_cast<const TJSONArray *>(value.Parent))
+        return array->Items.IndexOf(&value);
+    return -1;
+}
+
 // The checked downcast of the member access functions: a value of another
 // class, or none at all, is an invalid type cast.
 template<class T>

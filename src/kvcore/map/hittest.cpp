@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/map/hittest.h"
 
-#include "kvcore/document/itemkinds.h"
-#include "kvcore/json/jsonmembers.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <cmath>
 
 namespace {
+
+// The spec's scan order: among equal distances the first scanned wins.
+constexpr TItemKind ScanOrder[] = {TItemKind::TerrainM, TItemKind::MenuCamera, TItemKind::Teleport,
+                                   TItemKind::Building};
 
 class TNearest
 {
@@ -15,23 +19,35 @@ public:
         : m_point(point)
     {}
 
-    void Consider(TJSONStreamClass *item, TJSONStreamClass *at, int index)
+    // Every point of every item of the kind's section; a section of another
+    // shape than its kind's holds none.
+    void ConsiderSection(TJSONObject *document, TItemKind kind)
     {
-        const double distance = std::hypot(m_point.x - GetNum(at, "x", 0), m_point.z - GetNum(at, "z", 0));
-        if (!m_best || distance < m_best->Distance)
-            m_best = TMapHit{item, index, distance};
-    }
-
-    // Each item of an array section, at its own point.
-    void ConsiderAll(TJSONArray *section)
-    {
-        for (int i = 0; section && i < section->Count(); ++i)
-            Consider(section->ItemAt(i), section->ItemAt(i), -1);
+        const TSectionInfo info = SectionInfo(*ItemKindInfo(kind).Section);
+        TJSONStreamClass *items = document->ByName(info.Key);
+        if (info.Shape == TSectionShape::Keyed) {
+            const auto *object = dynamic_cast<TJSONObject *>(items);
+            for (int i = 0; object && i < object->Count(); ++i)
+                ConsiderItem(kind, object->ValueAt(i));
+        } else {
+            const auto *array = dynamic_cast<TJSONArray *>(items);
+            for (int i = 0; array && i < array->Count(); ++i)
+                ConsiderItem(kind, array->ItemAt(i));
+        }
     }
 
     const std::optional<TMapHit> &Best() const { return m_best; }
 
 private:
+    void ConsiderItem(TItemKind kind, TJSONStreamClass *item)
+    {
+        ForEachMapPoint(kind, item, [this, item](const TMapPoint &point) {
+            const double distance = std::hypot(m_point.x - point.At.x, m_point.z - point.At.z);
+            if (!m_best || distance < m_best->Distance)
+                m_best = TMapHit{item, point.Index, distance};
+        });
+    }
+
     TWorldPoint m_point;
     std::optional<TMapHit> m_best;
 };
@@ -41,30 +57,9 @@ private:
 std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point, const TMapLayers &layers)
 {
     TNearest nearest(point);
-    if (layers.Shows(TItemKind::TerrainM))
-        nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::TerrainMRoot), false));
-    if (layers.Shows(TItemKind::MenuCamera))
-        nearest.ConsiderAll(GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), false));
-    TJSONArray *teleports =
-        layers.Shows(TItemKind::Teleport) ? GetArr(document, SectionKey(TItemKind::TeleportsRoot), false) : nullptr;
-    if (teleports) {
-        for (int i = 0; i < teleports->Count(); ++i) {
-            TJSONStreamClass *teleport = teleports->ItemAt(i);
-            if (TJSONObject *from = GetObj(teleport, "from", false))
-                nearest.Consider(teleport, from, 0);
-            if (TJSONObject *to = GetObj(teleport, "to", false))
-                nearest.Consider(teleport, to, 1);
-        }
-    }
-    TJSONObject *buildings =
-        layers.Shows(TItemKind::Building) ? GetObj(document, SectionKey(TItemKind::BuildingsRoot), false) : nullptr;
-    if (buildings) {
-        for (int b = 0; b < buildings->Count(); ++b) {
-            TJSONStreamClass *building = buildings->ValueAt(b);
-            TJSONArray *positions = GetArr(building, "position", false);
-            for (int p = 0; positions && p < positions->Count(); ++p)
-                nearest.Consider(building, positions->ItemAt(p), p);
-        }
+    for (const TItemKind kind : ScanOrder) {
+        if (layers.Shows(kind))
+            nearest.ConsiderSection(document, kind);
     }
     return nearest.Best();
 }

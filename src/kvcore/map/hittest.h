@@ -22,6 +22,7 @@ inline constexpr double HitDistance = 64;
 
 // The nearest point of the document's map items, scanned as terrain
 // modifiers, menu cameras, teleport ends, building positions; among equal
-// distances the first scanned wins. Sections that are absent, and kinds that
-// the layers hide, have no points.
+// distances the first scanned wins. Sections that are absent or of another
+// type, points that the map does not draw, and kinds that the layers hide
+// have no points.
 std::optional<TMapHit> NearestMapItem(TJSONObject *document, TWorldPoint point, const TMapLayers &layers = {});

@@ -5,67 +5,140 @@
 
 namespace {
 
-std::optional<TWorldPoint> PointOf(TJSONStreamClass *at)
+const TJSONStreamClass *Member(const TJSONStreamClass *owner, const char *key)
 {
-    if (!at)
-        return std::nullopt;
-    return TWorldPoint{GetNum(at, "x", 0), GetNum(at, "z", 0)};
+    const auto *object = dynamic_cast<const TJSONObject *>(owner);
+    return object ? object->ByName(key) : nullptr;
+}
+
+// Missing reads 0, as the map has always read it.
+std::optional<double> Coordinate(const TJSONObject &point, const char *key)
+{
+    const TJSONStreamClass *value = point.ByName(key);
+    if (!value)
+        return 0.0;
+    if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
+        return number->Value;
+    return std::nullopt;
+}
+
+const char *EndKey(int end)
+{
+    return TeleportEndKeys[end == 0 ? 0 : 1];
 }
 
 } // namespace
+
+TJSONArray *PositionsOf(TJSONStreamClass *item, bool createIfMissing)
+{
+    return GetArr(item, PositionsKey, createIfMissing);
+}
+
+TJSONObject *TeleportEndOf(TJSONStreamClass *item, int end, bool createIfMissing)
+{
+    return GetObj(item, EndKey(end), createIfMissing);
+}
+
+std::string PositionField(int index)
+{
+    return std::string(PositionsKey) + '[' + std::to_string(index) + ']';
+}
+
+std::optional<TWorldPoint> WorldPointOf(const TJSONStreamClass *object)
+{
+    const auto *point = dynamic_cast<const TJSONObject *>(object);
+    if (!point)
+        return std::nullopt;
+    const std::optional<double> x = Coordinate(*point, "x");
+    const std::optional<double> z = Coordinate(*point, "z");
+    if (!x || !z)
+        return std::nullopt;
+    return TWorldPoint{*x, *z};
+}
 
 bool ShownOnMap(TItemKind kind)
 {
     return ItemKindInfo(kind).MapPlace != TMapPlace::Nowhere;
 }
 
-std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, TJSONStreamClass *item, int position)
+std::optional<TMapPoint> MapPointDetail::PointAt(int index, const TJSONStreamClass *value)
+{
+    const std::optional<TWorldPoint> at = WorldPointOf(value);
+    if (!at)
+        return std::nullopt;
+    return TMapPoint{index, static_cast<const TJSONObject *>(value), *at};
+}
+
+const TJSONArray *MapPointDetail::Positions(const TJSONStreamClass *item)
+{
+    return dynamic_cast<const TJSONArray *>(Member(item, PositionsKey));
+}
+
+const TJSONStreamClass *MapPointDetail::End(const TJSONStreamClass *item, int end)
+{
+    return Member(item, EndKey(end));
+}
+
+std::optional<TWorldPoint> ItemMapPoint(TItemKind kind, const TJSONStreamClass *item, int position)
 {
     switch (ItemKindInfo(kind).MapPlace) {
     case TMapPlace::OwnPoint:
-        return PointOf(item);
+        return WorldPointOf(item);
     case TMapPlace::Positions: {
-        const TJSONArray *positions = GetArr(item, "position", false);
-        return positions && position >= 0 && position < positions->Count() ? PointOf(positions->ItemAt(position))
+        const TJSONArray *positions = MapPointDetail::Positions(item);
+        return positions && position >= 0 && position < positions->Count() ? WorldPointOf(positions->ItemAt(position))
                                                                            : std::nullopt;
     }
     case TMapPlace::FromTo:
-        return PointOf(GetObj(item, position == 0 ? "from" : "to", false));
+        return WorldPointOf(MapPointDetail::End(item, position));
     case TMapPlace::Nowhere:
         break;
     }
     return std::nullopt;
 }
 
-void ShiftOnMap(TItemKind kind, TJSONStreamClass *item, double dx, double dz)
+std::string MapPointField(TItemKind kind, int index)
 {
-    // A member of an unexpected type is left as it is: a copy must not fail
-    // on what the map would not show either.
-    const auto member = [](TJSONStreamClass *owner, const char *key) {
-        const auto *object = dynamic_cast<TJSONObject *>(owner);
-        return object ? object->ByName(key) : nullptr;
-    };
-    const auto shift = [&member, dx, dz](TJSONStreamClass *point) {
-        for (const auto &[key, offset] : {std::pair{"x", dx}, std::pair{"z", dz}}) {
-            if (auto *number = dynamic_cast<TJSONNumber *>(member(point, key)))
-                number->Value += offset;
-        }
+    switch (ItemKindInfo(kind).MapPlace) {
+    case TMapPlace::Positions:
+        return PositionField(index);
+    case TMapPlace::FromTo:
+        return EndKey(index);
+    default:
+        return {};
+    }
+}
+
+void AddMissingMapPlaces(TItemKind kind, TJSONStreamClass *item)
+{
+    auto *object = dynamic_cast<TJSONObject *>(item);
+    if (!object)
+        return;
+    const auto addIfMissing = [object](const char *key, auto empty) {
+        if (!object->ByName(key))
+            object->Append(key, std::move(empty));
     };
     switch (ItemKindInfo(kind).MapPlace) {
-    case TMapPlace::OwnPoint:
-        shift(item);
-        break;
     case TMapPlace::Positions:
-        if (const auto *positions = dynamic_cast<TJSONArray *>(member(item, "position"))) {
-            for (int i = 0; i < positions->Count(); ++i)
-                shift(positions->ItemAt(i));
-        }
+        addIfMissing(PositionsKey, std::make_unique<TJSONArray>(object));
         break;
     case TMapPlace::FromTo:
-        shift(member(item, "from"));
-        shift(member(item, "to"));
+        for (const char *key : TeleportEndKeys)
+            addIfMissing(key, std::make_unique<TJSONObject>(object));
         break;
-    case TMapPlace::Nowhere:
+    default:
         break;
     }
+}
+
+void ShiftOnMap(TItemKind kind, TJSONStreamClass *item, double dx, double dz)
+{
+    ForEachMapPoint(kind, item, [dx, dz](const TMapPoint &point) {
+        // The item is the caller's to change: the point only came back read-only.
+        auto *object = const_cast<TJSONObject *>(point.Object);
+        for (const auto &[key, offset] : {std::pair{"x", dx}, std::pair{"z", dz}}) {
+            if (auto *number = dynamic_cast<TJSONNumber *>(object->ByName(key)))
+                number->Value += offset;
+        }
+    });
 }

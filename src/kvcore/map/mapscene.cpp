@@ -3,6 +3,7 @@
 
 #include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/itemmappoint.h"
 
 namespace {
 
@@ -34,13 +35,14 @@ public:
         TJSONArray *modifiers = GetArr(document, SectionKey(TItemKind::TerrainMRoot), true);
         for (int i = 0; m_layers.Shows(TItemKind::TerrainM) && i < modifiers->Count(); ++i) {
             TJSONStreamClass *modifier = modifiers->ItemAt(i);
-            const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
-                                                                          : MarkerStyles::TerrainModifier;
-            const TWorldPoint at = PointOf(modifier);
-            m_shapes.push_back(
-                {TMapShapeKind::Modifier, &style, nullptr, at, {}, nullptr, GetNum(modifier, "radius", 0), 0});
-            RingIfFound(modifier, at);
-            LabelIfNamed(at, NameOf(modifier, TItemKind::TerrainM));
+            ForEachMapPoint(TItemKind::TerrainM, modifier, [&](const TMapPoint &point) {
+                const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
+                                                                              : MarkerStyles::TerrainModifier;
+                const double radius = GetNum(modifier, "radius", 0);
+                m_shapes.push_back({TMapShapeKind::Modifier, &style, nullptr, point.At, {}, nullptr, radius, 0});
+                RingIfFound(modifier, point.At);
+                LabelIfNamed(point.At, NameOf(point.Object, TItemKind::TerrainM));
+            });
         }
     }
 
@@ -49,20 +51,21 @@ public:
         TJSONArray *cameras = GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), true);
         for (int i = 0; m_layers.Shows(TItemKind::MenuCamera) && i < cameras->Count(); ++i) {
             TJSONStreamClass *camera = cameras->ItemAt(i);
-            const auto &style =
-                IsSelected(TItemKind::MenuCamera, camera) ? MarkerStyles::CameraSelected : MarkerStyles::Camera;
-            const TWorldPoint at = PointOf(camera);
-            m_shapes.push_back({TMapShapeKind::Wedge,
-                                &style,
-                                nullptr,
-                                at,
-                                {},
-                                nullptr,
-                                0,
-                                static_cast<float>(GetNum(camera, "angleH", 0))});
-            Marker(at, style);
-            RingIfFound(camera, at);
-            LabelIfNamed(at, NameOf(camera, TItemKind::MenuCamera));
+            ForEachMapPoint(TItemKind::MenuCamera, camera, [&](const TMapPoint &point) {
+                const auto &style =
+                    IsSelected(TItemKind::MenuCamera, camera) ? MarkerStyles::CameraSelected : MarkerStyles::Camera;
+                m_shapes.push_back({TMapShapeKind::Wedge,
+                                    &style,
+                                    nullptr,
+                                    point.At,
+                                    {},
+                                    nullptr,
+                                    0,
+                                    static_cast<float>(GetNum(camera, "angleH", 0))});
+                Marker(point.At, style);
+                RingIfFound(camera, point.At);
+                LabelIfNamed(point.At, NameOf(point.Object, TItemKind::MenuCamera));
+            });
         }
     }
 
@@ -71,18 +74,17 @@ public:
         TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
         for (int i = 0; m_layers.Shows(TItemKind::Building) && i < buildings->Count(); ++i) {
             TJSONStreamClass *building = buildings->ValueAt(i);
+            AddMissingMapPlaces(TItemKind::Building, building);
             const bool selected = IsSelected(TItemKind::Building, building);
             const int current = CurrentPoint(TItemKind::Building, building);
-            TJSONArray *positions = GetArr(building, "position", true);
-            for (int p = 0; p < positions->Count(); ++p) {
-                const auto &style = !selected      ? MarkerStyles::BuildingPoint
-                                    : current == p ? MarkerStyles::BuildingPointCurrent
-                                                   : MarkerStyles::BuildingPointSelected;
-                const TWorldPoint at = PointOf(positions->ItemAt(p));
-                Marker(at, style);
-                RingIfFound(building, at);
-                LabelIfNamed(at, buildings->NameAt(i)->Value.c_str());
-            }
+            ForEachMapPoint(TItemKind::Building, building, [&](const TMapPoint &point) {
+                const auto &style = !selected                ? MarkerStyles::BuildingPoint
+                                    : current == point.Index ? MarkerStyles::BuildingPointCurrent
+                                                             : MarkerStyles::BuildingPointSelected;
+                Marker(point.At, style);
+                RingIfFound(building, point.At);
+                LabelIfNamed(point.At, buildings->NameAt(i)->Value.c_str());
+            });
         }
     }
 
@@ -91,26 +93,37 @@ public:
         TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), true);
         for (int i = 0; m_layers.Shows(TItemKind::Teleport) && i < teleports->Count(); ++i) {
             TJSONStreamClass *teleport = teleports->ItemAt(i);
+            AddMissingMapPlaces(TItemKind::Teleport, teleport);
+            std::optional<TWorldPoint> ends[2];
+            ForEachMapPoint(TItemKind::Teleport, teleport,
+                            [&ends](const TMapPoint &point) { ends[point.Index] = point.At; });
+            const auto &[from, to] = ends;
+            if (!from && !to)
+                continue;
             const bool selected = IsSelected(TItemKind::Teleport, teleport);
-            const TWorldPoint from = PointOf(GetObj(teleport, "from", true));
-            const TWorldPoint to = PointOf(GetObj(teleport, "to", true));
             const QColor &link = selected ? MarkerStyles::TeleportLinkSelected : MarkerStyles::TeleportLink;
-            m_shapes.push_back({TMapShapeKind::Line, nullptr, &link, from, to, nullptr, 0, 0});
-            m_shapes.push_back(
-                {TMapShapeKind::Ring, nullptr, &link, from, {}, nullptr, GetNum(teleport, "visible_range", 0), 0});
+            if (from && to)
+                m_shapes.push_back({TMapShapeKind::Line, nullptr, &link, *from, *to, nullptr, 0, 0});
+            if (from)
+                m_shapes.push_back(
+                    {TMapShapeKind::Ring, nullptr, &link, *from, {}, nullptr, GetNum(teleport, "visible_range", 0), 0});
 
             const int current = CurrentPoint(TItemKind::Teleport, teleport);
-            Marker(from, !selected      ? MarkerStyles::TeleportEnd
-                         : current == 0 ? MarkerStyles::TeleportFromCurrent
-                                        : MarkerStyles::TeleportFromSelected);
-            Marker(to, !selected      ? MarkerStyles::TeleportEnd
-                       : current == 1 ? MarkerStyles::TeleportToCurrent
-                                      : MarkerStyles::TeleportToSelected);
-            RingIfFound(teleport, from);
-            RingIfFound(teleport, to);
+            if (from)
+                Marker(*from, !selected      ? MarkerStyles::TeleportEnd
+                              : current == 0 ? MarkerStyles::TeleportFromCurrent
+                                             : MarkerStyles::TeleportFromSelected);
+            if (to)
+                Marker(*to, !selected      ? MarkerStyles::TeleportEnd
+                            : current == 1 ? MarkerStyles::TeleportToCurrent
+                                           : MarkerStyles::TeleportToSelected);
             const char *name = NameOf(teleport, TItemKind::Teleport);
-            LabelIfNamed(from, name);
-            LabelIfNamed(to, name);
+            for (const std::optional<TWorldPoint> &end : ends) {
+                if (end) {
+                    RingIfFound(teleport, *end);
+                    LabelIfNamed(*end, name);
+                }
+            }
         }
     }
 
@@ -146,17 +159,15 @@ private:
         return m_selection.Kind == kind && m_selection.Item == item ? m_selection.Current.value_or(NoPoint) : NoPoint;
     }
 
-    static TWorldPoint PointOf(TJSONStreamClass *object) { return {GetNum(object, "x", 0), GetNum(object, "z", 0)}; }
-
     void Marker(TWorldPoint at, const TMarkerStyle &style)
     {
         m_shapes.push_back({TMapShapeKind::Marker, &style, nullptr, at, {}, nullptr, 0, 0});
     }
 
     // The caption the tree shows: the item's "name", else its kind's.
-    static const char *NameOf(TJSONStreamClass *item, TItemKind kind)
+    static const char *NameOf(const TJSONStreamClass *item, TItemKind kind)
     {
-        const auto *name = dynamic_cast<const TJSONString *>(static_cast<TJSONObject *>(item)->ByName("name"));
+        const auto *name = dynamic_cast<const TJSONString *>(static_cast<const TJSONObject *>(item)->ByName("name"));
         return name ? name->Value.c_str() : ItemKindInfo(kind).Caption;
     }
 

@@ -8,17 +8,6 @@
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 
-namespace {
-
-int IndexInContainer(const TJSONStreamClass *item)
-{
-    if (const auto *object = dynamic_cast<const TJSONObject *>(item->Parent))
-        return object->Values.IndexOf(item);
-    return static_cast<const TJSONArray *>(item->Parent)->Items.IndexOf(item);
-}
-
-} // namespace
-
 TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     : QObject(&view)
     , m_view(view)
@@ -260,8 +249,7 @@ void TKVItemTree::InsertItem(TJSONStreamClass *item)
         return;
     const QScopedValueRollback following(m_following, true);
     TTreeNodeJSON *section = FixedNode(*ItemKindInfo(*found->Kind).Section);
-    AddNode(section, IndexInContainer(item), *found->Kind, ItemCaption(*found->Kind, item, found->Key), found->Key,
-            item);
+    AddNode(section, IndexInParent(*item), *found->Kind, ItemCaption(*found->Kind, item, found->Key), found->Key, item);
     section->setExpanded(true);
     Q_EMIT NodesChanged();
 }

@@ -2,7 +2,7 @@
 #include "kvgui/coords/kvformcoords.h"
 
 #include "kvcore/coords/gamelog.h"
-#include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/itemmappoint.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 
@@ -174,9 +174,7 @@ void TKVFormCoords::KVAApplyUpdate()
 
 void TKVFormCoords::AnnounceCurrent()
 {
-    auto *current = const_cast<TJSONObject *>(m_current); // read only
-    Q_EMIT CurrentChanged(current ? std::optional(TWorldPoint{GetNum(current, "x", 0), GetNum(current, "z", 0)})
-                                  : std::nullopt);
+    Q_EMIT CurrentChanged(WorldPointOf(m_current));
 }
 
 void TKVFormCoords::TreeView1Change()

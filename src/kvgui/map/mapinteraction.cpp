@@ -4,7 +4,6 @@
 #include "kvcore/document/kvdocument.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
-#include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/hittest.h"
 #include "kvcore/map/itemmappoint.h"
 
@@ -51,22 +50,26 @@ void MoveTo(TItemKind kind, TJSONStreamClass *item, TKVDocument &document, TWorl
     }
 }
 
-double DistanceTo(TJSONStreamClass *object, TWorldPoint point)
+// The distance from a point of the item to the clicked point sets a field;
+// a point the map does not draw sets nothing.
+void EditDistance(int tag, std::optional<TWorldPoint> from, TWorldPoint point, TKVDocument &document)
 {
-    return std::hypot(point.x - GetNum(object, "x", 0), point.z - GetNum(object, "z", 0));
+    if (from)
+        document.EditNumber(tag, std::hypot(point.x - from->x, point.z - from->z));
 }
 
 void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, TWorldPoint point,
                 TKVDocument &document)
 {
     if (modifiers == TModifierSet::CtrlAlone) {
-        if (kind == TItemKind::TerrainM)
-            document.EditNumber(PanelTags::Radius, DistanceTo(item, point));
-        else if (kind == TItemKind::Teleport)
-            document.EditNumber(PanelTags::VisibleRange, DistanceTo(GetObj(item, "from", true), point));
-        else if (kind == TItemKind::MenuCamera)
-            document.EditNumber(PanelTags::AngleH,
-                                std::atan2(point.x - GetNum(item, "x", 0), point.z - GetNum(item, "z", 0)));
+        if (kind == TItemKind::TerrainM) {
+            EditDistance(PanelTags::Radius, WorldPointOf(item), point, document);
+        } else if (kind == TItemKind::Teleport) {
+            EditDistance(PanelTags::VisibleRange, WorldPointOf(TeleportEndOf(item, 0, true)), point, document);
+        } else if (kind == TItemKind::MenuCamera) {
+            if (const std::optional<TWorldPoint> at = WorldPointOf(item))
+                document.EditNumber(PanelTags::AngleH, std::atan2(point.x - at->x, point.z - at->z));
+        }
     }
     if (ShownOnMap(kind) && modifiers == TModifierSet::None)
         MoveTo(kind, item, document, point);

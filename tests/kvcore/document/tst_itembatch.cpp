@@ -110,8 +110,12 @@ void TestItemBatch::shiftMovesEveryPointTheMapShows_data()
                                << QByteArray(R"({"position": [{"x": 1, "z": 2}, {"y": 0}, 7], "x": 0})")
                                << QByteArray(R"({"position": [{"x": 17, "z": 18}, {"y": 0}, 7], "x": 0})");
     QTest::newRow("both ends") << int(TItemKind::Teleport)
-                               << QByteArray(R"({"from": {"x": 1, "z": 2}, "to": {"x": "a", "z": 0}, "radius": 1})")
-                               << QByteArray(R"({"from": {"x": 17, "z": 18}, "to": {"x": "a", "z": 16}, "radius": 1})");
+                               << QByteArray(R"({"from": {"x": 1, "z": 2}, "to": {"x": 3, "z": 4}, "radius": 1})")
+                               << QByteArray(R"({"from": {"x": 17, "z": 18}, "to": {"x": 19, "z": 20}, "radius": 1})");
+    // Half a place is no place on the map: the end stays whole, as it was.
+    QTest::newRow("an end the map does not draw")
+        << int(TItemKind::Teleport) << QByteArray(R"({"from": {"x": 1, "z": 2}, "to": {"x": "a", "z": 0}})")
+        << QByteArray(R"({"from": {"x": 17, "z": 18}, "to": {"x": "a", "z": 0}})");
     QTest::newRow("wrong-typed positions") << int(TItemKind::Building) << QByteArray(R"({"position": {"x": 1}})")
                                            << QByteArray(R"({"position": {"x": 1}})");
     QTest::newRow("not on the map") << int(TItemKind::Vehicle) << QByteArray(R"({"x": 1})")

@@ -47,6 +47,16 @@ void TestHitTest::nearest_data()
     QTest::newRow("teleport to and building tie: the teleport") << scene << 200.0 << 10.0 << QStringLiteral("T 1");
     QTest::newRow("second building position") << scene << 290.0 << 0.0 << QStringLiteral("B 1");
     QTest::newRow("no sections") << QByteArray("{}") << 0.0 << 0.0 << QStringLiteral("none");
+    const QByteArray odd = R"({"buildings" : {"B" : {"name" : "B", "position" : [7, {"x" : "0", "z" : 0}, {"x" : 500}]},
+                                        "P" : {"name" : "P", "position" : {"x" : 0, "z" : 0}}},
+                               "terrain_modifiers" : [true, {"name" : "M", "x" : 0, "z" : "0"}],
+                               "teleports" : [{"name" : "T", "from" : [0, 0], "to" : {"x" : 40, "z" : "0"}}],
+                               "menubackgrounds" : [{"name" : "C", "x" : 30}]})";
+    QTest::newRow("points the map does not draw are not hit") << odd << 0.0 << 0.0 << QStringLiteral("C -1");
+    QTest::newRow("a later entry keeps its index") << odd << 499.0 << 0.0 << QStringLiteral("B 2");
+    QTest::newRow("section of another shape")
+        << QByteArray(R"({"buildings" : [{"position" : [{}]}], "teleports" : {"T" : {"from" : {}}}})") << 0.0 << 0.0
+        << QStringLiteral("none");
     QTest::newRow("missing numbers read as 0")
         << QByteArray("{\"menubackgrounds\" : [{\"name\" : \"C\"}]}") << 3.0 << 4.0 << QStringLiteral("C -1");
 }

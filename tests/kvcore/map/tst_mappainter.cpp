@@ -71,6 +71,7 @@ private Q_SLOTS:
     void imageCoversTheWorldSquare();
     void emptyImageLeavesTransparentBlack();
     void paintingCreatesWhatItReads();
+    void pointsOfAnotherTypeAreLeftOut();
 };
 
 void TestMapPainter::markers_data()
@@ -253,6 +254,33 @@ void TestMapPainter::paintingCreatesWhatItReads()
                                             "\t\"menubackgrounds\" : [",
                                             "\t]",
                                             "}"}));
+}
+
+void TestMapPainter::pointsOfAnotherTypeAreLeftOut()
+{
+    // Every odd point would land on the world's origin if it were read as 0.
+    const QByteArray odd = R"({"buildings" : {"A" : {"position" : [7, {"x" : "0", "z" : 0}, {"x" : 0, "z" : 40}]},
+                                              "B" : {"position" : {"x" : 0, "z" : 0}}},
+                               "teleports" : [{"from" : [0, 0], "to" : {"x" : -60, "z" : -20}},
+                                              {"from" : {"x" : 0, "z" : null}, "to" : 5}],
+                               "terrain_modifiers" : [{"x" : -50, "z" : 50, "radius" : 10}, {"x" : 0, "z" : "0"}],
+                               "menubackgrounds" : [false]})";
+    const auto document = ParsedObject(odd);
+    const QByteArray before = Written(*document);
+    QStringList drawn;
+    for (const TMapShape &shape : BuildMapScene(document.get(), {})) {
+        if (shape.Kind == TMapShapeKind::Marker || shape.Kind == TMapShapeKind::Modifier
+            || shape.Kind == TMapShapeKind::Ring || shape.Kind == TMapShapeKind::Wedge)
+            drawn << QStringLiteral("%1,%2").arg(shape.At.x).arg(shape.At.z);
+    }
+    QCOMPARE(drawn, QStringList({QStringLiteral("-50,50"), QStringLiteral("0,40"), QStringLiteral("-60,-20")}));
+    QCOMPARE(Written(*document), before);
+    const QImage map = PaintMap(QSize(200, 200), ZoomOne(), QImage(), document.get(), {}, [] {
+        TMapLayers noBorder;
+        noBorder.Border = false;
+        return noBorder;
+    }());
+    QCOMPARE(map.pixelColor(100, 100).alpha(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMapPainter)
