@@ -6,6 +6,7 @@
 #include "kvcore/document/sections.h"
 #include "kvcore/map/hittest.h"
 #include "kvcore/map/itemmappoint.h"
+#include "kvcore/map/mapclickrules.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -13,24 +14,6 @@
 #include <cmath>
 
 namespace {
-
-enum class TModifierSet { None, CtrlAlone, ShiftAlone, Other };
-
-// The keys and other buttons held at the release, as one exact set.
-TModifierSet ModifierSet(const TMapMouseEvent &event)
-{
-    const Qt::KeyboardModifiers keys =
-        event.Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (event.HeldButtons != Qt::NoButton)
-        return TModifierSet::Other;
-    if (keys == Qt::NoModifier)
-        return TModifierSet::None;
-    if (keys == Qt::ControlModifier)
-        return TModifierSet::CtrlAlone;
-    if (keys == Qt::ShiftModifier)
-        return TModifierSet::ShiftAlone;
-    return TModifierSet::Other;
-}
 
 // The items selected beside the current one follow it, each keeping its
 // offset from it.
@@ -58,25 +41,33 @@ void EditDistance(int tag, std::optional<TWorldPoint> from, TWorldPoint point, T
         document.EditNumber(tag, std::hypot(point.x - from->x, point.z - from->z));
 }
 
-void RightClick(TItemKind kind, TJSONStreamClass *item, TModifierSet modifiers, TWorldPoint point,
-                TKVDocument &document)
+// A right-button rule's edit of the selected item.
+void EditSelected(TMapClickAction action, const TSelection &selection, TWorldPoint point, TKVDocument &document)
 {
-    if (modifiers == TModifierSet::CtrlAlone) {
-        if (kind == TItemKind::TerrainM) {
-            EditDistance(PanelTags::Radius, WorldPointOf(item), point, document);
-        } else if (kind == TItemKind::Teleport) {
-            EditDistance(PanelTags::VisibleRange, WorldPointOf(TeleportEndOf(item, 0, true)), point, document);
-        } else if (kind == TItemKind::MenuCamera) {
-            if (const std::optional<TWorldPoint> at = WorldPointOf(item))
-                document.EditNumber(PanelTags::AngleH, std::atan2(point.x - at->x, point.z - at->z));
-        }
-    }
-    if (ShownOnMap(kind) && modifiers == TModifierSet::None)
-        MoveTo(kind, item, document, point);
-    if (kind == TItemKind::Building && modifiers == TModifierSet::CtrlAlone) {
+    TJSONStreamClass *item = selection.Item;
+    switch (action) {
+    case TMapClickAction::Move:
+        MoveTo(*selection.Kind, item, document, point);
+        break;
+    case TMapClickAction::SetRadius:
+        EditDistance(PanelTags::Radius, WorldPointOf(item), point, document);
+        break;
+    case TMapClickAction::SetVisibleRange:
+        EditDistance(PanelTags::VisibleRange, WorldPointOf(TeleportEndOf(item, 0, true)), point, document);
+        break;
+    case TMapClickAction::TurnCamera:
+        if (const std::optional<TWorldPoint> at = WorldPointOf(item))
+            document.EditNumber(PanelTags::AngleH, std::atan2(point.x - at->x, point.z - at->z));
+        break;
+    case TMapClickAction::AddPosition:
         document.AddPosition(point.x, point.z);
-    } else if (kind == TItemKind::Building && modifiers == TModifierSet::ShiftAlone) {
+        break;
+    case TMapClickAction::RemovePosition:
         document.RemovePosition();
+        break;
+    case TMapClickAction::None:
+    case TMapClickAction::Select:
+        break;
     }
 }
 
@@ -97,16 +88,16 @@ const QString MapEditStep = QStringLiteral("Szerkesztés a térképen");
 void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocument &document)
 {
     const TWorldPoint point = map.ScreenToWorld(event.Pos);
-    if (event.Button == Qt::RightButton) {
-        const TSelection selection = document.Selection();
-        if (selection.Kind) {
-            document.BeginStep(MapEditStep);
-            const auto step = qScopeGuard([&document] { document.EndStep(); });
-            RightClick(*selection.Kind, selection.Item, ModifierSet(event), point, document);
-        }
-    }
-    if (event.Button == Qt::LeftButton)
+    const TSelection selection = document.Selection();
+    const TMapClickAction action =
+        MapClickAction(selection.Kind, event.Button, ClickModifiers(event.Modifiers, event.HeldButtons));
+    if (action == TMapClickAction::Select) {
         LeftClick(point, map.Layers(), document);
+    } else if (action != TMapClickAction::None) {
+        document.BeginStep(MapEditStep);
+        const auto step = qScopeGuard([&document] { document.EndStep(); });
+        EditSelected(action, selection, point, document);
+    }
 }
 
 TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point, const TMapLayers &layers)

@@ -127,6 +127,9 @@ void TestMapInteraction::rightClick_data()
     QTest::newRow("Ctrl and Shift: nothing")
         << QStringLiteral("Talajmódosítók/0") << -1 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
         << false << QPointF(30, 40) << QStringLiteral("unchanged");
+    QTest::newRow("Shift on a camera: nothing")
+        << QStringLiteral("Kamerák/0") << -1 << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << QPointF(-20, 0)
+        << QStringLiteral("unchanged");
     QTest::newRow("left button held: nothing")
         << QStringLiteral("Talajmódosítók/0") << -1 << none << true << QPointF(30, 40) << QStringLiteral("unchanged");
 }
