@@ -3,19 +3,29 @@
 // buildings against the same for the sample game's file, and the coordinates
 // tool reading a log of 200,000 names into its tree against one of 20,000.
 // Only the building is timed; tearing down is not what a user waits for.
+// Then the daily work on a crowded mod's file in the shown main window, a
+// keystroke in the tree's filter, a duplicate of 100 buildings and a paste of
+// 1,000, each against the same file's load into the window.
+#include "kvcore/document/itembatch.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvgui/app/kvformmain.h"
+#include "kvgui/app/kvtreefilter.h"
+#include "kvgui/common/kvtreeview.h"
 #include "kvgui/coords/kvformcoords.h"
 
+#include "benchdocument.h"
 #include "offscreenmain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
 
 #include <cstdlib>
 #include <map>
@@ -129,12 +139,155 @@ void BM_CoordsTool(benchmark::State &state)
     TimeBuilding<TKVFormCoords>(state, MadeOnce(static_cast<int>(state.range(0)), FillLogFolder));
 }
 
+// The crowded mod's folder, with the ready-made picture of its world.
+void FillBigGameFolder(const TBenchFolder &folder, int)
+{
+    CopyDemoFile(folder, QStringLiteral("kvdata/map1024_classic.png"));
+    QDir().mkpath(QFileInfo(folder.File(TKVFormMain::DocumentFileName)).path());
+    const TJSONCodePageScope conversion;
+    MakeBigGameDocument()->SaveToFile(folder.File(TKVFormMain::DocumentFileName));
+}
+
+// What a step leaves for later is part of it: the tree's layout, the
+// repaints of the tree and the map.
+void Settle()
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The main window shown and active on the crowded file, as the user works in it.
+class TBigFileWindow
+{
+public:
+    TBigFileWindow()
+    {
+        m_window.show();
+        m_window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&m_window))
+            std::abort();
+        Settle();
+    }
+
+    TKVFormMain &Window() { return m_window; }
+    TKVDocument &Document() { return m_window.KVDocument(); }
+    QTreeWidget &Tree() { return *m_window.KVTreeView(); }
+
+    // A shortcut pressed on the tree, as the user presses it.
+    void PressOnTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(&Tree(), key, modifiers);
+    }
+
+    // So many buildings from the first one on, the first one current, as a
+    // click and a Shift+click leave them.
+    void SelectBuildings(int first, int count)
+    {
+        TJSONObject *buildings = GetObj(Document().Root(), "buildings", false);
+        std::vector<TJSONStreamClass *> items;
+        for (int i = first; i < first + count; ++i)
+            items.push_back(buildings->ValueAt(i));
+        Document().SelectItems({TItemKind::Building, items.front(), buildings->NameAt(first), 0}, items);
+        Settle();
+    }
+
+    // Takes the last step back, untimed, so that every iteration starts alike.
+    void Undo()
+    {
+        Document().UndoStack()->undo();
+        Settle();
+    }
+
+private:
+    // Entered before the window opens in it.
+    static bool EnterFolder()
+    {
+        MadeOnce(0, FillBigGameFolder).Enter();
+        QFile::remove(TCoordStore::FileName);
+        return true;
+    }
+
+    bool m_entered = EnterFolder();
+    TKVFormMain m_window{nullptr};
+};
+
+// Times one step of the user with what it leaves for later.
+template<class Step>
+void TimeStep(benchmark::State &state, Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    Settle();
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+}
+
+// The reference: the file read into the open window, as a reload does.
+void BM_BigFileLoad(benchmark::State &state)
+{
+    TBigFileWindow big;
+    for (auto _ : state)
+        TimeStep(state, [&big] { big.Window().LoadDocument(TKVFormMain::DocumentFileName); });
+}
+
+// Typing a name into the filter and taking it back, one key at a time.
+void BM_BigFileFilterKey(benchmark::State &state)
+{
+    TBigFileWindow big;
+    TKVTreeFilter &filter = *big.Window().TreeFilter();
+    filter.setFocus();
+    const QString typed = QStringLiteral("malom 1");
+    int keystroke = 0;
+    for (auto _ : state) {
+        const int at = keystroke++ % (2 * typed.size());
+        TimeStep(state, [&] {
+            if (at < typed.size())
+                QTest::keyClick(&filter, typed.at(at).toLatin1());
+            else
+                QTest::keyClick(&filter, Qt::Key_Backspace);
+        });
+    }
+}
+
+void BM_BigFileDuplicate(benchmark::State &state)
+{
+    TBigFileWindow big;
+    for (auto _ : state) {
+        big.SelectBuildings(1000, 100);
+        TimeStep(state, [&big] { big.PressOnTree(Qt::Key_D); });
+        big.Undo();
+    }
+}
+
+// A thousand buildings of the same file, whose keys are all taken there.
+void BM_BigFilePaste(benchmark::State &state)
+{
+    TBigFileWindow big;
+    TJSONObject *buildings = GetObj(big.Document().Root(), "buildings", false);
+    std::vector<TItemEntry> copied;
+    for (int i = 0; i < 1000; ++i)
+        copied.push_back({TItemKind::Building, {}, buildings->NameAt(i), buildings->ValueAt(i), {}});
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TItemBatch(copied).Text()));
+    for (auto _ : state) {
+        big.SelectBuildings(1500, 1);
+        TimeStep(state, [&big] { big.PressOnTree(Qt::Key_V); });
+        big.Undo();
+    }
+}
+
 } // namespace
 
 // The sample file is the reference for the large one.
 BENCHMARK(BM_MainWindow)->Arg(0)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 // 20,000 names are the reference for 200,000.
 BENCHMARK(BM_CoordsTool)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The crowded file's load is the reference for the steps on it.
+BENCHMARK(BM_BigFileLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFileFilterKey)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFileDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFilePaste)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {

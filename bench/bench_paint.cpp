@@ -2,7 +2,8 @@
 // Painting a crowded map against its floor: the same circles and lines drawn
 // with QPainter in a bare loop, without reading the document. Besides the
 // whole picture, single frames of the map control as a user makes them: a
-// pan step, a wheel step and the exact picture after it, a new selection.
+// pan step, a wheel step and the exact picture after it, a new selection,
+// and a step of a drag with the mouse across a crowded mod's map.
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/hittest.h"
 #include "kvcore/map/mappainter.h"
@@ -11,10 +12,12 @@
 #include "kvcore/map/terrain.h"
 #include "kvgui/map/kvmapcontrol.h"
 
+#include "benchdocument.h"
 #include "offscreenmain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -187,12 +190,12 @@ void BM_PaintFloor(benchmark::State &state)
     }
 }
 
-// The map control on screen at zoom 1 over a terrain picture, the crowded
-// map's first frame drawn.
+// The map control on screen at zoom 1 over a terrain picture, the
+// document's first frame drawn: the crowded map unless told otherwise.
 class TMapFrames
 {
 public:
-    TMapFrames()
+    explicit TMapFrames(TJSONObject *document = Map().document.get())
     {
         const auto colours = std::make_unique<TJSONObject>(nullptr);
         SetColor(colours.get(), "color_grass", 0xFF4E8A2F);
@@ -201,8 +204,8 @@ public:
         SetColor(colours.get(), "color_water", 0xC02A5F9E);
         GenerateTerrain(m_terrain, TPerlinNoise(26), colours.get());
         m_map.MapImage = &m_terrain;
-        m_map.OnPaint = [this](TMapContent &content) {
-            content.Document = Map().document.get();
+        m_map.OnPaint = [this, document](TMapContent &content) {
+            content.Document = document;
             content.Selection = Selection;
         };
         m_map.resize(ViewSize);
@@ -281,6 +284,45 @@ void BM_SelectFrame(benchmark::State &state)
     }
 }
 
+// The file of the crowded mod that a user dragged the map of.
+TJSONObject *BigDocument()
+{
+    static const std::unique_ptr<TJSONObject> document = MakeBigGameDocument();
+    return document.get();
+}
+
+void SendMouse(TKVMapControl &map, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, map.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&map, &event);
+}
+
+// A drag with the left button through the control's own mouse events: 600
+// pixels across in steps of 20, a frame painted after each, then back the
+// same way. A frame is one step.
+void BM_DragFrame(benchmark::State &state)
+{
+    TMapFrames frames(BigDocument());
+    TKVMapControl &map = frames.Control();
+    constexpr int StepPixels = 20;
+    constexpr int Steps = 600 / StepPixels;
+    QPoint pointer(ViewSize.width() / 2 - Steps * StepPixels / 2, ViewSize.height() / 2);
+    int direction = 1;
+    int step = 0;
+    for (auto _ : state) {
+        if (step == 0)
+            SendMouse(map, QEvent::MouseButtonPress, pointer, Qt::LeftButton, Qt::LeftButton);
+        pointer.rx() += direction * StepPixels;
+        SendMouse(map, QEvent::MouseMove, pointer, Qt::NoButton, Qt::LeftButton);
+        map.repaint();
+        if (++step == Steps) {
+            SendMouse(map, QEvent::MouseButtonRelease, pointer, Qt::LeftButton, Qt::NoButton);
+            step = 0;
+            direction = -direction;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PaintMap)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -291,6 +333,7 @@ BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomSettledFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 #include "benchdocument.h"
 
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/mapseed.h"
 
 #include <array>
 #include <cstdint>
@@ -152,6 +153,57 @@ void AddMenuBackground(TJSONArray *backgrounds, int index, TBenchRandom &random)
     background->Append("script", std::make_unique<TJSONNull>(background));
 }
 
+// Within the world square, as a modder places things on the map.
+constexpr int MapRange = 1000;
+
+void AddMapPoint(TJSONObject *point, TBenchRandom &random)
+{
+    SetNum(point, "x", random.Coordinate(MapRange));
+    SetNum(point, "y", random.Amount(-20, 60));
+    SetNum(point, "z", random.Coordinate(MapRange));
+}
+
+void AddMapBuilding(TJSONObject *buildings, int index, TBenchRandom &random)
+{
+    const std::string adjective = random.Pick(Adjectives);
+    const std::string noun = random.Pick(Nouns);
+    TJSONObject *building = GetObj(buildings, adjective + " " + noun + " " + std::to_string(index), true);
+    SetStr(building, "zone", random.Pick(Zones));
+    SetNum(building, "scalex", random.Amount(1, 2));
+    SetNum(building, "scaley", random.Amount(1, 2));
+    TJSONArray *positions = GetArr(building, "position", true);
+    for (int i = 0; i < 5; ++i)
+        AddMapPoint(positions->Items.Add(std::make_unique<TJSONObject>(positions)), random);
+    SetStrList(building, "special", random.Pick(Specials));
+}
+
+void AddMapTeleport(TJSONArray *teleports, int index, TBenchRandom &random)
+{
+    auto *teleport = teleports->Items.Add(std::make_unique<TJSONObject>(teleports));
+    SetStr(teleport, "name", "Kapu " + std::to_string(index));
+    SetNum(teleport, "radius", random.Amount(5, 15));
+    SetNum(teleport, "visible_range", random.Amount(50, 150));
+    AddMapPoint(GetObj(teleport, "from", true), random);
+    AddMapPoint(GetObj(teleport, "to", true), random);
+}
+
+void AddMapModifier(TJSONArray *modifiers, int index, TBenchRandom &random)
+{
+    auto *modifier = modifiers->Items.Add(std::make_unique<TJSONObject>(modifiers));
+    SetStr(modifier, "name", std::string(random.Pick(Modifiers)) + " " + std::to_string(index));
+    SetNum(modifier, "radius", random.Amount(20, 150));
+    AddMapPoint(modifier, random);
+}
+
+void AddMapCamera(TJSONArray *cameras, int index, TBenchRandom &random)
+{
+    auto *camera = cameras->Items.Add(std::make_unique<TJSONObject>(cameras));
+    SetStr(camera, "name", "Kilátás " + std::to_string(index));
+    AddMapPoint(camera, random);
+    SetNum(camera, "angleH", random.Coordinate(3));
+    SetNum(camera, "angleV", random.Amount(-1, 0));
+}
+
 } // namespace
 
 std::unique_ptr<TJSONObject> MakeBenchDocument(std::size_t targetBytes)
@@ -231,4 +283,26 @@ std::string HexaToDecimal(std::string_view text)
         result.push_back(c);
     }
     return result;
+}
+
+std::unique_ptr<TJSONObject> MakeBigGameDocument()
+{
+    TBenchRandom random;
+    auto document = std::make_unique<TJSONObject>(nullptr);
+    TJSONObject *root = document.get();
+    SetStr(root, "modname", "Zsúfolt völgy");
+    SetNum(root, "random_seed", ClassicMapSeed);
+    TJSONObject *buildings = GetObj(root, "buildings", true);
+    for (int i = 0; i < 3000; ++i)
+        AddMapBuilding(buildings, i, random);
+    TJSONArray *teleports = GetArr(root, "teleports", true);
+    for (int i = 0; i < 1000; ++i)
+        AddMapTeleport(teleports, i, random);
+    TJSONArray *modifiers = GetArr(root, "terrain_modifiers", true);
+    for (int i = 0; i < 1000; ++i)
+        AddMapModifier(modifiers, i, random);
+    TJSONArray *cameras = GetArr(root, "menubackgrounds", true);
+    for (int i = 0; i < 500; ++i)
+        AddMapCamera(cameras, i, random);
+    return document;
 }

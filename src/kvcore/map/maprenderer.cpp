@@ -47,6 +47,34 @@ std::array<QPointF, 3> WedgeCorners(const TScreenShape &wedge)
                     at.y() - std::sin(wedge.Angle - WedgeHalfAngle) * reach)};
 }
 
+// The part of the segment within the rectangle (Liang and Barsky's clipping),
+// nothing when it misses it. A line is stroked and rasterized end to end
+// however little of it a clip lets through: a link across the map would cost
+// every strip of a drag as much as a whole frame.
+std::optional<QLineF> ClippedLine(const QLineF &line, const QRectF &rect)
+{
+    const double along[] = {-line.dx(), line.dx(), -line.dy(), line.dy()};
+    const double room[] = {line.x1() - rect.left(), rect.right() - line.x1(), line.y1() - rect.top(),
+                           rect.bottom() - line.y1()};
+    double from = 0;
+    double to = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (along[side] == 0) {
+            if (room[side] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = room[side] / along[side];
+        if (along[side] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to)
+            return std::nullopt;
+    }
+    return QLineF(line.pointAt(from), line.pointAt(to));
+}
+
 // Moves the picture by shift device pixels; what it uncovers keeps old pixels.
 void Scroll(QImage &image, QPoint shift)
 {
@@ -246,16 +274,27 @@ void TMapRenderer::Draw(const TFrame &frame, const QImage &mapImage, const QRegi
         // Stretched over the world square, pixel for pixel, without smoothing.
         painter.setRenderHint(QPainter::Antialiasing, false);
         if (!mapImage.isNull())
-            painter.drawImage(frame.WorldSquare, mapImage);
+            painter.drawImage(frame.WorldSquare, Premultiplied(mapImage));
         painter.setRenderHint(QPainter::Antialiasing);
         for (const TScreenShape &shape : frame.Shapes) {
             if (shape.Bounds().intersects(rect))
-                DrawShape(painter, shape, frame.DevicePixelRatio);
+                DrawShape(painter, shape, frame.DevicePixelRatio, rect);
         }
     }
 }
 
-void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio)
+const QImage &TMapRenderer::Premultiplied(const QImage &mapImage)
+{
+    if (mapImage.format() == QImage::Format_ARGB32_Premultiplied)
+        return mapImage;
+    if (m_premultipliedOf != mapImage.cacheKey()) {
+        m_premultiplied = mapImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_premultipliedOf = mapImage.cacheKey();
+    }
+    return m_premultiplied;
+}
+
+void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio, const QRect &clip)
 {
     switch (shape.Kind) {
     case TMapShapeKind::Marker:
@@ -283,10 +322,16 @@ void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal
         painter.drawPolygon(corners.data(), 3);
         break;
     }
-    case TMapShapeKind::Line:
-        painter.setPen(MapOutlinePen(*shape.Color));
-        painter.drawLine(shape.At, shape.To);
+    case TMapShapeKind::Line: {
+        // Ends cut beyond the clip's margin, where neither their caps nor
+        // their anti-aliasing show.
+        const QRectF reach = QRectF(clip).adjusted(-StrokeMargin, -StrokeMargin, StrokeMargin, StrokeMargin);
+        if (const std::optional<QLineF> piece = ClippedLine(QLineF(shape.At, shape.To), reach)) {
+            painter.setPen(MapOutlinePen(*shape.Color));
+            painter.drawLine(*piece);
+        }
         break;
+    }
     case TMapShapeKind::Label:
         painter.setPen(*shape.Color);
         painter.drawText(shape.Bounds().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, shape.Text);

@@ -64,7 +64,12 @@ private:
                          const std::vector<TMapShape> &scene);
     QRegion Changed(const TFrame &frame, QPoint shift) const;
     void Draw(const TFrame &frame, const QImage &mapImage, const QRegion &region);
-    void DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio);
+    // The map image in the buffer's own format, converted once per image:
+    // scaled from another format, every frame would take the painter's slow
+    // path, which converts each pixel again.
+    const QImage &Premultiplied(const QImage &mapImage);
+    // clip: the piece of the view being drawn.
+    void DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio, const QRect &clip);
 
     QImage m_buffer;
     TFrame m_frame; // of the last exact picture
@@ -73,4 +78,6 @@ private:
     bool m_stretched = false;
     QRegion m_redrawn;
     TMarkerSprites m_sprites;
+    QImage m_premultiplied;
+    qint64 m_premultipliedOf = 0; // the cache key of the image it was made of
 };
