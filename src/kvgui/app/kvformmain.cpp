@@ -202,13 +202,14 @@ TKVFormMain::TKVFormMain(QWidget *parent)
         Guarded([&] { quit = !m_document->IsModified() || SaveBeforeQuit(); });
         return quit;
     });
+    // A selection the views cannot show fails as an edit would.
     Guarded([this] { LoadDocument(DocumentFileName); });
-    m_itemTree->ShowFirstState();
+    Guarded([this] { m_itemTree->ShowFirstState(); });
 
     resize(InitialSize);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    RestoreLayout();
+    Guarded([this] { RestoreLayout(); });
 
     m_gameWatch = new QTimer(this);
     m_gameWatch->setInterval(GameWatchInterval);
@@ -231,10 +232,7 @@ TKVFormMain::~TKVFormMain()
 
 void TKVFormMain::WireDocument()
 {
-    const auto repaint = [this] { m_mapControl->update(); };
-    m_document->ConnectChanges(m_mapControl, repaint);
-    connect(m_document, &TKVDocument::SelectionChanged, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
+    m_document->ConnectView(&TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
     QUndoStack *stack = m_document->UndoStack();
     connect(stack, &QUndoStack::cleanChanged, this, &TKVFormMain::UpdateTitle);
@@ -387,7 +385,7 @@ void TKVFormMain::CreateViewMenu(QMenu *view)
         connect(shown, &QAction::toggled, m_mapControl, [this, show](bool on) {
             TMapLayers layers = m_mapControl->Layers();
             show(layers, on);
-            m_mapControl->SetLayers(layers);
+            Guarded([&] { m_mapControl->SetLayers(layers); });
         });
         return shown;
     };
@@ -535,11 +533,10 @@ void TKVFormMain::CreateLayout()
     m_diskChangeBar = new TKVDiskChangeBar(*m_document, DocumentFileName, mapArea);
     connect(m_diskChangeBar, &TKVDiskChangeBar::ReloadRequested, this,
             [this] { Guarded([this] { KVAReloadExecute(); }); });
-    m_mapControl = new TKVMapControl(mapArea);
+    m_mapControl = new TKVMapControl(*m_document, mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_terrainPicture->Picture();
     connect(m_terrainPicture, &TTerrainPicture::PictureChanged, m_mapControl, [this] { m_mapControl->update(); });
-    m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
     connect(m_mapControl, &TKVMapControl::PointerMoved, this,
             [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
     connect(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
@@ -938,9 +935,10 @@ void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
-        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFinding);
+        connect(m_checkForm, &TKVFormCheck::ItemRequested, this,
+                [this](TItemKind kind, const TJSONStreamClass *item) { Guarded([&] { SelectFinding(kind, item); }); });
         RememberPlace(m_checkForm, QStringLiteral("check"));
-        m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
+        m_document->ConnectChanges(m_checkForm.data(), [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
     m_checkForm->raise();
@@ -959,17 +957,6 @@ void TKVFormMain::SelectFinding(TItemKind kind, const TJSONStreamClass *item)
         m_document->Select({kind});
     else if (const std::optional<TSelection> selection = m_document->SelectionOf(const_cast<TJSONStreamClass *>(item)))
         m_document->Select(*selection);
-}
-
-void TKVFormMain::MapControlPaint(TMapContent &content)
-{
-    const TSelection &selected = m_document->Selection();
-    content.Document = m_document->Root();
-    content.Selection.Kind = selected.Kind;
-    content.Selection.Item = selected.Item;
-    for (const TJSONStreamClass *item : m_document->AlsoSelected())
-        content.Selection.Also.insert(item);
-    content.Selection.Current = m_document->SelectedPosition();
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)

@@ -33,7 +33,6 @@ class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
 class TTerrainPicture;
-struct TMapContent;
 
 // The main window: builds the views of the game document (a tree of items,
 // a map, a property panel and the tool windows), wires them to it, and runs
@@ -172,7 +171,6 @@ private:
     void KVAShowAboutExecute();
     void KVTreeViewKeyDown(int key);
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
-    void MapControlPaint(TMapContent &content);
     void MapControlPointer(std::optional<QPoint> pos);
     void GameStateChanged();
 

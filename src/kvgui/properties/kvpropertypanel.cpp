@@ -61,10 +61,10 @@ TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document, TPanel
     , m_host(host)
 {
     m_panel->installEventFilter(this);
-    connect(&document, &TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
-    connect(&document, &TKVDocument::SelectionChanged, this, &TKVPropertyPanel::SelectionChanged);
-    connect(&document, &TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
-    connect(&document, &TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
+    document.ConnectView(&TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
+    document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVPropertyPanel::SelectionChanged);
+    document.ConnectView(&TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
+    document.ConnectView(&TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
 }
 
 TKVPropertyPanel::~TKVPropertyPanel()
@@ -83,10 +83,8 @@ void TKVPropertyPanel::ClearPanel()
 void TKVPropertyPanel::Refresh()
 {
     m_shownSelection = m_document.Selection();
-    Guarded([this] {
-        BuildPanel();
-        LoadPanelValues();
-    });
+    BuildPanel();
+    LoadPanelValues();
     Q_EMIT Refreshed();
 }
 

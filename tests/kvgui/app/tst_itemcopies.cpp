@@ -51,6 +51,8 @@ private Q_SLOTS:
     void textThatIsNoCopyPastesNothing_data();
     void textThatIsNoCopyPastesNothing();
     void textBoxesKeepTheirOwnClipboardKeys();
+    void aPasteAViewCannotShowIsMadeWholeThenTold_data();
+    void aPasteAViewCannotShowIsMadeWholeThenTold();
 
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
@@ -279,6 +281,49 @@ void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()
     QCOMPARE(name->text(), QStringLiteral("Malom"));
     QCOMPARE(Node(QStringLiteral("Épületek"))->childCount(), buildings);
     QCOMPARE(Node(QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Malom"));
+}
+
+void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold_data()
+{
+    QTest::addColumn<QString>("hidden"); // a kind the map hides first, or none
+    QTest::addColumn<QByteArray>("broken");
+    // The panel shows the first position of the building it selects; the map
+    // reads none while buildings are hidden.
+    QTest::newRow("panel") << QStringLiteral("KVAShowBuildings")
+                           << QByteArray(R"({"position": [{"x": "far", "z": 1}]})");
+    // The map reads every position, the panel only the first.
+    QTest::newRow("map") << QString() << QByteArray(R"({"position": [{"x": 1, "z": 1}, {"x": "far", "z": 2}]})");
+}
+
+// A view that cannot show a value of the pasted items tells of it once the
+// paste is made whole and recorded, not in the middle of it.
+void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
+{
+    QFETCH(QString, hidden);
+    QFETCH(QByteArray, broken);
+    if (!hidden.isEmpty())
+        QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, qPrintable(hidden))));
+    SetClipboard(QString::fromUtf8(R"({"kind": "buildings", "items": {"Rossz": )" + broken
+                                   + R"(, "Jo": {"position": [{"x": 5, "z": 5}]}}})"));
+    Select(QStringLiteral("Épületek"));
+    const int buildings = Node(QStringLiteral("Épületek"))->childCount();
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    answerer.NoteWith([&] {
+        return QStringLiteral("%1 step, %2 more")
+            .arg(History()->count())
+            .arg(Node(QStringLiteral("Épületek"))->childCount() - buildings);
+    });
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(answerer.Boxes().first().Note, QStringLiteral("1 step, 2 more"));
+
+    Save();
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    QVERIFY(saved.contains("\"Rossz\""));
+    QVERIFY(saved.contains("\"Jo\""));
+    QCOMPARE(answerer.Boxes().size(), 1);
 }
 
 QTEST_MAIN(TestItemCopies)

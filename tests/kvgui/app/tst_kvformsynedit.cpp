@@ -379,8 +379,8 @@ void TestKVFormSynEdit::removedSectionComesBackEmpty()
 
 void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
 {
-    // The map, repainting behind the editor, meets the same section once.
-    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
+    // The tree and the map both meet the section; the apply tells of it once.
+    DialogAnswerer answerer({QStringLiteral("OK")});
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, "{\"modname\" : \"Új\", \"buildings\" : [1]}");
         Click(OkButton(editor));
@@ -392,7 +392,7 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         // The new document is in place already.
         QCOMPARE(GetStr(m_window->Document(), "modname", {}), std::string("Új"));
         QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
-        QTRY_COMPARE(answerer.Boxes().size(), 2);
+        QCOMPARE(answerer.Boxes().size(), 1);
         editor.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &editor);
 
@@ -401,9 +401,7 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         QVERIFY(!editor.isVisible());
     });
     QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Ház")});
-    QCOMPARE(answerer.Boxes().size(), 2);
-    for (const DialogAnswerer::Seen &box : answerer.Boxes())
-        QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(answerer.Boxes().size(), 1);
 }
 
 void TestKVFormSynEdit::closingAsksBeforeDroppingEdits_data()

@@ -975,10 +975,10 @@ void TestPropertyPanel::wrongTypedNumberShowsNoNumber_data()
                                   << QStringLiteral("Épületek") << 1 << 1
                                   << QStringLiteral("A fájlban nem szám áll: „high”") << QStringLiteral("spawn_height")
                                   << QByteArray("\"high\"") << 105 << QStringLiteral("spawn_radius");
-    // The map reads the radius too, and says so once more.
+    // The map reads the radius too: the selection tells of it once.
     QTest::newRow("modifier radius") << QByteArray(
         "{\"terrain_modifiers\" : [{\"name\" : \"D\", \"radius\" : \"wide\", \"x\" : 4}]}")
-                                     << QStringLiteral("Talajmódosítók/0") << 105 << 2
+                                     << QStringLiteral("Talajmódosítók/0") << 105 << 1
                                      << QStringLiteral("A fájlban nem szám áll: „wide”")
                                      << QStringLiteral("terrain_modifiers/0/radius") << QByteArray("\"wide\"") << 100
                                      << QStringLiteral("terrain_modifiers/0/x");
