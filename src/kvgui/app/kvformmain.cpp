@@ -27,6 +27,7 @@
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/map/mapinteraction.h"
 #include "kvgui/modpacker/kvmodpackercommand.h"
+#include "kvgui/properties/kvpropertypanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,8 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     , m_document(new TKVDocument(this))
     , m_terrainPicture(new TTerrainPicture(*m_document, this))
 {
+    m_document->setObjectName(QStringLiteral("KVDocument"));
+    m_terrainPicture->setObjectName(QStringLiteral("KVTerrainPicture"));
     CreateActions();
     CreateLayout();
     CreateMenus();
@@ -509,6 +512,7 @@ void TKVFormMain::CreateLayout()
     m_treeView->setIconSize(QSize(16, 16));
     m_treeView->setAccessibleName(QStringLiteral("Elemek"));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
+    m_itemTree->setObjectName(QStringLiteral("KVItemTree"));
     m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
@@ -516,7 +520,6 @@ void TKVFormMain::CreateLayout()
             [this] { Guarded([this] { m_itemTree->KVTreeViewSelectionChanged(); }); });
     // Handlers catch their own failures: an exception must not unwind through signal delivery.
     connect(m_treeView, &TKVTreeView::KeyDown, this, [this](int key) { Guarded([&] { KVTreeViewKeyDown(key); }); });
-    m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
     connect(m_treeView, &TKVTreeView::DragDrop, this,
             [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); });
     connect(m_treeView, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(KVAShowOnMap); });
@@ -556,8 +559,11 @@ void TKVFormMain::CreateLayout()
     panelScroll->setAccessibleName(QStringLiteral("Tulajdonságok"));
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    m_properties = new TKVPropertyPanel(m_panel, *m_document);
+    m_properties->setObjectName(QStringLiteral("KVPropertyPanel"));
     connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
+    connect(m_properties, &TKVPropertyPanel::GenerateTerrainRequested, m_terrainPicture,
+            [this] { Guarded([this] { m_terrainPicture->Generate(); }); });
     m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
     connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
     panelScroll->setWidget(m_panel);
@@ -576,11 +582,6 @@ void TKVFormMain::CreateLayout()
     statusBar()->addWidget(m_pointerStatus, 1);
 }
 
-TTreeNodeJSON *TKVFormMain::SelectedNode() const
-{
-    return m_itemTree->SelectedNode();
-}
-
 void TKVFormMain::LoadDocument(const QString &fileName)
 {
     if (const std::optional<TLoadFailure> failure = m_document->Load(fileName)) {
@@ -595,16 +596,6 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
     else if (m_document->HasDroppedEscapes())
         ShowMessage(this, QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének."));
-}
-
-const QImage &TKVFormMain::MapImage() const
-{
-    return m_terrainPicture->Picture();
-}
-
-void TKVFormMain::GenerateTerrain()
-{
-    m_terrainPicture->Generate();
 }
 
 void TKVFormMain::KVASaveExecute()
@@ -737,11 +728,6 @@ void TKVFormMain::KVACoordsExecute()
     UpdateActions();
 }
 
-TKVFormCoords *TKVFormMain::CoordsForm() const
-{
-    return m_coordsForm;
-}
-
 bool TKVFormMain::KVACoordsUpdate() const
 {
     return !m_coordsForm;
@@ -766,14 +752,13 @@ void TKVFormMain::OpenUnreadFile()
 
 void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill)
 {
-    TKVFormSynEdit editor(this);
+    TKVFormSynEdit editor(this, *m_document);
     m_synEditForm = &editor;
     const auto closed = qScopeGuard([this] {
         m_synEditForm = nullptr;
         UpdateActions();
     });
     UpdateActions();
-    editor.OnApply = [this](TKVFormSynEdit *sender, QString &error) { return ApplySource(sender, error); };
     fill(editor);
     editor.exec();
 }
@@ -781,20 +766,6 @@ void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &f
 bool TKVFormMain::KVASynEditUpdate() const
 {
     return !m_synEditForm;
-}
-
-bool TKVFormMain::ApplySource(TKVFormSynEdit *sender, QString &error)
-{
-    error.clear();
-    std::unique_ptr<TJSONObject> document;
-    try {
-        document = sender->ReadDocument();
-    } catch (const EJSONException &failure) {
-        error = QString::fromUtf8(failure.what());
-        return false;
-    }
-    m_document->ReplaceRoot(std::move(document));
-    return true;
 }
 
 void TKVFormMain::KVAStartGameExecute()
@@ -934,29 +905,12 @@ void TKVFormMain::KVAModPackerExecute()
 void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
-        m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
-        connect(m_checkForm, &TKVFormCheck::ItemRequested, this,
-                [this](TItemKind kind, const TJSONStreamClass *item) { Guarded([&] { SelectFinding(kind, item); }); });
+        m_checkForm = new TKVFormCheck(this, *m_document);
         RememberPlace(m_checkForm, QStringLiteral("check"));
-        m_document->ConnectChanges(m_checkForm.data(), [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
     m_checkForm->raise();
     m_checkForm->activateWindow();
-}
-
-TKVFormCheck *TKVFormMain::CheckForm() const
-{
-    return m_checkForm;
-}
-
-void TKVFormMain::SelectFinding(TItemKind kind, const TJSONStreamClass *item)
-{
-    // A finding on a fixed node has no item.
-    if (!item)
-        m_document->Select({kind});
-    else if (const std::optional<TSelection> selection = m_document->SelectionOf(const_cast<TJSONStreamClass *>(item)))
-        m_document->Select(*selection);
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)

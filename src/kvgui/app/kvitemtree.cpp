@@ -307,12 +307,6 @@ void TKVItemTree::RenameItem(TJSONStreamClass *item)
     Q_EMIT NodesChanged();
 }
 
-bool TKVItemTree::KVTreeViewDragOver(QTreeWidgetItem *target) const
-{
-    const TTreeNodeJSON *selected = SelectedNode();
-    return target && selected && target != selected && target->type() == selected->type();
-}
-
 bool TKVItemTree::KVTreeViewDragDrop(QTreeWidgetItem *target)
 {
     return m_document.SwapItems(SelectedNode()->JSON, static_cast<TTreeNodeJSON *>(target)->JSON);

@@ -54,11 +54,10 @@ private:
 
 } // namespace
 
-TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document, TPanelHost &host)
+TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document)
     : QObject(panel)
     , m_panel(panel)
     , m_document(document)
-    , m_host(host)
 {
     m_panel->installEventFilter(this);
     document.ConnectView(&TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
@@ -385,7 +384,7 @@ void TKVPropertyPanel::PanelControlClick(QWidget *control)
         m_document.RemovePosition();
         break;
     case TPanelAction::GenerateTerrain:
-        m_host.GenerateTerrain();
+        Q_EMIT GenerateTerrainRequested();
         break;
     case TPanelAction::OpenWebsite:
         OpenModWebsite();
