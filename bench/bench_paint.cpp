@@ -4,6 +4,8 @@
 // whole picture, single frames of the map control as a user makes them: a
 // pan step, a wheel step and the exact picture after it, a new selection,
 // and a step of a drag with the mouse across a crowded mod's map.
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/json/jsonclone.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/hittest.h"
 #include "kvcore/map/mappainter.h"
@@ -197,6 +199,8 @@ class TMapFrames
 public:
     explicit TMapFrames(TJSONObject *document = Map().document.get())
     {
+        std::unique_ptr<TJSONStreamClass> crowded = CloneJSON(*document, nullptr);
+        m_document.ReplaceRoot(std::unique_ptr<TJSONObject>(static_cast<TJSONObject *>(crowded.release())));
         const auto colours = std::make_unique<TJSONObject>(nullptr);
         SetColor(colours.get(), "color_grass", 0xFF4E8A2F);
         SetColor(colours.get(), "color_sand", 0xFFE3C587);
@@ -204,10 +208,6 @@ public:
         SetColor(colours.get(), "color_water", 0xC02A5F9E);
         GenerateTerrain(m_terrain, TPerlinNoise(26), colours.get());
         m_map.MapImage = &m_terrain;
-        m_map.OnPaint = [this, document](TMapContent &content) {
-            content.Document = document;
-            content.Selection = Selection;
-        };
         m_map.resize(ViewSize);
         m_map.SetZoom(1);
         m_map.show();
@@ -216,11 +216,12 @@ public:
     }
 
     TKVMapControl &Control() { return m_map; }
-    TMapSelection Selection;
+    TKVDocument &Document() { return m_document; }
 
 private:
+    TKVDocument m_document;
     QImage m_terrain;
-    TKVMapControl m_map;
+    TKVMapControl m_map{m_document};
 };
 
 void BM_PanFrame(benchmark::State &state)
@@ -273,13 +274,13 @@ void BM_SelectFrame(benchmark::State &state)
 {
     TMapFrames frames;
     TKVMapControl &map = frames.Control();
-    TJSONObject *buildings = GetObj(Map().document.get(), "buildings", false);
-    frames.Selection.Kind = TItemKind::Building;
-    frames.Selection.Current = 0;
+    TKVDocument &document = frames.Document();
+    TJSONObject *buildings = GetObj(document.Root(), "buildings", false);
     int building = 0;
+    // The scene is read anew at the selection, no longer at the paint.
     for (auto _ : state) {
         building = (building + 1) % buildings->Count();
-        frames.Selection.Item = buildings->ValueAt(building);
+        document.Select(*document.SelectionOf(buildings->ValueAt(building)));
         map.repaint();
     }
 }

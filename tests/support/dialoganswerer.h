@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 // Answers the message boxes that the code under test opens, in order: each
 // answer clicks the button with the given caption (without '&'), or, written
 // as a key in angle brackets ("<Return>", "<Escape>"), presses that key on
@@ -26,6 +28,7 @@ public:
         QStringList Buttons;
         QRect Geometry;  // where the box stood on the screen
         QString Default; // the caption of the button Enter presses
+        QString Note;    // what the test noted of the moment the box showed
     };
 
     explicit DialogAnswerer(QStringList answers)
@@ -36,6 +39,8 @@ public:
     }
 
     const QList<Seen> &Boxes() const { return m_seen; }
+    // Asked as each box shows, for what the test wants to know of that moment.
+    void NoteWith(std::function<QString()> note) { m_note = std::move(note); }
     bool AllAnswered() const { return m_answers.isEmpty(); }
 
 private:
@@ -44,7 +49,13 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box == m_lastBox)
             return;
-        Seen seen{box->objectName(), box->windowTitle(), box->text(), {}, box->frameGeometry(), {}};
+        Seen seen{box->objectName(),
+                  box->windowTitle(),
+                  box->text(),
+                  {},
+                  box->frameGeometry(),
+                  {},
+                  m_note ? m_note() : QString()};
         if (const QPushButton *defaultButton = box->defaultButton())
             seen.Default = defaultButton->text().remove(QLatin1Char('&'));
         QAbstractButton *answerButton = nullptr;
@@ -74,6 +85,7 @@ private:
 
     QStringList m_answers;
     QList<Seen> m_seen;
+    std::function<QString()> m_note;
     QTimer m_timer;
     QPointer<QMessageBox> m_lastBox;
 };

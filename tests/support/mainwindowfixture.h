@@ -6,14 +6,92 @@
 #include "jsontestutil.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/map/mapseed.h"
+#include "kvcore/map/terrainpicture.h"
 #include "kvgui/app/kvformmain.h"
+#include "kvgui/app/kvformsynedit.h"
 #include "kvgui/app/kvitemtree.h"
+#include "kvgui/app/kvtreefilter.h"
 #include "kvgui/common/kvtreeview.h"
+#include "kvgui/coords/kvformcoords.h"
+#include "kvgui/lint/kvformcheck.h"
+#include "kvgui/map/kvmapcontrol.h"
+#include "kvgui/properties/kvpropertypanel.h"
+#include "namedchild.h"
 
 #include <QImage>
 #include <QTest>
 
 #include <memory>
+
+// The main window's parts, found by their names as the window gives them.
+inline TKVDocument &DocumentOf(const QObject &window)
+{
+    return *NamedChild<TKVDocument>(window, "KVDocument");
+}
+
+inline TJSONObject *RootOf(const QObject &window)
+{
+    return DocumentOf(window).Root();
+}
+
+inline TKVTreeView *TreeViewOf(const QObject &window)
+{
+    return NamedChild<TKVTreeView>(window, "KVTreeView");
+}
+
+inline TKVItemTree *ItemTreeOf(const QObject &window)
+{
+    return NamedChild<TKVItemTree>(window, "KVItemTree");
+}
+
+inline TTreeNodeJSON *SelectedNodeOf(const QObject &window)
+{
+    return static_cast<TTreeNodeJSON *>(TreeViewOf(window)->currentItem());
+}
+
+inline TKVTreeFilter *TreeFilterOf(const QObject &window)
+{
+    return NamedChild<TKVTreeFilter>(window, "KVTreeFilter");
+}
+
+inline TKVMapControl *MapOf(const QObject &window)
+{
+    return NamedChild<TKVMapControl>(window, "MapControl");
+}
+
+inline const QImage &MapImageOf(const QObject &window)
+{
+    return NamedChild<TTerrainPicture>(window, "KVTerrainPicture")->Picture();
+}
+
+inline TKVPropertyPanel *PanelOf(const QObject &window)
+{
+    return NamedChild<TKVPropertyPanel>(window, "KVPropertyPanel");
+}
+
+// Whether a game started from the window runs, as the window shows it: the
+// start entries are offered only while none does.
+inline bool GameRunning(TKVFormMain &window)
+{
+    window.UpdateActions();
+    return !NamedAction(window, "KVAStartGame")->isEnabled();
+}
+
+// The tool windows while they are open, else nullptr.
+inline TKVFormCoords *CoordsFormOf(const QObject &window)
+{
+    return window.findChild<TKVFormCoords *>(QStringLiteral("KVFormCoords"));
+}
+
+inline TKVFormCheck *CheckFormOf(const QObject &window)
+{
+    return window.findChild<TKVFormCheck *>(QStringLiteral("KVFormCheck"));
+}
+
+inline TKVFormSynEdit *SynEditFormOf(const QObject &window)
+{
+    return window.findChild<TKVFormSynEdit *>(QStringLiteral("KVFormSynEdit"));
+}
 
 // The sample game folder's data file, as the game keeps it.
 inline QByteArray DemoDocument()
@@ -56,7 +134,7 @@ inline void WriteDataFile(const QByteArray &json)
 inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
 {
     const QStringList parts = path.split(QLatin1Char('/'));
-    const auto found = window.KVTreeView()->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = TreeViewOf(window)->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
     QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
     for (const QString &index : parts.mid(1))
         item = item ? item->child(index.toInt()) : nullptr;
@@ -70,7 +148,7 @@ inline void ClickNode(const TKVFormMain &window, const QString &path, Qt::Keyboa
     QTreeWidgetItem *node = TreeNode(window, path);
     if (!node)
         qFatal("no tree node %s", qPrintable(path));
-    TKVTreeView *tree = window.KVTreeView();
+    TKVTreeView *tree = TreeViewOf(window);
     tree->setFocus();
     tree->scrollToItem(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(node).center());

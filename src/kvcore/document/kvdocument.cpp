@@ -15,6 +15,7 @@
 #include "kvcore/map/itemmappoint.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QUndoStack>
 
@@ -169,6 +170,7 @@ void TKVDocument::Select(const TSelection &selection)
     m_selection = selection;
     m_alsoSelected.clear();
     Q_EMIT SelectionChanged();
+    ThrowViewFailure();
 }
 
 void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items)
@@ -186,6 +188,7 @@ void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSON
     m_selection = current;
     m_alsoSelected = std::move(also);
     Q_EMIT SelectionChanged();
+    ThrowViewFailure();
 }
 
 std::vector<TItemEntry> TKVDocument::SelectedItems() const
@@ -281,6 +284,23 @@ void TKVDocument::Commit(TDocumentCommand *command)
     } else {
         m_undoStack->push(command);
     }
+    ThrowViewFailure();
+}
+
+void TKVDocument::ThrowViewFailure()
+{
+    if (!m_inWholeStep)
+        RethrowViewFailure();
+}
+
+void TKVDocument::WholeStep(const QString &text, bool typing, const std::function<void()> &edits)
+{
+    BeginStep(text, typing);
+    {
+        const QScopedValueRollback whole(m_inWholeStep, true);
+        const auto endStep = qScopeGuard([this] { EndStep(); });
+        edits();
+    }
     RethrowViewFailure();
 }
 
@@ -335,14 +355,14 @@ void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool
         EditFieldOf(m_selection, row, value, typing);
         return;
     }
-    BeginStep(FieldStep(row), typing);
-    const auto endStep = qScopeGuard([this] { EndStep(); });
-    EditFieldOf(m_selection, row, value, false);
-    for (TJSONStreamClass *item : std::vector(m_alsoSelected)) {
-        const TSelection other{m_selection.Kind, item, nullptr, m_selection.Position};
-        if (row.Field.Owner != TFieldOwner::PositionEntry || HasPosition(other))
-            EditFieldOf(other, row, value, false);
-    }
+    WholeStep(FieldStep(row), typing, [&] {
+        EditFieldOf(m_selection, row, value, false);
+        for (TJSONStreamClass *item : std::vector(m_alsoSelected)) {
+            const TSelection other{m_selection.Kind, item, nullptr, m_selection.Position};
+            if (row.Field.Owner != TFieldOwner::PositionEntry || HasPosition(other))
+                EditFieldOf(other, row, value, false);
+        }
+    });
 }
 
 bool TKVDocument::HasPosition(const TSelection &item) const
@@ -447,11 +467,11 @@ void TKVDocument::RemoveItems(const QString &step)
         Commit(new TItemPresenceCommand(*this, step, before, after, items.front().Value, true));
         return;
     }
-    BeginStep(step);
-    const auto endStep = qScopeGuard([this] { EndStep(); });
-    // From the last: every command finds its item where it was.
-    for (auto item = items.rbegin(); item != items.rend(); ++item)
-        Commit(new TItemPresenceCommand(*this, step, before, after, item->Value, true));
+    WholeStep(step, false, [&] {
+        // From the last: every command finds its item where it was.
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            Commit(new TItemPresenceCommand(*this, step, before, after, item->Value, true));
+    });
 }
 
 int TKVDocument::InsertionIndex(TItemKind section) const
@@ -484,27 +504,27 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
     const TSelection before = m_selection;
     std::vector<TJSONStreamClass *> copies;
     TSelection first;
-    BeginStep(step);
-    const auto endStep = qScopeGuard([this] { EndStep(); });
-    for (int i = 0; i < batch.Count(); ++i, ++index) {
-        std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
-        ShiftOnMap(info.Item, copy.get(), shift, shift);
-        TJSONStreamClass *value = copy.get();
-        TJSONString *key = nullptr;
-        if (keyed) {
-            const std::string name = FreeKey(batch.KeyAt(i), keys);
-            keys.insert(AsciiLowered(name));
-            key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
-            keyed->Values.Insert(index, std::move(copy));
-        } else {
-            listed->Items.Insert(index, std::move(copy));
+    WholeStep(step, false, [&] {
+        for (int i = 0; i < batch.Count(); ++i, ++index) {
+            std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
+            ShiftOnMap(info.Item, copy.get(), shift, shift);
+            TJSONStreamClass *value = copy.get();
+            TJSONString *key = nullptr;
+            if (keyed) {
+                const std::string name = FreeKey(batch.KeyAt(i), keys);
+                keys.insert(AsciiLowered(name));
+                key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
+                keyed->Values.Insert(index, std::move(copy));
+            } else {
+                listed->Items.Insert(index, std::move(copy));
+            }
+            if (copies.empty())
+                first = {info.Item, value, key, 0};
+            copies.push_back(value);
+            Commit(new TItemPresenceCommand(*this, step, before, first, value, false));
         }
-        if (copies.empty())
-            first = {info.Item, value, key, 0};
-        copies.push_back(value);
-        Commit(new TItemPresenceCommand(*this, step, before, first, value, false));
-    }
-    SelectItems(first, copies);
+        SelectItems(first, copies);
+    });
 }
 
 void TKVDocument::DuplicateItems()

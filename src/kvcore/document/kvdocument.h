@@ -4,6 +4,7 @@
 #include "kvcore/document/filestamp.h"
 #include "kvcore/document/itemfields.h"
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/document/leadingvalues.h"
 #include "kvcore/document/sections.h"
 #include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 class QUndoStack;
@@ -141,11 +143,7 @@ public:
     // Replaces every value, as one step.
     void ReplaceRoot(std::unique_ptr<TJSONObject> root);
 
-    // Runs a view's reaction to one of the signals below. A failure there must
-    // not unwind through Qt's signal delivery: it is kept, and thrown again by
-    // the edit, load or history step once every view has had the change.
-    void Follow(const std::function<void()> &reaction);
-    // Throws the failure a view kept during the last change, if any.
+    // Throws the failure a view's reaction met during the last change, if any.
     void RethrowViewFailure();
 
     // Groups the edits until EndStep into one step of the history; typing:
@@ -167,16 +165,33 @@ Q_SIGNALS:
     void SelectionChanged();
 
 public:
-    // Calls reaction in context after any change of the values (not of the
-    // selection), for views that only need to know that they changed.
-    template<class Reaction>
-    void ConnectChanges(const QObject *context, Reaction reaction)
+    // The one way a view reacts to a signal above: reaction, a member function
+    // of the view or a callable, takes the signal's first values or none, as
+    // a slot does. A failure in it must not unwind through Qt's signal
+    // delivery: it is kept, and thrown again by the edit, load, selection or
+    // history step once every view has had the change.
+    template<class... Values, class View, class Reaction>
+    QMetaObject::Connection ConnectView(void (TKVDocument::*signal)(Values...), View *view, Reaction reaction)
     {
-        connect(this, &TKVDocument::Replaced, context, reaction);
-        connect(this, &TKVDocument::FieldChanged, context, reaction);
-        connect(this, &TKVDocument::ItemInserted, context, reaction);
-        connect(this, &TKVDocument::ItemRemoved, context, reaction);
-        connect(this, &TKVDocument::ItemsSwapped, context, reaction);
+        return connect(this, signal, view, [this, view, reaction](Values... values) {
+            Follow([&] {
+                if constexpr (std::is_member_function_pointer_v<Reaction>)
+                    CallWithLeading(std::bind_front(reaction, view), values...);
+                else
+                    CallWithLeading(reaction, values...);
+            });
+        });
+    }
+    // Reacts after any change of the values (not of the selection), for views
+    // that only need to know that they changed.
+    template<class View, class Reaction>
+    void ConnectChanges(View *view, Reaction reaction)
+    {
+        ConnectView(&TKVDocument::Replaced, view, reaction);
+        ConnectView(&TKVDocument::FieldChanged, view, reaction);
+        ConnectView(&TKVDocument::ItemInserted, view, reaction);
+        ConnectView(&TKVDocument::ItemRemoved, view, reaction);
+        ConnectView(&TKVDocument::ItemsSwapped, view, reaction);
     }
 
 private:
@@ -185,6 +200,12 @@ private:
 
     // Applies the step once and records it.
     void Commit(class TDocumentCommand *command);
+    void Follow(const std::function<void()> &reaction);
+    // Throws a view's failure, unless a whole step is still being made.
+    void ThrowViewFailure();
+    // Makes the edits as one step; a view's failure meanwhile is thrown once
+    // every edit is made and the step recorded, so that none is lost.
+    void WholeStep(const QString &text, bool typing, const std::function<void()> &edits);
     // Puts the selection where a step leaves it before the step changes the
     // values: a view that hears of the change finds the selection in place,
     // and the selection is announced after the change.
@@ -208,5 +229,6 @@ private:
     TJSONReadNotes m_readNotes;
     bool m_unread = false;
     std::exception_ptr m_viewFailure;
+    bool m_inWholeStep = false;
     TFileStamp m_diskStamp;
 };

@@ -26,11 +26,9 @@ TTerrainPicture::TTerrainPicture(TKVDocument &document, QObject *parent)
     , m_document(document)
     , m_preview(new TTerrainPreview(this))
 {
-    // Reactions go through Follow: a failure here reaches the edit or load
-    // that caused it, after every other view has had the change.
-    connect(&m_document, &TKVDocument::Loaded, this, [this] { m_document.Follow([this] { Loaded(); }); });
-    connect(&m_document, &TKVDocument::FieldChanged, this,
-            [this](TJSONStreamClass *, const TFieldRef &field) { m_document.Follow([&] { FieldChanged(field); }); });
+    m_document.ConnectView(&TKVDocument::Loaded, this, &TTerrainPicture::Loaded);
+    m_document.ConnectView(&TKVDocument::FieldChanged, this,
+                           [this](TJSONStreamClass *, const TFieldRef &field) { FieldChanged(field); });
     connect(m_preview, &TTerrainPreview::PictureReady, this, &TTerrainPicture::Show);
 }
 

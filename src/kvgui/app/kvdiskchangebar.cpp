@@ -38,7 +38,7 @@ TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWid
 
     // The document's loads start the checks: before the first, every file
     // would look changed, and stamping a large one costs a read of it.
-    connect(&m_document, &TKVDocument::Loaded, this, &TKVDiskChangeBar::Check);
+    m_document.ConnectView(&TKVDocument::Loaded, this, &TKVDiskChangeBar::Check);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &TKVDiskChangeBar::Check);
     connect(&m_poll, &QTimer::timeout, this, &TKVDiskChangeBar::Check);
     m_poll.start(PollMs);

@@ -27,6 +27,7 @@
 #include "kvgui/map/kvmapcontrol.h"
 #include "kvgui/map/mapinteraction.h"
 #include "kvgui/modpacker/kvmodpackercommand.h"
+#include "kvgui/properties/kvpropertypanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,8 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     , m_document(new TKVDocument(this))
     , m_terrainPicture(new TTerrainPicture(*m_document, this))
 {
+    m_document->setObjectName(QStringLiteral("KVDocument"));
+    m_terrainPicture->setObjectName(QStringLiteral("KVTerrainPicture"));
     CreateActions();
     CreateLayout();
     CreateMenus();
@@ -202,13 +205,14 @@ TKVFormMain::TKVFormMain(QWidget *parent)
         Guarded([&] { quit = !m_document->IsModified() || SaveBeforeQuit(); });
         return quit;
     });
+    // A selection the views cannot show fails as an edit would.
     Guarded([this] { LoadDocument(DocumentFileName); });
-    m_itemTree->ShowFirstState();
+    Guarded([this] { m_itemTree->ShowFirstState(); });
 
     resize(InitialSize);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    RestoreLayout();
+    Guarded([this] { RestoreLayout(); });
 
     m_gameWatch = new QTimer(this);
     m_gameWatch->setInterval(GameWatchInterval);
@@ -231,10 +235,7 @@ TKVFormMain::~TKVFormMain()
 
 void TKVFormMain::WireDocument()
 {
-    const auto repaint = [this] { m_mapControl->update(); };
-    m_document->ConnectChanges(m_mapControl, repaint);
-    connect(m_document, &TKVDocument::SelectionChanged, m_mapControl, repaint);
-    connect(m_document, &TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
+    m_document->ConnectView(&TKVDocument::SelectionChanged, this, &TKVFormMain::UpdateActions);
 
     QUndoStack *stack = m_document->UndoStack();
     connect(stack, &QUndoStack::cleanChanged, this, &TKVFormMain::UpdateTitle);
@@ -387,7 +388,7 @@ void TKVFormMain::CreateViewMenu(QMenu *view)
         connect(shown, &QAction::toggled, m_mapControl, [this, show](bool on) {
             TMapLayers layers = m_mapControl->Layers();
             show(layers, on);
-            m_mapControl->SetLayers(layers);
+            Guarded([&] { m_mapControl->SetLayers(layers); });
         });
         return shown;
     };
@@ -511,6 +512,7 @@ void TKVFormMain::CreateLayout()
     m_treeView->setIconSize(QSize(16, 16));
     m_treeView->setAccessibleName(QStringLiteral("Elemek"));
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
+    m_itemTree->setObjectName(QStringLiteral("KVItemTree"));
     m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
             [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
@@ -518,7 +520,6 @@ void TKVFormMain::CreateLayout()
             [this] { Guarded([this] { m_itemTree->KVTreeViewSelectionChanged(); }); });
     // Handlers catch their own failures: an exception must not unwind through signal delivery.
     connect(m_treeView, &TKVTreeView::KeyDown, this, [this](int key) { Guarded([&] { KVTreeViewKeyDown(key); }); });
-    m_treeView->OnDragOver = [this](QTreeWidgetItem *target) { return m_itemTree->KVTreeViewDragOver(target); };
     connect(m_treeView, &TKVTreeView::DragDrop, this,
             [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); });
     connect(m_treeView, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(KVAShowOnMap); });
@@ -535,11 +536,10 @@ void TKVFormMain::CreateLayout()
     m_diskChangeBar = new TKVDiskChangeBar(*m_document, DocumentFileName, mapArea);
     connect(m_diskChangeBar, &TKVDiskChangeBar::ReloadRequested, this,
             [this] { Guarded([this] { KVAReloadExecute(); }); });
-    m_mapControl = new TKVMapControl(mapArea);
+    m_mapControl = new TKVMapControl(*m_document, mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_terrainPicture->Picture();
     connect(m_terrainPicture, &TTerrainPicture::PictureChanged, m_mapControl, [this] { m_mapControl->update(); });
-    m_mapControl->OnPaint = [this](TMapContent &content) { MapControlPaint(content); };
     connect(m_mapControl, &TKVMapControl::PointerMoved, this,
             [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
     connect(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
@@ -559,8 +559,11 @@ void TKVFormMain::CreateLayout()
     panelScroll->setAccessibleName(QStringLiteral("Tulajdonságok"));
     m_panel = new QWidget(panelScroll);
     m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_properties = new TKVPropertyPanel(m_panel, *m_document, *this);
+    m_properties = new TKVPropertyPanel(m_panel, *m_document);
+    m_properties->setObjectName(QStringLiteral("KVPropertyPanel"));
     connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
+    connect(m_properties, &TKVPropertyPanel::GenerateTerrainRequested, m_terrainPicture,
+            [this] { Guarded([this] { m_terrainPicture->Generate(); }); });
     m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
     connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
     panelScroll->setWidget(m_panel);
@@ -579,11 +582,6 @@ void TKVFormMain::CreateLayout()
     statusBar()->addWidget(m_pointerStatus, 1);
 }
 
-TTreeNodeJSON *TKVFormMain::SelectedNode() const
-{
-    return m_itemTree->SelectedNode();
-}
-
 void TKVFormMain::LoadDocument(const QString &fileName)
 {
     if (const std::optional<TLoadFailure> failure = m_document->Load(fileName)) {
@@ -598,16 +596,6 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         ShowMessage(this, QStringLiteral("A fájl vége után további szöveg van, mentéskor elveszne."));
     else if (m_document->HasDroppedEscapes())
         ShowMessage(this, QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének."));
-}
-
-const QImage &TKVFormMain::MapImage() const
-{
-    return m_terrainPicture->Picture();
-}
-
-void TKVFormMain::GenerateTerrain()
-{
-    m_terrainPicture->Generate();
 }
 
 void TKVFormMain::KVASaveExecute()
@@ -740,11 +728,6 @@ void TKVFormMain::KVACoordsExecute()
     UpdateActions();
 }
 
-TKVFormCoords *TKVFormMain::CoordsForm() const
-{
-    return m_coordsForm;
-}
-
 bool TKVFormMain::KVACoordsUpdate() const
 {
     return !m_coordsForm;
@@ -769,14 +752,13 @@ void TKVFormMain::OpenUnreadFile()
 
 void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill)
 {
-    TKVFormSynEdit editor(this);
+    TKVFormSynEdit editor(this, *m_document);
     m_synEditForm = &editor;
     const auto closed = qScopeGuard([this] {
         m_synEditForm = nullptr;
         UpdateActions();
     });
     UpdateActions();
-    editor.OnApply = [this](TKVFormSynEdit *sender, QString &error) { return ApplySource(sender, error); };
     fill(editor);
     editor.exec();
 }
@@ -784,20 +766,6 @@ void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &f
 bool TKVFormMain::KVASynEditUpdate() const
 {
     return !m_synEditForm;
-}
-
-bool TKVFormMain::ApplySource(TKVFormSynEdit *sender, QString &error)
-{
-    error.clear();
-    std::unique_ptr<TJSONObject> document;
-    try {
-        document = sender->ReadDocument();
-    } catch (const EJSONException &failure) {
-        error = QString::fromUtf8(failure.what());
-        return false;
-    }
-    m_document->ReplaceRoot(std::move(document));
-    return true;
 }
 
 void TKVFormMain::KVAStartGameExecute()
@@ -937,39 +905,12 @@ void TKVFormMain::KVAModPackerExecute()
 void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
-        m_checkForm = new TKVFormCheck(this, [this] { return m_document->Root(); });
-        connect(m_checkForm, &TKVFormCheck::ItemRequested, this, &TKVFormMain::SelectFinding);
+        m_checkForm = new TKVFormCheck(this, *m_document);
         RememberPlace(m_checkForm, QStringLiteral("check"));
-        m_document->ConnectChanges(m_checkForm, [this] { m_checkForm->Refresh(); });
     }
     m_checkForm->show();
     m_checkForm->raise();
     m_checkForm->activateWindow();
-}
-
-TKVFormCheck *TKVFormMain::CheckForm() const
-{
-    return m_checkForm;
-}
-
-void TKVFormMain::SelectFinding(TItemKind kind, const TJSONStreamClass *item)
-{
-    // A finding on a fixed node has no item.
-    if (!item)
-        m_document->Select({kind});
-    else if (const std::optional<TSelection> selection = m_document->SelectionOf(const_cast<TJSONStreamClass *>(item)))
-        m_document->Select(*selection);
-}
-
-void TKVFormMain::MapControlPaint(TMapContent &content)
-{
-    const TSelection &selected = m_document->Selection();
-    content.Document = m_document->Root();
-    content.Selection.Kind = selected.Kind;
-    content.Selection.Item = selected.Item;
-    for (const TJSONStreamClass *item : m_document->AlsoSelected())
-        content.Selection.Also.insert(item);
-    content.Selection.Current = m_document->SelectedPosition();
 }
 
 void TKVFormMain::MapControlPointer(std::optional<QPoint> pos)

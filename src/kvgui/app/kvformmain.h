@@ -8,9 +8,7 @@
 #include "kvcore/json/jsonvalues.h"
 #include "kvcore/map/maplayers.h"
 #include "kvgui/common/kvtreenodes.h"
-#include "kvgui/properties/kvpropertypanel.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -32,13 +30,14 @@ class TKVFormCheck;
 class TKVFormCoords;
 class TKVFormSynEdit;
 class TKVMapControl;
+class TKVPropertyPanel;
 class TTerrainPicture;
-struct TMapContent;
 
 // The main window: builds the views of the game document (a tree of items,
 // a map, a property panel and the tool windows), wires them to it, and runs
-// the commands of the menus.
-class TKVFormMain : public QMainWindow, public TPanelHost
+// the commands of the menus. Its parts carry object names, by which tests
+// find them as a user finds them on screen.
+class TKVFormMain : public QMainWindow
 {
     Q_OBJECT
 
@@ -51,27 +50,9 @@ public:
     explicit TKVFormMain(QWidget *parent = nullptr);
     ~TKVFormMain() override;
 
-    void LoadDocument(const QString &fileName);
-    TTreeNodeJSON *SelectedNode() const;
     // Refreshes an action's enabled state, then runs it when enabled.
     void ExecuteAction(QAction *action);
     void UpdateActions();
-
-    TKVDocument &KVDocument() const { return *m_document; }
-    TJSONObject *Document() const { return m_document->Root(); }
-    void GenerateTerrain() override;
-    TKVPropertyPanel *PropertyPanel() const { return m_properties; }
-    TKVFormCoords *CoordsForm() const;
-    // The open check window, or nullptr.
-    TKVFormCheck *CheckForm() const;
-    // The open source editor, or nullptr.
-    TKVFormSynEdit *SynEditForm() const { return m_synEditForm; }
-    const TGameProcess &GameProcess() const { return m_gameProcess; }
-    const QImage &MapImage() const;
-    TKVMapControl *MapControl() const { return m_mapControl; }
-    TKVTreeView *KVTreeView() const { return m_treeView; }
-    TKVItemTree *ItemTree() const { return m_itemTree; }
-    TKVTreeFilter *TreeFilter() const { return m_treeFilter; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +88,7 @@ private:
     struct ActionRow;
     static const ActionRow ActionRows[];
 
+    void LoadDocument(const QString &fileName);
     void CreateActions();
     void CreateMenus();
     void CreateViewMenu(QMenu *view);
@@ -154,10 +136,8 @@ private:
     void RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill);
     // The data file's own text in the source editor, after it did not read.
     void OpenUnreadFile();
-    bool ApplySource(TKVFormSynEdit *sender, QString &error);
     void KVAModPackerExecute();
     void KVACheckExecute();
-    void SelectFinding(TItemKind kind, const TJSONStreamClass *item);
     void KVAStartGameExecute();
     void KVAStartGameWindowedExecute();
     bool KVAStartGameUpdate() const;
@@ -172,7 +152,6 @@ private:
     void KVAShowAboutExecute();
     void KVTreeViewKeyDown(int key);
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
-    void MapControlPaint(TMapContent &content);
     void MapControlPointer(std::optional<QPoint> pos);
     void GameStateChanged();
 

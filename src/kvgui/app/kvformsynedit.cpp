@@ -2,6 +2,7 @@
 #include "kvgui/app/kvformsynedit.h"
 
 #include "kvcore/app/linediff.h"
+#include "kvcore/document/kvdocument.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 #include "kvgui/common/kverrordialog.h"
@@ -129,8 +130,9 @@ QStringList Lines(const QString &text)
 
 } // namespace
 
-TKVFormSynEdit::TKVFormSynEdit(QWidget *parent)
+TKVFormSynEdit::TKVFormSynEdit(QWidget *parent, TKVDocument &document)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_document(document)
 {
     setObjectName(QStringLiteral("KVFormSynEdit"));
     setWindowTitle(QStringLiteral("Forrás szerkesztése"));
@@ -399,11 +401,14 @@ void TKVFormSynEdit::ShowReadFailure(std::size_t offset)
 
 void TKVFormSynEdit::BitBtn2Click()
 {
-    QString error;
-    if (OnApply(this, error)) {
-        accept();
+    std::unique_ptr<TJSONObject> document;
+    try {
+        document = ReadDocument();
+    } catch (const EJSONException &failure) {
+        Label1->setText(QStringLiteral("Hiba: ") + QString::fromUtf8(failure.what()));
+        QApplication::beep();
         return;
     }
-    Label1->setText(QStringLiteral("Hiba: ") + error);
-    QApplication::beep();
+    m_document.ReplaceRoot(std::move(document));
+    accept();
 }

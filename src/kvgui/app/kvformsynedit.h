@@ -4,23 +4,21 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
 class QsciScintilla;
 class TJSONObject;
+class TKVDocument;
 
-// The source editor: the whole document as JSON text, applied with OK.
+// The source editor: the whole document as JSON text, applied with OK as one
+// step of the document's history.
 class TKVFormSynEdit : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Gets the editor and an error text to fill; true when the text was applied.
-    using TApplyHandler = std::function<bool(TKVFormSynEdit *sender, QString &error)>;
-
     // Markers: bookmarks 0 to 9 carry their own number; the change marks
     // colour the lines that differ from the text as it was opened, and the
     // lines that were edited but read as they did then.
@@ -31,7 +29,7 @@ public:
     static constexpr int ErrorMark = 13;
     static constexpr int TabWidth = 4;
 
-    explicit TKVFormSynEdit(QWidget *parent);
+    TKVFormSynEdit(QWidget *parent, TKVDocument &document);
 
     // Shows the document in the writer's layout.
     void ShowDocument(const TJSONObject &document);
@@ -41,8 +39,6 @@ public:
     // the caret where the reader stopped, marks that line and throws the
     // reader's error.
     std::unique_ptr<TJSONObject> ReadDocument();
-
-    TApplyHandler OnApply;
 
     // Mégse, Escape and the close box: text the user changed is dropped only
     // when the user says so.
@@ -63,6 +59,7 @@ private:
     void ShowReadFailure(std::size_t offset);
     void BitBtn2Click();
 
+    TKVDocument &m_document;
     QsciScintilla *SynEdit1 = nullptr;
     QLabel *Label1 = nullptr;
     QPushButton *BitBtn1 = nullptr; // Cancel

@@ -14,16 +14,12 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     , m_document(document)
 {
     CreateFixedNodes();
-    const auto follow = [this](auto reaction) {
-        return [this, reaction](auto... values) { m_document.Follow([&] { (this->*reaction)(values...); }); };
-    };
-    connect(&document, &TKVDocument::Replaced, this, follow(&TKVItemTree::BuildTree));
-    connect(&document, &TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
-    connect(&document, &TKVDocument::ItemInserted, this, follow(&TKVItemTree::InsertItem));
-    connect(&document, &TKVDocument::ItemRemoved, this, &TKVItemTree::RemoveItem);
-    connect(&document, &TKVDocument::ItemsSwapped, this, &TKVItemTree::SwapNodes);
-    connect(&document, &TKVDocument::FieldChanged, this,
-            [this](TJSONStreamClass *item) { m_document.Follow([this, item] { RenameItem(item); }); });
+    document.ConnectView(&TKVDocument::Replaced, this, &TKVItemTree::BuildTree);
+    document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
+    document.ConnectView(&TKVDocument::ItemInserted, this, &TKVItemTree::InsertItem);
+    document.ConnectView(&TKVDocument::ItemRemoved, this, &TKVItemTree::RemoveItem);
+    document.ConnectView(&TKVDocument::ItemsSwapped, this, &TKVItemTree::SwapNodes);
+    document.ConnectView(&TKVDocument::FieldChanged, this, &TKVItemTree::RenameItem);
 }
 
 void TKVItemTree::CreateFixedNodes()
@@ -297,12 +293,6 @@ void TKVItemTree::RenameItem(TJSONStreamClass *item)
         return;
     node->SetCaption(caption);
     Q_EMIT NodesChanged();
-}
-
-bool TKVItemTree::KVTreeViewDragOver(QTreeWidgetItem *target) const
-{
-    const TTreeNodeJSON *selected = SelectedNode();
-    return target && selected && target != selected && target->type() == selected->type();
 }
 
 bool TKVItemTree::KVTreeViewDragDrop(QTreeWidgetItem *target)

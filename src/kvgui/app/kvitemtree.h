@@ -42,11 +42,10 @@ public:
     void ShowFirstState();
 
     // The tree's own handlers: a new current node selects in the document, a
-    // drop swaps two items of one section.
+    // drop swaps two items of one container.
     void KVTreeViewChange();
     // Ctrl+click and Shift+click: several items of the current node's kind.
     void KVTreeViewSelectionChanged();
-    bool KVTreeViewDragOver(QTreeWidgetItem *target) const;
     bool KVTreeViewDragDrop(QTreeWidgetItem *target);
 
 Q_SIGNALS:

@@ -16,8 +16,11 @@ void ShowApplicationError(const QString &message);
 // program there does not drop unsaved changes; empty: nothing to ask.
 void SetQuitQuestion(std::function<bool()> question);
 
-// Runs an event handler; an error it raises goes to the application's error
-// dialog instead of unwinding through the event loop.
+// Runs the handler of a user's event (a click, a key, a menu entry); an error
+// it raises goes to the application's error dialog instead of unwinding
+// through Qt's event and signal delivery. A view's reaction to the document
+// never runs here: the document keeps its failure for the step that caused
+// it, which reaches the handler of the user's event.
 template<class Handler>
 void Guarded(Handler &&handler)
 {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/common/kvtreeview.h"
 
-#include "kvgui/common/kverrordialog.h"
-
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -75,10 +73,10 @@ void TKVTreeView::startDrag(Qt::DropActions)
 
 bool TKVTreeView::AcceptsDropAt(const QPoint &pos) const
 {
-    bool accepted = false;
-    if (OnDragOver)
-        Guarded([&] { accepted = OnDragOver(itemAt(pos)); });
-    return accepted;
+    // The kind of a node is its class: the same class, not a derived one.
+    const QTreeWidgetItem *target = itemAt(pos);
+    const QTreeWidgetItem *dragged = currentItem();
+    return target && dragged && target != dragged && target->type() == dragged->type();
 }
 
 namespace {

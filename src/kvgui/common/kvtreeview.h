@@ -3,9 +3,8 @@
 
 #include <QTreeWidget>
 
-#include <functional>
-
-// The item tree: hands its keys and drag-and-drop decisions to its owner.
+// The item tree: hands its keys and drops to its owner. A node is dropped
+// only onto another node of its very class, the dragged one being current.
 // A right click on a node selects it, so that the popup menu acts on the node
 // under the pointer; on empty space it keeps the selection. A drop never
 // moves nodes by itself. Captions are never cut: the tree scrolls sideways,
@@ -16,10 +15,6 @@ class TKVTreeView : public QTreeWidget
 
 public:
     explicit TKVTreeView(QWidget *parent = nullptr);
-
-    // Whether a drop of the selected node onto this one is accepted: asked,
-    // so a hand-over rather than a signal.
-    std::function<bool(QTreeWidgetItem *target)> OnDragOver;
 
     // Adds the nodes to the selection at once, not one by one.
     void SelectNodes(const QList<QTreeWidgetItem *> &nodes);

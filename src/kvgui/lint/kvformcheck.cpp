@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/lint/kvformcheck.h"
 
+#include "kvcore/document/kvdocument.h"
+#include "kvgui/common/kverrordialog.h"
+
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -18,9 +21,9 @@ enum Column { SeverityColumn, PlaceColumn, MessageColumn };
 
 } // namespace
 
-TKVFormCheck::TKVFormCheck(QWidget *owner, TDocumentSource document)
+TKVFormCheck::TKVFormCheck(QWidget *owner, TKVDocument &document)
     : QWidget(owner, Qt::Tool)
-    , m_document(std::move(document))
+    , m_document(document)
 {
     setObjectName(QStringLiteral("KVFormCheck"));
     setWindowTitle(QStringLiteral("Ellenőrzés"));
@@ -36,7 +39,8 @@ TKVFormCheck::TKVFormCheck(QWidget *owner, TDocumentSource document)
     m_list->header()->setStretchLastSection(true);
     m_list->setToolTip(QStringLiteral("Dupla kattintás vagy Enter: az elem kijelölése"));
     // Double-click, and Enter for the keyboard.
-    connect(m_list, &QTreeWidget::itemActivated, this, &TKVFormCheck::FindingActivated);
+    connect(m_list, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *row) { Guarded([&] { FindingActivated(row); }); });
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("Summary"));
@@ -48,13 +52,13 @@ TKVFormCheck::TKVFormCheck(QWidget *owner, TDocumentSource document)
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
+    document.ConnectChanges(this, &TKVFormCheck::Refresh);
     Refresh();
 }
 
 void TKVFormCheck::Refresh()
 {
-    const TJSONObject *document = m_document();
-    m_findings = document ? CheckDocument(*document) : std::vector<TCheckFinding>{};
+    m_findings = CheckDocument(*m_document.Root());
     m_list->clear();
     const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
@@ -79,5 +83,10 @@ void TKVFormCheck::FindingActivated(QTreeWidgetItem *row)
     if (index < 0 || index >= static_cast<int>(m_findings.size()))
         return;
     const TCheckFinding &finding = m_findings[static_cast<std::size_t>(index)];
-    emit ItemRequested(finding.Kind, finding.Item);
+    // A finding on a fixed node has no item.
+    if (!finding.Item)
+        m_document.Select({finding.Kind});
+    else if (const std::optional<TSelection> item =
+                 m_document.SelectionOf(const_cast<TJSONStreamClass *>(finding.Item)))
+        m_document.Select(*item);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/map/kvmapcontrol.h"
 
+#include "kvcore/document/kvdocument.h"
 #include "kvcore/map/maprenderer.h"
-#include "kvgui/common/kverrordialog.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,8 +30,9 @@ constexpr int FocusFrameWidth = 2;
 
 } // namespace
 
-TKVMapControl::TKVMapControl(QWidget *parent)
+TKVMapControl::TKVMapControl(TKVDocument &document, QWidget *parent)
     : QWidget(parent)
+    , m_document(document)
     , m_renderer(std::make_unique<TMapRenderer>())
 {
     // Drag distance is tracked on every move, with or without a button down.
@@ -42,6 +43,13 @@ TKVMapControl::TKVMapControl(QWidget *parent)
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(WheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    const auto documentChanged = [this] {
+        BuildScene();
+        update();
+    };
+    document.ConnectChanges(this, documentChanged);
+    document.ConnectView(&TKVDocument::SelectionChanged, this, documentChanged);
+    BuildScene();
 }
 
 TKVMapControl::~TKVMapControl() = default;
@@ -52,44 +60,50 @@ void TKVMapControl::SetLayers(const TMapLayers &layers)
         return;
     m_layers = layers;
     update();
+    BuildScene();
+}
+
+void TKVMapControl::BuildScene()
+{
+    // Shapes point into the document: none of an older scene may outlive a
+    // scene that did not read.
+    m_scene.clear();
+    const TSelection &selected = m_document.Selection();
+    TMapSelection selection{.Kind = selected.Kind,
+                            .Item = selected.Item,
+                            .Also = {},
+                            .Current = m_document.SelectedPosition(),
+                            .Coordinate = m_pickedCoordinate,
+                            .Found = m_found};
+    for (const TJSONStreamClass *item : m_document.AlsoSelected())
+        selection.Also.insert(item);
+    try {
+        m_scene = BuildMapScene(m_document.Root(), selection, m_layers);
+        m_sceneFailure.clear();
+    } catch (const std::exception &failure) {
+        // Thrown on to the step that changed the document, unless it is the
+        // failure of the last scene once more.
+        if (const QString message = QString::fromUtf8(failure.what());
+            std::exchange(m_sceneFailure, message) != message)
+            throw;
+    }
 }
 
 void TKVMapControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!OnPaint)
-        return;
-    try {
-        TMapContent content;
-        OnPaint(content);
-        content.Selection.Found = m_found;
-        content.Selection.Coordinate = m_pickedCoordinate;
-        const QImage none;
-        const QImage &mapImage = MapImage ? *MapImage : none;
-        const QImage *picture = std::exchange(m_wheelTurned, false)
-                                    ? m_renderer->Stretch(size(), devicePixelRatioF(), m_view, mapImage)
-                                    : nullptr;
-        if (picture) {
-            m_wheelRest.start();
-        } else {
-            const std::vector<TMapShape> scene = content.Document
-                                                     ? BuildMapScene(content.Document, content.Selection, m_layers)
-                                                     : std::vector<TMapShape>();
-            picture = &m_renderer->Render(size(), devicePixelRatioF(), m_view, mapImage, scene);
-        }
-        painter.drawImage(0, 0, *picture);
-        if (hasFocus() && m_keyboardFocus)
-            DrawFocusFrame(painter);
-        m_paintError.clear();
-    } catch (const std::exception &error) {
-        // Every repaint would fail the same way, the error dialog's own among
-        // them: report an error once, and after the paint has returned.
-        const QString message = QString::fromUtf8(error.what());
-        if (message != m_paintError) {
-            m_paintError = message;
-            QTimer::singleShot(0, this, [message] { ShowApplicationError(message); });
-        }
-    }
+    const QImage none;
+    const QImage &mapImage = MapImage ? *MapImage : none;
+    const QImage *picture = std::exchange(m_wheelTurned, false)
+                                ? m_renderer->Stretch(size(), devicePixelRatioF(), m_view, mapImage)
+                                : nullptr;
+    if (picture)
+        m_wheelRest.start();
+    else
+        picture = &m_renderer->Render(size(), devicePixelRatioF(), m_view, mapImage, m_scene);
+    painter.drawImage(0, 0, *picture);
+    if (hasFocus() && m_keyboardFocus)
+        DrawFocusFrame(painter);
 }
 
 void TKVMapControl::DrawFocusFrame(QPainter &painter) const
@@ -126,12 +140,14 @@ void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
         return;
     m_found = items;
     update();
+    BuildScene();
 }
 
 void TKVMapControl::SetPickedCoordinate(std::optional<TWorldPoint> place)
 {
     m_pickedCoordinate = place;
     update();
+    BuildScene();
 }
 
 void TKVMapControl::mousePressEvent(QMouseEvent *event)

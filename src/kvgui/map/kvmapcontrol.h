@@ -7,11 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
+class TKVDocument;
 class TMapRenderer;
 
 // A mouse button event on the map, in the control's pixels.
@@ -23,23 +24,16 @@ struct TMapMouseEvent
     QPoint Pos;
 };
 
-// What the map shows, as OnPaint tells it at every repaint.
-struct TMapContent
-{
-    TJSONObject *Document = nullptr;
-    TMapSelection Selection;
-};
-
 // The map view: holds the view centre and zoom, pans while the left button
 // drags, zooms on the wheel about the centre, and reports clicks (a press
 // and release that never strayed 10 pixels). With the keyboard focus, which
 // it takes by Tab and by click, the arrow keys pan by KeyPanPixels, + and -
 // zoom as a wheel notch does, Home centres the view. As the styles do, the
 // focus is framed once the keyboard is at work: after Tab or a key, not
-// after a click alone, which leaves the picture as it was. It draws what OnPaint names
-// over MapImage, keeping its last picture so that a pan or a new selection
-// redraws only what changed; a wheel step first shows that picture
-// stretched, and the exact one once the wheel rests.
+// after a click alone, which leaves the picture as it was. It draws the
+// document's map items and selection over MapImage, keeping its last picture
+// so that a pan or a new selection redraws only what changed; a wheel step
+// first shows that picture stretched, and the exact one once the wheel rests.
 class TKVMapControl : public QWidget
 {
     Q_OBJECT
@@ -48,13 +42,10 @@ public:
     static constexpr int ClickDistance = 10;
     static constexpr int KeyPanPixels = 64;
 
-    explicit TKVMapControl(QWidget *parent = nullptr);
+    explicit TKVMapControl(TKVDocument &document, QWidget *parent = nullptr);
     ~TKVMapControl() override;
 
     const QImage *MapImage = nullptr; // not owned
-
-    // Asked at every repaint what to draw: the one hand-over that answers.
-    std::function<void(TMapContent &)> OnPaint;
 
     double ViewCenter(int index) const { return m_view.ViewCenter(index); }
     void SetViewCenter(int index, double value);
@@ -75,7 +66,8 @@ public:
 
     bool Dragging() const { return m_dragging; }
 
-    // The kinds shown and whether captions stand beside them.
+    // The kinds shown and whether captions stand beside them. Showing a kind
+    // reads its items: a failure there is thrown.
     const TMapLayers &Layers() const { return m_layers; }
     void SetLayers(const TMapLayers &layers);
 
@@ -105,13 +97,20 @@ private:
     void ZoomByWheelUnits(int units);
     void DrawFocusFrame(QPainter &painter) const;
     void ViewMoved();
+    // Reads the shapes anew from the document, the map's own marks and the
+    // layers, before the next paint: a paint never reads the document.
+    void BuildScene();
 
+    TKVDocument &m_document;
     TViewTransform m_view;
     QPoint m_lastMousePos;
     QPoint m_downMousePos;
     int m_dragDistance = 0;
     bool m_dragging = false;
-    QString m_paintError; // the last paint's error, reported once
+    std::vector<TMapShape> m_scene;
+    // Why the last scene did not read; a document that does not read fails
+    // every scene alike until it is mended, and that is told once.
+    QString m_sceneFailure;
     QSet<const TJSONStreamClass *> m_found;
     std::optional<TWorldPoint> m_pickedCoordinate;
     TMapLayers m_layers;

@@ -54,17 +54,16 @@ private:
 
 } // namespace
 
-TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document, TPanelHost &host)
+TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document)
     : QObject(panel)
     , m_panel(panel)
     , m_document(document)
-    , m_host(host)
 {
     m_panel->installEventFilter(this);
-    connect(&document, &TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
-    connect(&document, &TKVDocument::SelectionChanged, this, &TKVPropertyPanel::SelectionChanged);
-    connect(&document, &TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
-    connect(&document, &TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
+    document.ConnectView(&TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
+    document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVPropertyPanel::SelectionChanged);
+    document.ConnectView(&TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
+    document.ConnectView(&TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
 }
 
 TKVPropertyPanel::~TKVPropertyPanel()
@@ -83,10 +82,8 @@ void TKVPropertyPanel::ClearPanel()
 void TKVPropertyPanel::Refresh()
 {
     m_shownSelection = m_document.Selection();
-    Guarded([this] {
-        BuildPanel();
-        LoadPanelValues();
-    });
+    BuildPanel();
+    LoadPanelValues();
     Q_EMIT Refreshed();
 }
 
@@ -387,7 +384,7 @@ void TKVPropertyPanel::PanelControlClick(QWidget *control)
         m_document.RemovePosition();
         break;
     case TPanelAction::GenerateTerrain:
-        m_host.GenerateTerrain();
+        Q_EMIT GenerateTerrainRequested();
         break;
     case TPanelAction::OpenWebsite:
         OpenModWebsite();

@@ -13,14 +13,6 @@ class QSlider;
 class QWidget;
 struct TPanelRow;
 
-// What the panel needs of the window it sits in.
-class TPanelHost
-{
-public:
-    virtual ~TPanelHost() = default;
-    virtual void GenerateTerrain() = 0;
-};
-
 // The property panel: a column of captioned editors for the selected item,
 // rebuilt when the selection changes and refilled when the document
 // changes, once per change. Every change in an editor goes into the document
@@ -33,7 +25,7 @@ class TKVPropertyPanel : public QObject
 public:
     static inline const QString BadAddressMessage = QStringLiteral("Rossz cím");
 
-    TKVPropertyPanel(QWidget *panel, TKVDocument &document, TPanelHost &host);
+    TKVPropertyPanel(QWidget *panel, TKVDocument &document);
     ~TKVPropertyPanel() override;
 
     void BuildPanel();
@@ -50,6 +42,8 @@ Q_SIGNALS:
     void Refreshed();
     // New editors stand in the panel, top to bottom among its children.
     void Built();
+    // The user asks for a terrain generated anew from the document.
+    void GenerateTerrainRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,7 +73,6 @@ private:
 
     QWidget *m_panel;
     TKVDocument &m_document;
-    TPanelHost &m_host;
     TWorldPoint m_mapCenter;
     std::vector<Control> m_panelControls;
     // What the editors are built for.

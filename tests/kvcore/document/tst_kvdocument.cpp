@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
+#include "kvcore/document/itembatch.h"
 #include "kvcore/document/kvdocument.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/json/jsonmembers.h"
@@ -142,6 +143,10 @@ private Q_SLOTS:
     void aStepGroupsItsEdits();
     void anEmptyStepIsNotRecorded();
     void aViewFailureIsThrownAfterEveryViewHeard();
+    void aStepOfManyIsMadeWholeBeforeAViewFailureIsThrown_data();
+    void aStepOfManyIsMadeWholeBeforeAViewFailureIsThrown();
+    void aSelectionAViewCannotShowIsMadeThenThrown_data();
+    void aSelectionAViewCannotShowIsMadeThenThrown();
     void stepsAnnounceTheirChangeWithTheSelectionInPlace_data();
     void stepsAnnounceTheirChangeWithTheSelectionInPlace();
 
@@ -307,11 +312,9 @@ void TestKVDocument::aViewFailureIsThrownAfterEveryViewHeard()
 {
     const QByteArray loaded = Saved();
     QStringList heard;
-    QMetaObject::Connection failing = connect(m_document, &TKVDocument::FieldChanged, this, [&] {
-        m_document->Follow([&] {
-            heard.append(QStringLiteral("failing view"));
-            throw std::runtime_error("view failed");
-        });
+    QMetaObject::Connection failing = m_document->ConnectView(&TKVDocument::FieldChanged, this, [&] {
+        heard.append(QStringLiteral("failing view"));
+        throw std::runtime_error("view failed");
     });
     connect(m_document, &TKVDocument::FieldChanged, this, [&] { heard.append(QStringLiteral("next view")); });
     connect(m_document, &TKVDocument::SelectionChanged, this, [&] { heard.append(QStringLiteral("selection")); });
@@ -329,6 +332,83 @@ void TestKVDocument::aViewFailureIsThrownAfterEveryViewHeard()
     // The failure was thrown once: the next edit is clean.
     m_document->EditField(Row(TItemKind::Building, 2), std::string("c"), false);
     QCOMPARE(StepCount(), 1);
+}
+
+void TestKVDocument::aStepOfManyIsMadeWholeBeforeAViewFailureIsThrown_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("edit") << QStringLiteral("edit");
+    QTest::newRow("remove") << QStringLiteral("remove");
+    QTest::newRow("paste") << QStringLiteral("paste");
+}
+
+// A view failing on the first of two items stops neither the second nor the
+// step's record: the failure comes after.
+void TestKVDocument::aStepOfManyIsMadeWholeBeforeAViewFailureIsThrown()
+{
+    QFETCH(QString, step);
+    SelectItem(*m_document, "buildings", 0);
+    m_document->SelectItems(m_document->Selection(), {ItemAt(*m_document, "buildings", 1)});
+    const QByteArray loaded = Saved();
+    int changes = 0;
+    m_document->ConnectChanges(this, [&] {
+        if (++changes == 1)
+            throw std::runtime_error("view failed");
+    });
+    const auto make = [&] {
+        if (step == QStringLiteral("edit"))
+            m_document->EditField(Row(TItemKind::Building, 2), std::string("b"), false);
+        else if (step == QStringLiteral("remove"))
+            m_document->RemoveItems(QStringLiteral("Törlés"));
+        else
+            m_document->PasteItems(TItemBatch(m_document->SelectedItems()));
+    };
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, make());
+    QCOMPARE(changes, 2);
+    QCOMPARE(StepCount(), 1);
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+}
+
+void TestKVDocument::aSelectionAViewCannotShowIsMadeThenThrown_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("one item") << QStringLiteral("select");
+    QTest::newRow("several items") << QStringLiteral("select several");
+    QTest::newRow("a position") << QStringLiteral("position");
+}
+
+void TestKVDocument::aSelectionAViewCannotShowIsMadeThenThrown()
+{
+    QFETCH(QString, step);
+    SelectItem(*m_document, "buildings", 0);
+    TSelection expected = *m_document->SelectionOf(ItemAt(*m_document, "buildings", 1));
+    if (step == QStringLiteral("position"))
+        expected = {m_document->Selection().Kind, m_document->Selection().Item, m_document->Selection().Key, 1};
+    bool failing = true;
+    QStringList heard;
+    m_document->ConnectView(&TKVDocument::SelectionChanged, this, [&] {
+        if (failing)
+            throw std::runtime_error("view failed");
+    });
+    m_document->ConnectView(&TKVDocument::SelectionChanged, this, [&] { heard.append(QStringLiteral("next view")); });
+    const auto select = [&] {
+        if (step == QStringLiteral("select"))
+            m_document->Select(expected);
+        else if (step == QStringLiteral("select several"))
+            m_document->SelectItems(expected, {ItemAt(*m_document, "buildings", 0)});
+        else
+            m_document->SetPosition(1);
+    };
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, select());
+    QCOMPARE(heard, QStringList{QStringLiteral("next view")});
+    QCOMPARE(m_document->Selection(), expected);
+    // Thrown once: the next step is clean.
+    failing = false;
+    SelectItem(*m_document, "hats", 0);
+    QCOMPARE(m_document->Selection().Kind, TItemKind::Hat);
 }
 
 void TestKVDocument::stepsAnnounceTheirChangeWithTheSelectionInPlace_data()

@@ -58,7 +58,7 @@ private Q_SLOTS:
 
 private:
     TKVDiskChangeBar *Bar() const { return m_window->findChild<TKVDiskChangeBar *>(QStringLiteral("KVDiskChangeBar")); }
-    double DayLength() const { return GetNum(m_window->KVDocument().Root(), "day_length", 0); }
+    double DayLength() const { return GetNum(DocumentOf(*m_window).Root(), "day_length", 0); }
 
     std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
@@ -123,7 +123,7 @@ void TestDiskChange::ownSaveDoesNotShowTheBar()
 // before the editor goes on: its bytes are not taken for the editor's.
 void TestDiskChange::writeRightAfterASaveIsNoticed()
 {
-    TKVDocument &document = m_window->KVDocument();
+    TKVDocument &document = DocumentOf(*m_window);
     document.ReplaceRoot(ParsedObject("{\"modname\" : \"mine\"}"));
     const QByteArray name = QFile::encodeName(TKVFormMain::DocumentFileName);
     QByteArray theirs;
@@ -169,7 +169,7 @@ void TestDiskChange::saveOverAChangedFileAsks()
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName) == ChangedElsewhere(), !overwritten);
     // After the editor's own save the file is its own again: no bar.
     if (overwritten)
-        QVERIFY(!m_window->KVDocument().ChangedOnDisk());
+        QVERIFY(!DocumentOf(*m_window).ChangedOnDisk());
     else
         QTRY_VERIFY(Bar()->isVisible());
 }

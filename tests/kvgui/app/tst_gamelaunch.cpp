@@ -101,7 +101,7 @@ QToolButton *TestGameLaunch::StartButton(QAction *action) const
 
 void TestGameLaunch::EditDocument()
 {
-    SetStr(m_window->Document(), "modname", "Indítás előtt");
+    SetStr(RootOf(*m_window), "modname", "Indítás előtt");
 }
 
 void TestGameLaunch::startSavesThenStarts_data()
@@ -121,10 +121,10 @@ void TestGameLaunch::startSavesThenStarts()
     QToolButton *button =
         StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame"));
     QVERIFY(button);
-    QVERIFY(!m_window->GameProcess().Running());
+    QVERIFY(!GameRunning(*m_window));
 
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(m_window->GameProcess().Running());
+    QVERIFY(GameRunning(*m_window));
     for (QAction *action : {NamedAction(*m_window, "KVAStartGame"), NamedAction(*m_window, "KVAStartGameWindowed")})
         QVERIFY(!action->isEnabled());
     QVERIFY(!button->isEnabled());
@@ -144,7 +144,7 @@ void TestGameLaunch::startSavesThenStarts()
     QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
     QVERIFY(button->isEnabled());
     QVERIFY(QFile::exists(QStringLiteral("ended")));
-    QVERIFY(!m_window->GameProcess().Running());
+    QVERIFY(!GameRunning(*m_window));
 }
 
 void TestGameLaunch::gameOutlivesTheTool()
@@ -202,7 +202,7 @@ void TestGameLaunch::failedStartShowsTheError()
     // The save came first; the entries stay available.
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName)
                 .contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
-    QVERIFY(!m_window->GameProcess().Running());
+    QVERIFY(!GameRunning(*m_window));
     m_window->UpdateActions();
     QVERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
     QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
@@ -218,7 +218,7 @@ void TestGameLaunch::keptChangeOnDiskStopsTheStart()
     QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
-    QVERIFY(!m_window->GameProcess().Running());
+    QVERIFY(!GameRunning(*m_window));
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), changed);
 }
 
@@ -234,7 +234,7 @@ void TestGameLaunch::saveFailureStopsTheStart()
     // Refused before anything is written.
     QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to create file \"data/stuff.json\"")),
              qPrintable(answerer.Boxes().first().Text));
-    QVERIFY(!m_window->GameProcess().Running());
+    QVERIFY(!GameRunning(*m_window));
     m_window->UpdateActions();
     QVERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
 }
@@ -258,7 +258,7 @@ void TestGameLaunch::windowsGameStartsThroughTheLauncher()
     QTest::mouseClick(
         StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame")),
         Qt::LeftButton);
-    QVERIFY(m_window->GameProcess().Running());
+    QVERIFY(GameRunning(*m_window));
     QVERIFY(!NamedAction(*m_window, "KVAStartGame")->isEnabled());
 
     QTRY_VERIFY(launcher.Called());

@@ -51,13 +51,15 @@ private Q_SLOTS:
     void textThatIsNoCopyPastesNothing_data();
     void textThatIsNoCopyPastesNothing();
     void textBoxesKeepTheirOwnClipboardKeys();
+    void aPasteAViewCannotShowIsMadeWholeThenTold_data();
+    void aPasteAViewCannotShowIsMadeWholeThenTold();
 
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
     void Select(const QString &path) const;
     void PressOnTree(int key) const;
     void Save() const { m_window->ExecuteAction(NamedAction(*m_window, "KVASave")); }
-    QUndoStack *History() const { return m_window->KVDocument().UndoStack(); }
+    QUndoStack *History() const { return DocumentOf(*m_window).UndoStack(); }
 
     std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
@@ -89,7 +91,7 @@ void TestItemCopies::Select(const QString &path) const
 
 void TestItemCopies::PressOnTree(int key) const
 {
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key(key), Qt::ControlModifier);
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key(key), Qt::ControlModifier);
 }
 
 void TestItemCopies::duplicatePutsAMovedCopyRightAfterTheItem_data()
@@ -129,8 +131,8 @@ void TestItemCopies::duplicatePutsAMovedCopyRightAfterTheItem()
     QTreeWidgetItem *copyNode = Node(copyPath);
     QCOMPARE(copyNode->parent()->childCount(), count + 1);
     QCOMPARE(copyNode->text(0), caption);
-    QCOMPARE(m_window->SelectedNode(), copyNode);
-    QCOMPARE(Written(*m_window->SelectedNode()->JSON), WrittenJSON(copy));
+    QCOMPARE(SelectedNodeOf(*m_window), copyNode);
+    QCOMPARE(Written(*SelectedNodeOf(*m_window)->JSON), WrittenJSON(copy));
     QCOMPARE(History()->count(), 1);
     QCOMPARE(History()->undoText(), QStringLiteral("Elem megkettőzése"));
 }
@@ -164,7 +166,7 @@ void TestItemCopies::copyPastesIntoAnotherGameFolder()
 {
     Select(QStringLiteral("Épületek/0"));
     QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Szerkesztés"), NamedAction(*m_window, "KVACopyItems")));
-    const QByteArray original = Written(*m_window->SelectedNode()->JSON);
+    const QByteArray original = Written(*SelectedNodeOf(*m_window)->JSON);
 
     // A second window on another game folder, whose building has the same key.
     const QByteArray other = R"({"buildings": {"Malom": {"position": [{"x": 1}]}, "Őrtorony": {}}})";
@@ -174,19 +176,19 @@ void TestItemCopies::copyPastesIntoAnotherGameFolder()
         std::unique_ptr<TKVFormMain> second = OpenMainWindow();
         // The map shows sections the file lacks, as empty ones; then the
         // file holds what undo must come back to.
-        second->MapControl()->grab();
+        MapOf(*second)->grab();
         second->ExecuteAction(NamedAction(*second, "KVASave"));
         const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
-        second->KVTreeView()->setCurrentItem(TreeNode(*second, QStringLiteral("Épületek/0")));
-        second->KVTreeView()->setFocus();
-        QTest::keyClick(second->KVTreeView(), Qt::Key_V, Qt::ControlModifier);
+        TreeViewOf(*second)->setCurrentItem(TreeNode(*second, QStringLiteral("Épületek/0")));
+        TreeViewOf(*second)->setFocus();
+        QTest::keyClick(TreeViewOf(*second), Qt::Key_V, Qt::ControlModifier);
 
         QCOMPARE(Captions(TreeNode(*second, QStringLiteral("Épületek"))),
                  (QStringList{QStringLiteral("Malom"), QStringLiteral("Őrtorony_2"), QStringLiteral("Őrtorony")}));
-        QCOMPARE(second->SelectedNode(), TreeNode(*second, QStringLiteral("Épületek/1")));
+        QCOMPARE(SelectedNodeOf(*second), TreeNode(*second, QStringLiteral("Épületek/1")));
         // Pasted as copied: nothing moves between folders.
-        QCOMPARE(Written(*second->SelectedNode()->JSON), original);
-        QCOMPARE(second->KVDocument().UndoStack()->undoText(), QStringLiteral("Beillesztés"));
+        QCOMPARE(Written(*SelectedNodeOf(*second)->JSON), original);
+        QCOMPARE(DocumentOf(*second).UndoStack()->undoText(), QStringLiteral("Beillesztés"));
 
         second->ExecuteAction(NamedAction(*second, "KVAUndo"));
         second->ExecuteAction(NamedAction(*second, "KVASave"));
@@ -208,14 +210,14 @@ void TestItemCopies::pasteGoesToTheSectionOfItsKind()
     Select(QStringLiteral("Épületek/2"));
     PressOnTree(Qt::Key_V);
     QCOMPARE(Captions(Node(QStringLiteral("Teleportok"))), teleports + QStringList{teleports.at(1)});
-    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Teleportok/4")));
+    QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Teleportok/4")));
 
     // With a teleport selected, right after it.
     Select(QStringLiteral("Teleportok/0"));
     NamedAction(*m_window, "KVAPasteItems")->trigger();
     QCOMPARE(Captions(Node(QStringLiteral("Teleportok"))),
              (QStringList{teleports.at(0), teleports.at(1)} + teleports.mid(1) + QStringList{teleports.at(1)}));
-    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Teleportok/1")));
+    QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Teleportok/1")));
     QCOMPARE(History()->count(), 2);
 }
 
@@ -226,7 +228,7 @@ void TestItemCopies::cutAndPasteMoveAnItem()
     Select(QStringLiteral("Fejfedők/0"));
     PressOnTree(Qt::Key_X);
     QCOMPARE(Captions(Node(QStringLiteral("Fejfedők"))), hats.mid(1));
-    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Fejfedők/0")));
+    QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Fejfedők/0")));
     QCOMPARE(History()->undoText(), QStringLiteral("Kivágás"));
 
     Select(QStringLiteral("Fejfedők/4"));
@@ -234,7 +236,7 @@ void TestItemCopies::cutAndPasteMoveAnItem()
     QCOMPARE(Captions(Node(QStringLiteral("Fejfedők"))), hats.mid(1) + hats.mid(0, 1));
 
     for (int step = 0; step < 2; ++step)
-        QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
     Save();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
 }
@@ -259,7 +261,7 @@ void TestItemCopies::textThatIsNoCopyPastesNothing()
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
     QCOMPARE(History()->count(), 0);
-    QCOMPARE(m_window->SelectedNode(), Node(QStringLiteral("Épületek/0")));
+    QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Épületek/0")));
     Save();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
 }
@@ -279,6 +281,49 @@ void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()
     QCOMPARE(name->text(), QStringLiteral("Malom"));
     QCOMPARE(Node(QStringLiteral("Épületek"))->childCount(), buildings);
     QCOMPARE(Node(QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Malom"));
+}
+
+void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold_data()
+{
+    QTest::addColumn<QString>("hidden"); // a kind the map hides first, or none
+    QTest::addColumn<QByteArray>("broken");
+    // The panel shows the first position of the building it selects; the map
+    // reads none while buildings are hidden.
+    QTest::newRow("panel") << QStringLiteral("KVAShowBuildings")
+                           << QByteArray(R"({"position": [{"x": "far", "z": 1}]})");
+    // The map reads every position, the panel only the first.
+    QTest::newRow("map") << QString() << QByteArray(R"({"position": [{"x": 1, "z": 1}, {"x": "far", "z": 2}]})");
+}
+
+// A view that cannot show a value of the pasted items tells of it once the
+// paste is made whole and recorded, not in the middle of it.
+void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
+{
+    QFETCH(QString, hidden);
+    QFETCH(QByteArray, broken);
+    if (!hidden.isEmpty())
+        QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, qPrintable(hidden))));
+    SetClipboard(QString::fromUtf8(R"({"kind": "buildings", "items": {"Rossz": )" + broken
+                                   + R"(, "Jo": {"position": [{"x": 5, "z": 5}]}}})"));
+    Select(QStringLiteral("Épületek"));
+    const int buildings = Node(QStringLiteral("Épületek"))->childCount();
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    answerer.NoteWith([&] {
+        return QStringLiteral("%1 step, %2 more")
+            .arg(History()->count())
+            .arg(Node(QStringLiteral("Épületek"))->childCount() - buildings);
+    });
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(answerer.Boxes().first().Note, QStringLiteral("1 step, 2 more"));
+
+    Save();
+    const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
+    QVERIFY(saved.contains("\"Rossz\""));
+    QVERIFY(saved.contains("\"Jo\""));
+    QCOMPARE(answerer.Boxes().size(), 1);
 }
 
 QTEST_MAIN(TestItemCopies)

@@ -84,7 +84,7 @@ void TestItemTree::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(TreeDocument);
     m_window = OpenMainWindow();
-    m_window->KVTreeView()->expandAll();
+    TreeViewOf(*m_window)->expandAll();
 }
 
 void TestItemTree::cleanup()
@@ -96,7 +96,7 @@ void TestItemTree::cleanup()
 // Drags the source onto the target as a user would: select, enter, move, drop.
 DropOutcome TestItemTree::Drag(QTreeWidgetItem *source, QTreeWidgetItem *target)
 {
-    TKVTreeView *tree = m_window->KVTreeView();
+    TKVTreeView *tree = TreeViewOf(*m_window);
     tree->setCurrentItem(source);
     const QModelIndex sourceIndex = tree->indexFromItem(source);
     std::unique_ptr<QMimeData> mime(tree->model()->mimeData({sourceIndex}));
@@ -118,60 +118,61 @@ DropOutcome TestItemTree::Drag(QTreeWidgetItem *source, QTreeWidgetItem *target)
 
 void TestItemTree::insertOnSectionAddsAndSelects()
 {
-    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)),
+    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot));
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
+    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)),
              (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"), QStringLiteral("noname"),
                           QStringLiteral("noname")}));
-    QCOMPARE(m_window->SelectedNode(), m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(3));
-    QCOMPARE(m_window->SelectedNode()->type(), TNodeBuilding::Type);
-    TJSONObject *buildings = GetObj(m_window->Document(), "buildings", false);
-    QCOMPARE(m_window->SelectedNode()->JSON, buildings->ValueAt(3));
-    QCOMPARE(m_window->SelectedNode()->JSONKey, buildings->NameAt(3));
+    QCOMPARE(SelectedNodeOf(*m_window), ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(3));
+    QCOMPARE(SelectedNodeOf(*m_window)->type(), TNodeBuilding::Type);
+    TJSONObject *buildings = GetObj(RootOf(*m_window), "buildings", false);
+    QCOMPARE(SelectedNodeOf(*m_window)->JSON, buildings->ValueAt(3));
+    QCOMPARE(SelectedNodeOf(*m_window)->JSONKey, buildings->NameAt(3));
 }
 
 void TestItemTree::insertOnItemAddsAtTheEndOfTheSection()
 {
-    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Fejfedők/0")));
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)),
+    TreeViewOf(*m_window)->setCurrentItem(Node(QStringLiteral("Fejfedők/0")));
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
+    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)),
              (QStringList{QStringLiteral("sapka"), QStringLiteral("kalap"), QStringLiteral("kalap")}));
-    QCOMPARE(m_window->SelectedNode(), m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)->child(2));
-    QCOMPARE(GetArr(m_window->Document(), "hats", false)->Count(), 3);
+    QCOMPARE(SelectedNodeOf(*m_window), ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)->child(2));
+    QCOMPARE(GetArr(RootOf(*m_window), "hats", false)->Count(), 3);
 }
 
 void TestItemTree::newTeleportSitsAtTheViewCentre()
 {
-    m_window->MapControl()->SetViewCenter(0, 10);
-    m_window->MapControl()->SetViewCenter(1, -5);
-    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
+    MapOf(*m_window)->SetViewCenter(0, 10);
+    MapOf(*m_window)->SetViewCenter(1, -5);
+    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot));
     m_window->ExecuteAction(NamedAction(*m_window, "KVAAddItem"));
-    TTreeNodeJSON *node = m_window->SelectedNode();
+    TTreeNodeJSON *node = SelectedNodeOf(*m_window);
     QCOMPARE(node->type(), TNodeTeleport::Type);
     QCOMPARE(node->text(0), QStringLiteral("Teleport"));
     QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "x", 0), 10.0);
     QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "z", 0), -5.0);
     QCOMPARE(GetNum(GetObj(node->JSON, "to", false), "z", 0), -45.0);
-    QVERIFY(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot)->isExpanded());
+    QVERIFY(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->isExpanded());
 }
 
 void TestItemTree::deleteAndBackspaceRemoveOnlyItems()
 {
     for (QTreeWidgetItem *fixed :
-         {static_cast<QTreeWidgetItem *>(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)),
+         {static_cast<QTreeWidgetItem *>(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)),
           Node(QStringLiteral("Járművek/0")), Node(QStringLiteral("Járművek/0/0"))}) {
-        m_window->KVTreeView()->setCurrentItem(fixed);
-        QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+        TreeViewOf(*m_window)->setCurrentItem(fixed);
+        QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     }
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 5);
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 2);
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0)->childCount(), 2);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 5);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->childCount(), 2);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->child(0)->childCount(), 2);
 
-    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Backspace);
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Malom")});
-    QCOMPARE(Keys(GetObj(m_window->Document(), "buildings", false)), QStringList{QStringLiteral("Malom")});
+    TreeViewOf(*m_window)->setCurrentItem(Node(QStringLiteral("Épületek/0")));
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Backspace);
+    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)),
+             QStringList{QStringLiteral("Malom")});
+    QCOMPARE(Keys(GetObj(RootOf(*m_window), "buildings", false)), QStringList{QStringLiteral("Malom")});
 }
 
 void TestItemTree::removalSelectsTheNextNode_data()
@@ -189,17 +190,17 @@ void TestItemTree::removalSelectsTheNextNode()
     QFETCH(int, keep);
     QFETCH(int, remove);
     QFETCH(QString, selected);
-    while (m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() > keep) {
-        m_window->KVTreeView()->setCurrentItem(
-            m_window->ItemTree()
+    while (ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount() > keep) {
+        TreeViewOf(*m_window)->setCurrentItem(
+            ItemTreeOf(*m_window)
                 ->FixedNode(TItemKind::MenuCamerasRoot)
-                ->child(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount() - 1));
-        QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+                ->child(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount() - 1));
+        QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     }
-    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->child(remove));
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
-    QCOMPARE(m_window->SelectedNode()->text(0), selected);
-    QCOMPARE(GetArr(m_window->Document(), "menubackgrounds", false)->Count(), keep - 1);
+    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->child(remove));
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), selected);
+    QCOMPARE(GetArr(RootOf(*m_window), "menubackgrounds", false)->Count(), keep - 1);
 }
 
 void TestItemTree::popupActsOnTheNodeUnderThePointer_data()
@@ -219,9 +220,9 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
     QFETCH(QString, pointed);
     QFETCH(QStringList, hats);
     QFETCH(QStringList, buildings);
-    TKVTreeView *tree = m_window->KVTreeView();
-    tree->collapseItem(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot));
-    tree->collapseItem(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot));
+    TKVTreeView *tree = TreeViewOf(*m_window);
+    tree->collapseItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot));
+    tree->collapseItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot));
     QTreeWidgetItem *hat = Node(QStringLiteral("Fejfedők/1"));
     tree->setCurrentItem(hat);
     const QRect last = tree->visualItemRect(Node(QStringLiteral("Talajmódosítók")));
@@ -229,7 +230,7 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
                                          : tree->visualItemRect(Node(pointed)).center();
     QVERIFY(tree->viewport()->rect().contains(pos));
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pos);
-    QCOMPARE(m_window->SelectedNode(), pointed.isEmpty() ? hat : Node(pointed));
+    QCOMPARE(SelectedNodeOf(*m_window), pointed.isEmpty() ? hat : Node(pointed));
 
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &menuEvent);
@@ -248,18 +249,18 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       popup->actionGeometry(NamedAction(*m_window, "KVARemoveItem")).center());
     QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)), hats);
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)), hats);
+    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), buildings);
 }
 
 void TestItemTree::longCaptionsScrollAndShowWhole()
 {
     const QString longName = QStringLiteral("Őrtorony a hegygerinc északi oldalán, a régi kőbánya fölött");
-    m_window->KVTreeView()->setCurrentItem(Node(QStringLiteral("Épületek/0")));
+    TreeViewOf(*m_window)->setCurrentItem(Node(QStringLiteral("Épületek/0")));
     auto *name = PanelControl(*m_window, 200);
     QVERIFY(name);
     static_cast<QLineEdit *>(name)->setText(longName);
-    TKVTreeView *tree = m_window->KVTreeView();
+    TKVTreeView *tree = TreeViewOf(*m_window);
     QTreeWidgetItem *building = Node(QStringLiteral("Épületek/0"));
     QCOMPARE(building->text(0), longName);
     QTRY_VERIFY(tree->horizontalScrollBar()->isVisible());
@@ -298,33 +299,33 @@ void TestItemTree::drops()
     QFETCH(QString, source);
     QFETCH(QString, target);
     QFETCH(DropOutcome, outcome);
-    const QByteArray before = Written(*m_window->Document());
-    const QStringList cameras = Captions(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot));
+    const QByteArray before = Written(*RootOf(*m_window));
+    const QStringList cameras = Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot));
     QTreeWidgetItem *sourceNode = Node(source);
     QTreeWidgetItem *targetNode = Node(target);
     QVERIFY(sourceNode && targetNode);
     QCOMPARE(Drag(sourceNode, targetNode), outcome);
-    QCOMPARE(m_window->SelectedNode(), sourceNode);
+    QCOMPARE(SelectedNodeOf(*m_window), sourceNode);
     if (outcome != DropOutcome::Swapped) {
-        QCOMPARE(Written(*m_window->Document()), before);
-        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)), cameras);
+        QCOMPARE(Written(*RootOf(*m_window)), before);
+        QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)), cameras);
     } else if (source.startsWith(QStringLiteral("Kamerák"))) {
         const QStringList order{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("4"),
                                 QStringLiteral("5")};
-        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)), order);
+        QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)), order);
         QStringList names;
-        TJSONArray *section = GetArr(m_window->Document(), "menubackgrounds", false);
+        TJSONArray *section = GetArr(RootOf(*m_window), "menubackgrounds", false);
         for (int i = 0; i < section->Count(); ++i)
             names.append(QString::fromStdString(GetStr(section->ItemAt(i), "name", {})));
         QCOMPARE(names, order);
     } else {
-        QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)),
+        QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)),
                  (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
-        QCOMPARE(Keys(GetObj(m_window->Document(), "vehicle", false)),
+        QCOMPARE(Keys(GetObj(RootOf(*m_window), "vehicle", false)),
                  (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         // The children travel with their vehicle.
         auto *traktor =
-            static_cast<TTreeNodeJSON *>(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0));
+            static_cast<TTreeNodeJSON *>(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->child(0));
         QCOMPARE(static_cast<TTreeNodeJSON *>(traktor->child(0))->JSON, GetObj(traktor->JSON, "wheels", false));
         QCOMPARE(GetNum(traktor->JSON, "max_speed", 0), 2.0);
     }
@@ -336,15 +337,15 @@ void TestItemTree::demoRoundTrip()
     const QByteArray demo = DemoDocument();
     WriteFile(TKVFormMain::DocumentFileName, demo);
     m_window = OpenMainWindow();
-    m_window->KVTreeView()->expandAll();
+    TreeViewOf(*m_window)->expandAll();
 
-    QCOMPARE(Drag(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0),
-                  m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)),
+    QCOMPARE(Drag(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(0),
+                  ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(1)),
              DropOutcome::Swapped);
-    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Insert);
-    QCOMPARE(m_window->SelectedNode()->type(), TNodeTeleport::Type);
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot));
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
+    QCOMPARE(SelectedNodeOf(*m_window)->type(), TNodeTeleport::Type);
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     NamedAction(*m_window, "KVASave")->trigger();
 
     QByteArray expected;
@@ -370,12 +371,12 @@ void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
     for (const auto &box : answerer.Boxes())
         QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
     // Built up to the bad section; every later section is empty, none shows freed values.
-    QCOMPARE(Captions(m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("H")});
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot)->childCount(), 0);
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 0);
-    QCOMPARE(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
-    m_window->MapControl()->grab();
+    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("H")});
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->childCount(), 0);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 0);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
+    MapOf(*m_window)->grab();
 }
 
 QTEST_MAIN(TestItemTree)

@@ -144,31 +144,31 @@ void TestKVFormMain::windowLayout()
     QVERIFY(splitter);
     QCOMPARE(splitter->handleWidth(), 5);
     // The tree's side holds the filter box over the tree.
-    QVERIFY(splitter->widget(0)->isAncestorOf(window->KVTreeView()));
-    QVERIFY(splitter->widget(0)->isAncestorOf(window->TreeFilter()));
-    QCOMPARE(window->TreeFilter()->geometry().bottom() + 1, window->KVTreeView()->geometry().top());
+    QVERIFY(splitter->widget(0)->isAncestorOf(TreeViewOf(*window)));
+    QVERIFY(splitter->widget(0)->isAncestorOf(TreeFilterOf(*window)));
+    QCOMPARE(TreeFilterOf(*window)->geometry().bottom() + 1, TreeViewOf(*window)->geometry().top());
     QCOMPARE(splitter->widget(0)->maximumWidth(), 300);
-    QVERIFY(splitter->widget(1)->isAncestorOf(window->MapControl()));
+    QVERIFY(splitter->widget(1)->isAncestorOf(MapOf(*window)));
     QCOMPARE(splitter->widget(2)->objectName(), QStringLiteral("KVPanelScroll"));
     QCOMPARE(static_cast<QScrollArea *>(splitter->widget(2))->widget()->objectName(), QStringLiteral("Panel1"));
-    QCOMPARE(window->KVTreeView()->width(), 175);
+    QCOMPARE(TreeViewOf(*window)->width(), 175);
     QCOMPARE(splitter->widget(2)->width(), 190);
-    QCOMPARE(window->KVTreeView()->maximumWidth(), 300);
+    QCOMPARE(TreeViewOf(*window)->maximumWidth(), 300);
     QCOMPARE(splitter->widget(2)->maximumWidth(), 300);
 
-    const QTreeWidget *tree = window->KVTreeView();
+    const QTreeWidget *tree = TreeViewOf(*window);
     QCOMPARE(Captions(tree->invisibleRootItem()), (QStringList{QStringLiteral("Játék"), QStringLiteral("Térkép")}));
-    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::GameRoot)),
+    QCOMPARE(Captions(ItemTreeOf(*window)->FixedNode(TItemKind::GameRoot)),
              (QStringList{QStringLiteral("Kamerák"), QStringLiteral("Járművek"), QStringLiteral("Fejfedők"),
                           QStringLiteral("Fény"), QStringLiteral("Köd")}));
-    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::MapRoot)),
+    QCOMPARE(Captions(ItemTreeOf(*window)->FixedNode(TItemKind::MapRoot)),
              (QStringList{QStringLiteral("Épületek"), QStringLiteral("Teleportok"), QStringLiteral("Talajmódosítók")}));
-    QVERIFY(window->ItemTree()->FixedNode(TItemKind::GameRoot)->isExpanded());
-    QVERIFY(window->ItemTree()->FixedNode(TItemKind::MapRoot)->isExpanded());
-    QVERIFY(!window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->isExpanded());
-    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::GameRoot));
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::GameRoot)->type(), TNodeGameRoot::Type);
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::TerrainMRoot)->type(), TNodeTerrainMRoot::Type);
+    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::GameRoot)->isExpanded());
+    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::MapRoot)->isExpanded());
+    QVERIFY(!ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->isExpanded());
+    QCOMPARE(SelectedNodeOf(*window), ItemTreeOf(*window)->FixedNode(TItemKind::GameRoot));
+    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::GameRoot)->type(), TNodeGameRoot::Type);
+    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::TerrainMRoot)->type(), TNodeTerrainMRoot::Type);
 }
 
 void TestKVFormMain::menusAndActions()
@@ -208,11 +208,11 @@ void TestKVFormMain::iconOnlyControlsAreNamed()
 {
     const auto window = OpenMainWindow({QStringLiteral("OK")});
     window->ExecuteAction(NamedAction(*window, "KVACoords"));
-    QTRY_VERIFY(window->CoordsForm());
+    QTRY_VERIFY(CoordsFormOf(*window));
     // The filter box shows its clear button while it holds text.
-    window->TreeFilter()->setText(QStringLiteral("x"));
+    TreeFilterOf(*window)->setText(QStringLiteral("x"));
     QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
-    buttons += window->CoordsForm()->findChildren<QAbstractButton *>();
+    buttons += CoordsFormOf(*window)->findChildren<QAbstractButton *>();
     QStringList unnamed;
     int iconOnly = 0;
     for (QAbstractButton *button : buttons) {
@@ -269,7 +269,7 @@ void TestKVFormMain::tabGoesInReadingOrder()
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
     QVERIFY(TreeNode(*window, QStringLiteral("Teleportok/0")));
-    window->KVTreeView()->setCurrentItem(TreeNode(*window, QStringLiteral("Teleportok/0")));
+    TreeViewOf(*window)->setCurrentItem(TreeNode(*window, QStringLiteral("Teleportok/0")));
     // The panel's editors from top to bottom.
     QList<QWidget *> editors;
     for (QWidget *child : NamedChild<QWidget>(*window, "Panel1")->findChildren<QWidget *>()) {
@@ -281,7 +281,7 @@ void TestKVFormMain::tabGoesInReadingOrder()
                < std::pair(b->mapToGlobal(QPoint()).y(), b->mapToGlobal(QPoint()).x());
     });
     QVERIFY(editors.size() >= 5);
-    window->TreeFilter()->setFocus(Qt::TabFocusReason);
+    TreeFilterOf(*window)->setFocus(Qt::TabFocusReason);
     QList<QWidget *> order{QApplication::focusWidget()};
     // The menu bar's own buttons are not in question here.
     for (int i = 0; i < 40 && order.size() < editors.size() + 3; ++i) {
@@ -290,7 +290,7 @@ void TestKVFormMain::tabGoesInReadingOrder()
             order.append(QApplication::focusWidget());
     }
     const QList<QWidget *> expected =
-        QList<QWidget *>{window->TreeFilter(), window->KVTreeView(), window->MapControl()} + editors;
+        QList<QWidget *>{TreeFilterOf(*window), TreeViewOf(*window), MapOf(*window)} + editors;
     const auto names = [](const QList<QWidget *> &widgets) {
         QStringList list;
         for (const QWidget *widget : widgets)
@@ -305,13 +305,13 @@ void TestKVFormMain::mapTakesTheFocusByClick()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    window->TreeFilter()->setFocus();
+    TreeFilterOf(*window)->setFocus();
     // Right button: a left click would move the selection.
-    QTest::mouseClick(window->MapControl(), Qt::RightButton, {}, window->MapControl()->rect().center());
-    QTRY_VERIFY(window->MapControl()->hasFocus());
-    const double centre = window->MapControl()->ViewCenter(0);
-    QTest::keyClick(window->MapControl(), Qt::Key_Up);
-    QVERIFY(window->MapControl()->ViewCenter(0) > centre);
+    QTest::mouseClick(MapOf(*window), Qt::RightButton, {}, MapOf(*window)->rect().center());
+    QTRY_VERIFY(MapOf(*window)->hasFocus());
+    const double centre = MapOf(*window)->ViewCenter(0);
+    QTest::keyClick(MapOf(*window), Qt::Key_Up);
+    QVERIFY(MapOf(*window)->ViewCenter(0) > centre);
 }
 
 void TestKVFormMain::controlsHaveAccessibleNames_data()
@@ -389,8 +389,8 @@ void TestKVFormMain::missingFileStartsEmpty()
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes().first().Text,
                  QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
-        QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
-        QCOMPARE(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
+        QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+        QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
         // The window is not shown yet: the message stands in the middle of the screen.
         const QPoint offCentre =
             answerer.Boxes().first().Geometry.center() - window->screen()->availableGeometry().center();
@@ -415,7 +415,7 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(answerer.Boxes().size(), 2);
     QCOMPARE(answerer.Boxes().first().Text,
              QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream (1. sor, 29. oszlop)"));
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
 
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 4);
@@ -423,7 +423,7 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
 
     // Once replaced, the file is the user's new document: the backup stays as it was.
-    SetStr(window->Document(), "modname", "x");
+    SetStr(RootOf(*window), "modname", "x");
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
 }
@@ -456,8 +456,8 @@ void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
     const auto window = std::make_unique<TKVFormMain>();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, told);
-    QCOMPARE(QString::fromStdString(GetStr(window->Document(), "modname", {})), QStringLiteral("M"));
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
+    QCOMPARE(QString::fromStdString(GetStr(RootOf(*window), "modname", {})), QStringLiteral("M"));
+    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -508,7 +508,7 @@ void TestKVFormMain::specialFilesDoNotBlock()
         shown.append(box.Text);
     QCOMPARE(shown, messages);
     QVERIFY(!fifo.ReaderWasStuck());
-    QCOMPARE(window->MapImage().size(), QSize(410, 410));
+    QCOMPARE(MapImageOf(*window).size(), QSize(410, 410));
 #endif
 }
 
@@ -518,9 +518,9 @@ void TestKVFormMain::demoFileSavesBackByteForByte()
     QVERIFY(demo.size() > 1000);
     WriteFile(TKVFormMain::DocumentFileName, demo);
     const auto window = OpenMainWindow();
-    QVERIFY(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount() >= 2);
-    QVERIFY(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount() >= 2);
-    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(0)),
+    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount() >= 2);
+    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::VehiclesRoot)->childCount() >= 2);
+    QCOMPARE(Captions(ItemTreeOf(*window)->FixedNode(TItemKind::VehiclesRoot)->child(0)),
              (QStringList{QStringLiteral("Kerekek"), QStringLiteral("Felfüggesztés")}));
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), demo);
@@ -530,21 +530,21 @@ void TestKVFormMain::reloadDiscardsEdits()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    const QStringList buildings = Captions(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot));
-    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::Light));
-    SetStr(window->Document(), "modname", "edited");
-    GetObj(window->Document(), "buildings", false)->Names.At(0)->Value = "renamed";
+    const QStringList buildings = Captions(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot));
+    TreeViewOf(*window)->setCurrentItem(ItemTreeOf(*window)->FixedNode(TItemKind::Light));
+    SetStr(RootOf(*window), "modname", "edited");
+    GetObj(RootOf(*window), "buildings", false)->Names.At(0)->Value = "renamed";
 
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
-    QVERIFY(GetStr(window->Document(), "modname", {}) != "edited");
-    QCOMPARE(Captions(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)), buildings);
-    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::Light));
+    QVERIFY(GetStr(RootOf(*window), "modname", {}) != "edited");
+    QCOMPARE(Captions(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(SelectedNodeOf(*window), ItemTreeOf(*window)->FixedNode(TItemKind::Light));
 
-    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
+    TreeViewOf(*window)->setCurrentItem(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->child(0));
     NamedAction(*window, "KVAReload")->trigger();
     // The building is still there, under its key: it stays selected.
-    QCOMPARE(window->SelectedNode(), window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(0));
-    QCOMPARE(window->SelectedNode()->text(0), buildings.first());
+    QCOMPARE(SelectedNodeOf(*window), ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->child(0));
+    QCOMPARE(SelectedNodeOf(*window)->text(0), buildings.first());
 }
 
 void TestKVFormMain::quitAsks_data()
@@ -579,7 +579,7 @@ std::unique_ptr<TKVFormMain> TestKVFormMain::OpenEditedWindow()
 {
     WriteFile(TKVFormMain::DocumentFileName, "{\"modname\" : \"M\"}");
     auto window = OpenMainWindow();
-    window->KVTreeView()->setCurrentItem(window->ItemTree()->FixedNode(TItemKind::GameRoot));
+    TreeViewOf(*window)->setCurrentItem(ItemTreeOf(*window)->FixedNode(TItemKind::GameRoot));
     QWidget *name = PanelControl(*window, 1);
     name->setFocus();
     QTest::keyClick(name, Qt::Key_End);
@@ -704,7 +704,7 @@ void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
     QCOMPARE(box.Text, QStringLiteral("A data/stuff.json nem olvasható be. Felülírod egy üres dokumentummal?"));
     QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
     QCOMPARE(box.Default, QStringLiteral("Nem"));
-    QVERIFY(!window->GameProcess().Running());
+    QVERIFY(!GameRunning(*window));
     if (!written) {
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), broken);
@@ -727,7 +727,7 @@ void TestKVFormMain::startButtonsTakeNoKeyboardFocus()
     const auto window = OpenMainWindow({QStringLiteral("OK")});
     const auto buttons = window->menuBar()->cornerWidget(Qt::TopRightCorner)->findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 2);
-    window->KVTreeView()->setFocus();
+    TreeViewOf(*window)->setFocus();
     // Round the whole Tab chain and more: it never stops on a start button,
     // where Space would start the game.
     for (int step = 0; step < 40; ++step) {
@@ -735,7 +735,7 @@ void TestKVFormMain::startButtonsTakeNoKeyboardFocus()
         QVERIFY2(!buttons.contains(static_cast<QToolButton *>(QApplication::focusWidget())),
                  qPrintable(QApplication::focusWidget()->objectName()));
     }
-    QVERIFY(!window->GameProcess().Running());
+    QVERIFY(!GameRunning(*window));
 }
 
 void TestKVFormMain::enabledRulesFollowTheSelection_data()
@@ -768,7 +768,7 @@ void TestKVFormMain::enabledRulesFollowTheSelection()
     const auto window = OpenMainWindow();
     QTreeWidgetItem *item = node.isEmpty() ? nullptr : TreeNode(*window, node);
     QVERIFY(node.isEmpty() || item);
-    window->KVTreeView()->setCurrentItem(item);
+    TreeViewOf(*window)->setCurrentItem(item);
     // The enabled states follow once the application is idle.
     QTRY_COMPARE(NamedAction(*window, "KVAAddItem")->isEnabled(), canAdd);
     QTRY_COMPARE(NamedAction(*window, "KVARemoveItem")->isEnabled(), canRemove);
@@ -794,7 +794,7 @@ void TestKVFormMain::seedChoosesTheClassicPicture()
     WriteFile(TKVFormMain::DocumentFileName, seed.isEmpty() ? "{}" : "{\"random_seed\" : " + seed + "}");
     const auto window = OpenMainWindow();
     const bool showsClassic =
-        window->MapImage().size() == QSize(4, 4) && window->MapImage().pixelColor(0, 0) == ClassicStandInColor;
+        MapImageOf(*window).size() == QSize(4, 4) && MapImageOf(*window).pixelColor(0, 0) == ClassicStandInColor;
     QCOMPARE(showsClassic, classic);
 }
 
@@ -804,8 +804,8 @@ void TestKVFormMain::unreadableClassicPictureIsGenerated()
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
     // The preview is generated instead, and the load goes on.
-    QCOMPARE(window->MapImage().size(), QSize(410, 410));
-    QVERIFY(window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->childCount() > 0);
+    QCOMPARE(MapImageOf(*window).size(), QSize(410, 410));
+    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount() > 0);
 }
 
 void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
@@ -817,7 +817,7 @@ void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
     QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
     // Every section was emptied before the build stopped.
-    QCOMPARE(window->ItemTree()->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
+    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
     QVERIFY(window->isEnabled());
 }
 
@@ -877,7 +877,7 @@ void TestKVFormMain::pointerReadout()
     WriteFile(TKVFormMain::DocumentFileName,
               "{\"buildings\" : {\"Malom\" : {\"position\" : [{\"x\" : 50, \"y\" : 0, \"z\" : 100}]}}}");
     const auto window = OpenMainWindow();
-    TKVMapControl *map = window->MapControl();
+    TKVMapControl *map = MapOf(*window);
     auto *readout = window->findChild<QLabel *>(QStringLiteral("PointerStatus"));
     QVERIFY(readout);
     QVERIFY(readout->isVisible());

@@ -50,7 +50,7 @@ private Q_SLOTS:
 private:
     QStringList SelectedCaptions() const;
     TJSONObject *Modifier(int index) const;
-    QUndoStack *History() const { return m_window->KVDocument().UndoStack(); }
+    QUndoStack *History() const { return DocumentOf(*m_window).UndoStack(); }
 
     std::unique_ptr<TEditorGameFolder> m_folder;
     std::unique_ptr<TKVFormMain> m_window;
@@ -66,7 +66,7 @@ void TestMultiSelect::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
-    m_window->KVTreeView()->expandAll();
+    TreeViewOf(*m_window)->expandAll();
 }
 
 void TestMultiSelect::cleanup()
@@ -79,14 +79,14 @@ void TestMultiSelect::cleanup()
 QStringList TestMultiSelect::SelectedCaptions() const
 {
     QStringList captions;
-    for (const TItemEntry &item : m_window->KVDocument().SelectedItems())
+    for (const TItemEntry &item : DocumentOf(*m_window).SelectedItems())
         captions.append(QString::fromStdString(ItemCaption(item.Kind, item.Value, item.Key)));
     return captions;
 }
 
 TJSONObject *TestMultiSelect::Modifier(int index) const
 {
-    return JSONCast<TJSONObject>(GetArr(m_window->Document(), "terrain_modifiers", false)->ItemAt(index));
+    return JSONCast<TJSONObject>(GetArr(RootOf(*m_window), "terrain_modifiers", false)->ItemAt(index));
 }
 
 void TestMultiSelect::ctrlAndShiftSelectItemsOfOneSection()
@@ -94,30 +94,30 @@ void TestMultiSelect::ctrlAndShiftSelectItemsOfOneSection()
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ShiftModifier);
     QCOMPARE(SelectedCaptions(), Names("A B C"));
-    QCOMPARE(m_window->SelectedNode()->text(0), QStringLiteral("C"));
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), QStringLiteral("C"));
 
     // Ctrl+click takes one out again; the panel shows one that stays.
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ControlModifier);
     QCOMPARE(SelectedCaptions(), Names("A B"));
-    QVERIFY(SelectedCaptions().contains(m_window->SelectedNode()->text(0)));
-    QCOMPARE(static_cast<QLineEdit *>(PanelControl(*m_window, 200))->text(), m_window->SelectedNode()->text(0));
+    QVERIFY(SelectedCaptions().contains(SelectedNodeOf(*m_window)->text(0)));
+    QCOMPARE(static_cast<QLineEdit *>(PanelControl(*m_window, 200))->text(), SelectedNodeOf(*m_window)->text(0));
 
     // An item of another section starts a selection of its own.
     ClickNode(*m_window, QStringLiteral("Épületek/1"), Qt::ControlModifier);
     QCOMPARE(SelectedCaptions(), Names("Malom"));
-    QCOMPARE(m_window->KVTreeView()->selectedItems(),
+    QCOMPARE(TreeViewOf(*m_window)->selectedItems(),
              QList<QTreeWidgetItem *>{TreeNode(*m_window, QStringLiteral("Épületek/1"))});
 
     // A plain click is one item again.
     ClickNode(*m_window, QStringLiteral("Épületek/0"), Qt::ControlModifier);
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/1"));
     QCOMPARE(SelectedCaptions(), Names("B"));
-    QCOMPARE(m_window->KVTreeView()->selectedItems().size(), 1);
+    QCOMPARE(TreeViewOf(*m_window)->selectedItems().size(), 1);
 }
 
 void TestMultiSelect::mapMarksEverySelectedItem()
 {
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     ClickNode(*m_window, QStringLiteral("Talajmódosítók"));
     const QImage plain = map->grab().toImage();
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
@@ -148,8 +148,8 @@ void TestMultiSelect::commandsTakeEverySelectedItem()
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ControlModifier);
     // The popup on a selected node acts on all of them.
     const QPoint pos =
-        m_window->KVTreeView()->visualItemRect(TreeNode(*m_window, QStringLiteral("Talajmódosítók/0"))).center();
-    QTest::mouseClick(m_window->KVTreeView()->viewport(), Qt::RightButton, {}, pos);
+        TreeViewOf(*m_window)->visualItemRect(TreeNode(*m_window, QStringLiteral("Talajmódosítók/0"))).center();
+    QTest::mouseClick(TreeViewOf(*m_window)->viewport(), Qt::RightButton, {}, pos);
     QCOMPARE(SelectedCaptions().size(), 2);
     m_window->ExecuteAction(NamedAction(*m_window, action.toLatin1().constData()));
 
@@ -164,7 +164,7 @@ void TestMultiSelect::rightClickOnTheMapMovesThemAll()
 {
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
     ClickNode(*m_window, QStringLiteral("Talajmódosítók/1"), Qt::ControlModifier);
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     map->resize(map->width() & ~1, map->height() & ~1);
     map->SetZoom(1);
     map->SetViewCenter(0, 40);
@@ -200,7 +200,7 @@ void TestMultiSelect::panelEditGoesIntoEverySelectedItem()
     ClickNode(*m_window, section + QStringLiteral("/0"));
     const int last = TreeNode(*m_window, section)->childCount() - 1;
     ClickNode(*m_window, section + QLatin1Char('/') + QString::number(last), Qt::ControlModifier);
-    const QByteArray before = Written(*m_window->Document());
+    const QByteArray before = Written(*RootOf(*m_window));
     QWidget *editor = PanelControl(*m_window, tag);
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -214,9 +214,9 @@ void TestMultiSelect::panelEditGoesIntoEverySelectedItem()
     }
     // Typing is one step, which takes back every item's value.
     QCOMPARE(History()->count(), 1);
-    m_window->KVTreeView()->setFocus();
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Written(*m_window->Document()), before);
+    TreeViewOf(*m_window)->setFocus();
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Written(*RootOf(*m_window)), before);
 }
 
 QTEST_MAIN(TestMultiSelect)

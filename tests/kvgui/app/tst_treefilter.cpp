@@ -119,13 +119,13 @@ private Q_SLOTS:
     void showOnMapCentresWithoutZooming();
 
 private:
-    TKVTreeFilter *Filter() const { return m_window->TreeFilter(); }
-    QStringList Visible() const { return VisibleItems(m_window->KVTreeView()->invisibleRootItem()); }
+    TKVTreeFilter *Filter() const { return TreeFilterOf(*m_window); }
+    QStringList Visible() const { return VisibleItems(TreeViewOf(*m_window)->invisibleRootItem()); }
     TJSONStreamClass *Building(const char *key) const
     {
-        return GetObj(m_window->Document(), "buildings", false)->ByName(key);
+        return GetObj(RootOf(*m_window), "buildings", false)->ByName(key);
     }
-    TJSONStreamClass *Teleport() const { return GetArr(m_window->Document(), "teleports", false)->ItemAt(0); }
+    TJSONStreamClass *Teleport() const { return GetArr(RootOf(*m_window), "teleports", false)->ItemAt(0); }
     void TypeFilter(const QString &text);
     void OpenPopupAndClick(QTreeWidgetItem *node, QAction *entry);
 
@@ -190,10 +190,10 @@ void TestTreeFilter::filterShowsMatchesWithTheirSections()
     QCOMPARE(Visible(), visible);
     // The fixed nodes stay, whatever matches.
     for (int kind = 0; kind < ItemKindCount; ++kind) {
-        if (const QTreeWidgetItem *fixed = m_window->ItemTree()->FixedNode(static_cast<TItemKind>(kind)))
+        if (const QTreeWidgetItem *fixed = ItemTreeOf(*m_window)->FixedNode(static_cast<TItemKind>(kind)))
             QVERIFY2(!fixed->isHidden(), qPrintable(fixed->text(0)));
     }
-    m_window->KVTreeView()->expandAll();
+    TreeViewOf(*m_window)->expandAll();
     QCOMPARE(Visible(), opened);
 }
 
@@ -208,40 +208,39 @@ void TestTreeFilter::emptiedFilterLeavesTheTreeAsItWas()
 {
     QFETCH(int, key);
     // One section the user opened, one that the filter opens.
-    m_window->ItemTree()->FixedNode(TItemKind::HatsRoot)->setExpanded(true);
-    const QStringList before = TreeState(m_window->KVTreeView()->invisibleRootItem());
+    ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)->setExpanded(true);
+    const QStringList before = TreeState(TreeViewOf(*m_window)->invisibleRootItem());
     TypeFilter(QStringLiteral("kerek"));
-    QVERIFY(m_window->ItemTree()->FixedNode(TItemKind::VehiclesRoot)->isExpanded());
+    QVERIFY(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->isExpanded());
     for (int i = 0; i < 5 && !Filter()->text().isEmpty(); ++i)
         QTest::keyClick(Filter(), Qt::Key(key));
     QCOMPARE(Filter()->text(), QString());
-    QCOMPARE(TreeState(m_window->KVTreeView()->invisibleRootItem()), before);
-    QVERIFY(m_window->MapControl()->Found().isEmpty());
+    QCOMPARE(TreeState(TreeViewOf(*m_window)->invisibleRootItem()), before);
+    QVERIFY(MapOf(*m_window)->Found().isEmpty());
 }
 
 void TestTreeFilter::selectionMadeWhileFilteringStaysInSight()
 {
     TypeFilter(QStringLiteral("kerek"));
     QTest::keyClick(Filter(), Qt::Key_Return);
-    QCOMPARE(m_window->KVDocument().Selection().Kind, TItemKind::VehicleWheel);
+    QCOMPARE(DocumentOf(*m_window).Selection().Kind, TItemKind::VehicleWheel);
     QTest::keyClick(Filter(), Qt::Key_Escape);
-    QTreeWidgetItem *wheels = m_window->SelectedNode();
+    QTreeWidgetItem *wheels = SelectedNodeOf(*m_window);
     QCOMPARE(wheels->text(0), QStringLiteral("Kerekek"));
     for (QTreeWidgetItem *above = wheels->parent(); above; above = above->parent())
         QVERIFY2(above->isExpanded(), qPrintable(above->text(0)));
-    QVERIFY(!m_window->ItemTree()->FixedNode(TItemKind::BuildingsRoot)->isExpanded());
+    QVERIFY(!ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->isExpanded());
 }
 
 void TestTreeFilter::findReachesTheBoxFromAnywhere()
 {
-    for (QWidget *from :
-         {static_cast<QWidget *>(m_window->KVTreeView()), static_cast<QWidget *>(m_window->MapControl())}) {
+    for (QWidget *from : {static_cast<QWidget *>(TreeViewOf(*m_window)), static_cast<QWidget *>(MapOf(*m_window))}) {
         from->setFocus();
         QTRY_VERIFY(from->hasFocus());
         QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(Filter()->hasFocus());
     }
-    m_window->MapControl()->setFocus();
+    MapOf(*m_window)->setFocus();
     QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Szerkesztés"), NamedAction(*m_window, "KVAFind")));
     QTRY_VERIFY(Filter()->hasFocus());
     // In the box Escape first empties it; on an empty box it does nothing.
@@ -255,25 +254,25 @@ void TestTreeFilter::findReachesTheBoxFromAnywhere()
 
 void TestTreeFilter::enterSelectsTheFirstMatch()
 {
-    const TSelection before = m_window->KVDocument().Selection();
+    const TSelection before = DocumentOf(*m_window).Selection();
     TypeFilter(QStringLiteral("zzz"));
     QTest::keyClick(Filter(), Qt::Key_Return);
-    QCOMPARE(m_window->KVDocument().Selection(), before);
+    QCOMPARE(DocumentOf(*m_window).Selection(), before);
 
     QTest::keyClick(Filter(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Filter(), QStringLiteral("orto"));
     QTest::keyClick(Filter(), Qt::Key_Return);
     // The tree's order: the map's buildings come before its teleports.
-    const TSelection &selected = m_window->KVDocument().Selection();
+    const TSelection &selected = DocumentOf(*m_window).Selection();
     QCOMPARE(selected.Kind, TItemKind::Building);
     QCOMPARE(selected.Item, Building("Őrtorony"));
-    QCOMPARE(m_window->SelectedNode()->text(0), QStringLiteral("Őrtorony"));
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), QStringLiteral("Őrtorony"));
     QCOMPARE(static_cast<QLineEdit *>(PanelControl(*m_window, 200))->text(), QStringLiteral("Őrtorony"));
 }
 
 void TestTreeFilter::matchesAreRingedOnTheMap()
 {
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     const QPoint tower = map->WorldToScreen({100, -200});
     const QPoint mill = map->WorldToScreen({0, 0});
     // Just inside the ring's outline, clear of the marker within it.
@@ -322,22 +321,22 @@ void TestTreeFilter::changesWhileFilteringKeepTheFilter()
     TJSONStreamClass *towerItem = Building("Őrtorony");
     TypeFilter(QStringLiteral("orto"));
     QTest::keyClick(Filter(), Qt::Key_Return);
-    QCOMPARE(m_window->KVDocument().Selection().Item, towerItem);
+    QCOMPARE(DocumentOf(*m_window).Selection().Item, towerItem);
 
-    TKVTreeView *tree = m_window->KVTreeView();
+    TKVTreeView *tree = TreeViewOf(*m_window);
     if (change.startsWith(QStringLiteral("rename"))) {
         auto *name = static_cast<QLineEdit *>(PanelControl(*m_window, 200));
         name->setFocus();
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         TypeText(name, QStringLiteral("Raktár"));
-        QCOMPARE(m_window->SelectedNode()->text(0), QStringLiteral("Raktár"));
+        QCOMPARE(SelectedNodeOf(*m_window)->text(0), QStringLiteral("Raktár"));
     } else if (change.startsWith(QStringLiteral("remove"))) {
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_Delete);
     } else if (change == QStringLiteral("add")) {
-        tree->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::TeleportsRoot));
+        tree->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot));
         QTest::keyClick(tree, Qt::Key_Insert);
-        QCOMPARE(GetArr(m_window->Document(), "teleports", false)->Count(), 2);
+        QCOMPARE(GetArr(RootOf(*m_window), "teleports", false)->Count(), 2);
     } else if (change == QStringLiteral("reload")) {
         QByteArray more = FilterDocument;
         more.replace("\"Malom\"", "\"Ortobázis\" : {\"position\" : [{}]}, \"Malom\"");
@@ -349,13 +348,13 @@ void TestTreeFilter::changesWhileFilteringKeepTheFilter()
         m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
 
     QCOMPARE(Visible(), visible);
-    QCOMPARE(m_window->MapControl()->Found().contains(towerItem), towerFound);
-    QCOMPARE(m_window->MapControl()->Found().size(), visible.size());
+    QCOMPARE(MapOf(*m_window)->Found().contains(towerItem), towerFound);
+    QCOMPARE(MapOf(*m_window)->Found().size(), visible.size());
 }
 
 void TestTreeFilter::OpenPopupAndClick(QTreeWidgetItem *node, QAction *entry)
 {
-    TKVTreeView *tree = m_window->KVTreeView();
+    TKVTreeView *tree = TreeViewOf(*m_window);
     const QPoint pos = tree->visualItemRect(node).center();
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pos);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
@@ -392,8 +391,8 @@ void TestTreeFilter::showOnMapCentresWithoutZooming()
     QFETCH(bool, onMap);
     QFETCH(double, x);
     QFETCH(double, z);
-    TKVMapControl *map = m_window->MapControl();
-    TKVTreeView *tree = m_window->KVTreeView();
+    TKVMapControl *map = MapOf(*m_window);
+    TKVTreeView *tree = TreeViewOf(*m_window);
     tree->expandAll();
     QTreeWidgetItem *item = TreeNode(*m_window, node);
     QVERIFY(item);

@@ -49,7 +49,7 @@ void Select(TKVFormMain &window, const QString &path)
     QTreeWidgetItem *node = TreeNode(window, path);
     if (!node)
         throw TMissingPart(QStringLiteral("no tree node %1").arg(path).toStdString());
-    window.KVTreeView()->setCurrentItem(node);
+    TreeViewOf(window)->setCurrentItem(node);
 }
 
 void Type(QWidget &editor, const QString &text)
@@ -61,13 +61,13 @@ void Type(QWidget &editor, const QString &text)
 // A command key on the tree, which has the focus as a user's click gives it.
 void PressOnTree(TKVFormMain &window, Qt::Key key)
 {
-    window.KVTreeView()->setFocus();
-    QTest::keyClick(window.KVTreeView(), key, Qt::ControlModifier);
+    TreeViewOf(window)->setFocus();
+    QTest::keyClick(TreeViewOf(window), key, Qt::ControlModifier);
 }
 
 void RightClickOnMap(TKVFormMain &window, Qt::KeyboardModifiers modifiers)
 {
-    TKVMapControl *map = window.MapControl();
+    TKVMapControl *map = MapOf(window);
     map->SetViewCenter(0, 123.5);
     map->SetViewCenter(1, -45.25);
     QTest::mouseClick(map, Qt::RightButton, modifiers, map->rect().center());
@@ -76,7 +76,7 @@ void RightClickOnMap(TKVFormMain &window, Qt::KeyboardModifiers modifiers)
 // Drags the selected node onto another, as a user would.
 void DropOn(TKVFormMain &window, QTreeWidgetItem *target)
 {
-    TKVTreeView *tree = window.KVTreeView();
+    TKVTreeView *tree = TreeViewOf(window);
     std::unique_ptr<QMimeData> mime(tree->model()->mimeData({tree->currentIndex()}));
     const QPoint pos = tree->visualItemRect(target).center();
     QDragEnterEvent enter(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
@@ -90,7 +90,7 @@ void DropOn(TKVFormMain &window, QTreeWidgetItem *target)
 void ApplySourceText(TKVFormMain &window, const std::function<QString(QString)> &change)
 {
     QTimer::singleShot(0, &window, [&window, change] {
-        TKVFormSynEdit *editor = window.SynEditForm();
+        TKVFormSynEdit *editor = SynEditFormOf(window);
         auto *text = NamedChild<QsciScintilla>(*editor, "SynEdit1");
         text->setText(change(text->text()));
         NamedChild<QPushButton>(*editor, "BitBtn2")->click();
@@ -169,12 +169,12 @@ const std::map<QString, TEdit> &Edits()
         {QStringLiteral("item added"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Teleportok"));
-             QTest::keyClick(w.KVTreeView(), Qt::Key_Insert);
+             QTest::keyClick(TreeViewOf(w), Qt::Key_Insert);
          }},
         {QStringLiteral("item removed"),
          [](TKVFormMain &w) {
              Select(w, QStringLiteral("Épületek/1"));
-             QTest::keyClick(w.KVTreeView(), Qt::Key_Delete);
+             QTest::keyClick(TreeViewOf(w), Qt::Key_Delete);
          }},
         {QStringLiteral("item duplicated"),
          [](TKVFormMain &w) {
@@ -197,7 +197,7 @@ const std::map<QString, TEdit> &Edits()
          [](TKVFormMain &w) {
              ClickNode(w, QStringLiteral("Épületek/1"));
              ClickNode(w, QStringLiteral("Épületek/3"), Qt::ControlModifier);
-             QTest::keyClick(w.KVTreeView(), Qt::Key_Delete);
+             QTest::keyClick(TreeViewOf(w), Qt::Key_Delete);
              QCOMPARE(TreeNode(w, QStringLiteral("Épületek"))->childCount(), 5);
          }},
         {QStringLiteral("selected items moved on the map"),
@@ -207,7 +207,7 @@ const std::map<QString, TEdit> &Edits()
              RightClickOnMap(w, Qt::NoModifier);
              // The first one keeps its offset from the third, which went to the click.
              const auto fromX = [&w](int index) {
-                 return GetNum(GetObj(GetArr(w.Document(), "teleports", false)->ItemAt(index), "from", false), "x", 0);
+                 return GetNum(GetObj(GetArr(RootOf(w), "teleports", false)->ItemAt(index), "from", false), "x", 0);
              };
              QVERIFY(fromX(2) != 150);
              QCOMPARE(fromX(0) - fromX(2), 700.0 - 150.0);
@@ -220,7 +220,7 @@ const std::map<QString, TEdit> &Edits()
              radius->setFocus();
              QTest::keyClick(radius, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(radius, QStringLiteral("12.5"));
-             QCOMPARE(GetNum(GetArr(w.Document(), "terrain_modifiers", false)->ItemAt(0), "radius", 0), 12.5);
+             QCOMPARE(GetNum(GetArr(RootOf(w), "terrain_modifiers", false)->ItemAt(0), "radius", 0), 12.5);
          }},
         {QStringLiteral("items swapped"),
          [](TKVFormMain &w) {
@@ -252,7 +252,7 @@ const std::map<QString, TEdit> &Edits()
              WriteFile(TKVFormCoords::LogFileName, "Coords: player (Kapu) x: 10 y: 20 z: 30 h: 0.5 v: -0.25\r\n");
              Select(w, QStringLiteral("Kamerák/1"));
              w.ExecuteAction(NamedAction(w, "KVACoords"));
-             TKVFormCoords *coords = w.CoordsForm();
+             TKVFormCoords *coords = CoordsFormOf(w);
              ClickCoordinate(*coords, 0);
              NamedAction(*coords, "KVAApply")->trigger();
          }},
@@ -324,7 +324,7 @@ void TestUndo::everyEditUndoesToTheSavedBytes()
 {
     QFETCH(QString, edit);
     QVERIFY_THROWS_NO_EXCEPTION(Edits().at(edit)(*m_window));
-    QUndoStack *history = m_window->KVDocument().UndoStack();
+    QUndoStack *history = DocumentOf(*m_window).UndoStack();
     QCOMPARE(history->count(), 1);
     Save();
     const QByteArray edited = Saved();
@@ -354,7 +354,7 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
     // The box shows its text from the start: the caret goes to the end first.
     QTest::keyClick(name, Qt::Key_End);
     Type(*name, QStringLiteral("abc"));
-    QUndoStack *history = m_window->KVDocument().UndoStack();
+    QUndoStack *history = DocumentOf(*m_window).UndoStack();
     QCOMPARE(history->count(), 1);
     QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Név módosítása"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyabc"));
@@ -366,12 +366,12 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
 
     // Elsewhere Ctrl+Z is the document's.
     Type(*name, QStringLiteral("d"));
-    m_window->KVTreeView()->setFocus();
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier);
+    TreeViewOf(*m_window)->setFocus();
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtorony"));
     QVERIFY(!NamedAction(*m_window, "KVAUndo")->isEnabled());
     QVERIFY(NamedAction(*m_window, "KVARedo")->isEnabled());
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyd"));
 }
 
@@ -430,7 +430,7 @@ void TestUndo::reloadAsksOnlyWithUnsavedChanges()
             QCOMPARE(answerer.Boxes().first().Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
         }
     }
-    QCOMPARE(m_window->KVDocument().IsModified(), !reloaded);
+    QCOMPARE(DocumentOf(*m_window).IsModified(), !reloaded);
     // Kept edits over a file changed elsewhere: the save asks first.
     DialogAnswerer overwrite(reloaded ? QStringList{} : QStringList{QStringLiteral("Igen")});
     Save();
@@ -450,9 +450,9 @@ void TestUndo::showingCreatedMembersIsNotAnEdit()
          {QStringLiteral("Teleportok/0"), QStringLiteral("Járművek/0"), QStringLiteral("Járművek/0/0"),
           QStringLiteral("Járművek/0/1"), QStringLiteral("Fény"), QStringLiteral("Köd")}) {
         QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, path));
-        m_window->MapControl()->grab();
+        MapOf(*m_window)->grab();
     }
-    QVERIFY(!m_window->KVDocument().IsModified());
+    QVERIFY(!DocumentOf(*m_window).IsModified());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
     QVERIFY(!NamedAction(*m_window, "KVAUndo")->isEnabled());
 }
@@ -467,8 +467,8 @@ void TestUndo::undoRestoresARemovedItemWithItsKey()
     QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Elem törlése"));
     m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count);
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Épületek/1")));
-    QCOMPARE(m_window->SelectedNode()->text(0), caption);
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Épületek/1")));
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), caption);
     auto *name = qobject_cast<QLineEdit *>(PanelControl(*m_window, 200));
     QVERIFY(name);
     QCOMPARE(name->text(), caption);

@@ -65,7 +65,7 @@ void TestWindowLayout::ArrangeWindow()
 {
     m_window->resize(900, 640);
     Splitter()->setSizes({250, 450, 200});
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     map->SetZoom(2);
     map->SetViewCenter(0, 120);
     map->SetViewCenter(1, -80);
@@ -80,26 +80,26 @@ void TestWindowLayout::aNewWindowComesBackAsTheLastWasLeft()
 {
     ArrangeWindow();
     m_window->ExecuteAction(NamedAction(*m_window, "KVACoords"));
-    m_window->CoordsForm()->move(m_window->geometry().topLeft() + QPoint(30, 40));
-    const QPoint coordsPlace = m_window->CoordsForm()->pos();
+    CoordsFormOf(*m_window)->move(m_window->geometry().topLeft() + QPoint(30, 40));
+    const QPoint coordsPlace = CoordsFormOf(*m_window)->pos();
     const QList<int> splitter = Splitter()->sizes();
     CloseWindow();
 
     m_window = OpenMainWindow();
     QCOMPARE(m_window->size(), QSize(900, 640));
     QCOMPARE(Splitter()->sizes(), splitter);
-    QCOMPARE(m_window->MapControl()->Zoom(), 2.0);
-    QCOMPARE(m_window->MapControl()->ViewCenter(0), 120.0);
-    QCOMPARE(m_window->MapControl()->ViewCenter(1), -80.0);
+    QCOMPARE(MapOf(*m_window)->Zoom(), 2.0);
+    QCOMPARE(MapOf(*m_window)->ViewCenter(0), 120.0);
+    QCOMPARE(MapOf(*m_window)->ViewCenter(1), -80.0);
     QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
     QVERIFY(IsExpanded(QStringLiteral("Épületek")));
     QVERIFY(!IsExpanded(QStringLiteral("Játék")));
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Épületek/2")));
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Épületek/2")));
     QVERIFY(!NamedAction(*m_window, "KVAShowMenuCameras")->isChecked());
-    QVERIFY(!m_window->MapControl()->Layers().Shows(TItemKind::MenuCamera));
-    QVERIFY(m_window->MapControl()->Layers().Names);
+    QVERIFY(!MapOf(*m_window)->Layers().Shows(TItemKind::MenuCamera));
+    QVERIFY(MapOf(*m_window)->Layers().Names);
     m_window->ExecuteAction(NamedAction(*m_window, "KVACoords"));
-    QCOMPARE(m_window->CoordsForm()->pos(), coordsPlace);
+    QCOMPARE(CoordsFormOf(*m_window)->pos(), coordsPlace);
 }
 
 void TestWindowLayout::whatNoLongerFitsTheDocumentIsLeftOut()
@@ -109,7 +109,7 @@ void TestWindowLayout::whatNoLongerFitsTheDocumentIsLeftOut()
     // The selected building is gone from the file meanwhile.
     WriteDataFile(R"({"buildings" : {"Malom" : {"position" : [{}]}}})");
     m_window = OpenMainWindow();
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Játék")));
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Játék")));
     QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
     QCOMPARE(m_window->size(), QSize(900, 640));
 }
@@ -148,26 +148,26 @@ void TestWindowLayout::reloadKeepsOpenSectionsAndTheSelection()
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Teleportok"))->childCount(), 3);
     QVERIFY(IsExpanded(QStringLiteral("Épületek")));
     QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
-    QCOMPARE(m_window->SelectedNode(), afterwards.isEmpty() ? nullptr : TreeNode(*m_window, afterwards));
+    QCOMPARE(SelectedNodeOf(*m_window), afterwards.isEmpty() ? nullptr : TreeNode(*m_window, afterwards));
 }
 
 void TestWindowLayout::defaultLayoutPutsEverythingBack()
 {
     const QSize size = m_window->size();
     const QList<int> splitter = Splitter()->sizes();
-    const double zoom = m_window->MapControl()->Zoom();
+    const double zoom = MapOf(*m_window)->Zoom();
     ArrangeWindow();
     QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, "KVADefaultLayout")));
     QCOMPARE(m_window->size(), size);
     QCOMPARE(Splitter()->sizes(), splitter);
-    QCOMPARE(m_window->MapControl()->Zoom(), zoom);
-    QCOMPARE(m_window->MapControl()->ViewCenter(0), 0.0);
-    QCOMPARE(m_window->MapControl()->Layers(), TMapLayers());
+    QCOMPARE(MapOf(*m_window)->Zoom(), zoom);
+    QCOMPARE(MapOf(*m_window)->ViewCenter(0), 0.0);
+    QCOMPARE(MapOf(*m_window)->Layers(), TMapLayers());
     QVERIFY(NamedAction(*m_window, "KVAShowMenuCameras")->isChecked());
     QVERIFY(!NamedAction(*m_window, "KVAShowNames")->isChecked());
     QVERIFY(IsExpanded(QStringLiteral("Játék")));
     QVERIFY(!IsExpanded(QStringLiteral("Teleportok")));
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Játék")));
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Játék")));
 }
 
 QTEST_MAIN(TestWindowLayout)

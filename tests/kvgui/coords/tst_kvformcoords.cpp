@@ -74,7 +74,7 @@ void TestKVFormCoords::init()
     WriteDataFile(Scene);
     WriteFile(TKVFormCoords::LogFileName, Log);
     m_window = OpenMainWindow();
-    m_window->KVTreeView()->expandAll();
+    TreeViewOf(*m_window)->expandAll();
 }
 
 void TestKVFormCoords::cleanup()
@@ -86,7 +86,7 @@ void TestKVFormCoords::cleanup()
 TKVFormCoords *TestKVFormCoords::Open()
 {
     m_window->ExecuteAction(NamedAction(*m_window, "KVACoords"));
-    return m_window->CoordsForm();
+    return CoordsFormOf(*m_window);
 }
 
 void TestKVFormCoords::opensFromTheMenuOnce()
@@ -104,7 +104,7 @@ void TestKVFormCoords::opensFromTheMenuOnce()
     ClickCoordinate(*coords, 0);
     QVERIFY(NamedAction(*coords, "KVAApply")->isEnabled());
     coords->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     // As the window goes, without anything else to update the menu.
     QVERIFY(NamedAction(*m_window, "KVACoords")->isEnabled());
 }
@@ -139,7 +139,7 @@ void TestKVFormCoords::followsWhatTheGameAppends()
     QTRY_COMPARE(CoordNames(*coords), followed);
 
     coords->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     TCoordStore store;
     QVERIFY(!store.Load());
     QCOMPARE(store.Coords.Count(), 5);
@@ -177,13 +177,13 @@ void TestKVFormCoords::applyWritesThePanelsFields()
     QFETCH(QString, node);
     QFETCH(int, slider);
     QFETCH(QString, written);
-    m_window->KVTreeView()->setCurrentItem(Node(node));
+    TreeViewOf(*m_window)->setCurrentItem(Node(node));
     if (slider >= 0)
         static_cast<QSlider *>(PanelControl(*m_window, 106))->setValue(slider);
     TKVFormCoords *coords = Open();
     ClickCoordinate(*coords, 1);
     NamedAction(*coords, "KVAApply")->trigger();
-    TJSONStreamClass *item = m_window->SelectedNode()->JSON;
+    TJSONStreamClass *item = SelectedNodeOf(*m_window)->JSON;
     for (const QString &check : written.split(QLatin1Char(' '))) {
         const QString key = check.section(QLatin1Char('='), 0, 0);
         const QString value = check.section(QLatin1Char('='), 1);
@@ -203,7 +203,7 @@ void TestKVFormCoords::applyWritesThePanelsFields()
 void TestKVFormCoords::storeSurvivesCloseAndReopen()
 {
     Open()->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     QVERIFY(QFile::exists(TCoordStore::FileName));
     QVERIFY(QFile::remove(TKVFormCoords::LogFileName));
     TKVFormCoords *coords = Open();
@@ -220,7 +220,7 @@ void TestKVFormCoords::storeSurvivesCloseAndReopen()
 
 void TestKVFormCoords::markerFollowsTheSelection()
 {
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     map->SetZoom(1);
     map->SetViewCenter(0, -5);
     map->SetViewCenter(1, -5);
@@ -234,7 +234,7 @@ void TestKVFormCoords::markerFollowsTheSelection()
     ClickCoordinate(*coords, 2);
     QVERIFY(isYellow());
     coords->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     QVERIFY(!isYellow());
 }
 
@@ -262,7 +262,7 @@ void TestKVFormCoords::brokenStoreIsKept()
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Read beyond end of stream"));
     QCOMPARE(CoordNames(*coords).size(), 3);
     coords->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     QCOMPARE(FileBytes(TCoordStore::UnreadableBackupFileName), QByteArray("{\"A\" :"));
 }
 
@@ -298,7 +298,7 @@ void TestKVFormCoords::membersThatAreNoObjectAreNotListed()
     QCOMPARE(GetNum(const_cast<TJSONObject *>(coords->Current()), "x", 0), -5.0);
     QVERIFY(answerer.Boxes().isEmpty());
     coords->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     const QByteArray saved = FileBytes(TCoordStore::FileName);
     QVERIFY(saved.startsWith(CrLfLines({"{", "\t\"num\" : 5,", "\t\"Kapu\" : {", "\t\t\"x\" : 10,"})));
     QVERIFY(saved.contains(CrLfLines({"\t\"list\" : [", "\t],", "\t\"Torony\" : {"})));
@@ -346,7 +346,7 @@ void TestKVFormCoords::specialFilesReadAsMissing()
     QVERIFY(answerer.Boxes().isEmpty());
     QVERIFY(!fifo.ReaderWasStuck());
     coords->close();
-    QTRY_VERIFY(!m_window->CoordsForm());
+    QTRY_VERIFY(!CoordsFormOf(*m_window));
     QVERIFY(!fifo.ReaderWasStuck());
 #endif
 }

@@ -92,7 +92,7 @@ TKVFormCheck *TestKVFormCheck::Open()
 {
     if (!ClickMenuEntry(*m_window, QStringLiteral("Eszközök"), NamedAction(*m_window, "KVACheck")))
         return nullptr;
-    TKVFormCheck *form = m_window->CheckForm();
+    TKVFormCheck *form = CheckFormOf(*m_window);
     if (form && !QTest::qWaitForWindowExposed(form))
         return nullptr;
     return form;
@@ -100,8 +100,9 @@ TKVFormCheck *TestKVFormCheck::Open()
 
 void TestKVFormCheck::listsTheFindings()
 {
-    auto document = ParsedObject(R"({"hats" : [1], "menubackgrounds" : [{"name" : "C", "angleH" : 4}]})");
-    TKVFormCheck form(nullptr, [&document] { return document.get(); });
+    TKVDocument document;
+    document.ReplaceRoot(ParsedObject(R"({"hats" : [1], "menubackgrounds" : [{"name" : "C", "angleH" : 4}]})"));
+    TKVFormCheck form(nullptr, document);
     const QTreeWidget *list = form.FindingList();
     QCOMPARE(list->topLevelItemCount(), 2);
     const QStringList warning{QStringLiteral("figyelmeztetés"), QStringLiteral("Kamerák › C › angleH"),
@@ -115,8 +116,8 @@ void TestKVFormCheck::listsTheFindings()
     }
     QCOMPARE(form.Summary()->text(), QStringLiteral("1 hiba, 1 figyelmeztetés"));
 
-    document = ParsedObject(R"({"hats" : ["Cilinder"]})");
-    form.Refresh();
+    // It follows the document's changes by itself.
+    document.ReplaceRoot(ParsedObject(R"({"hats" : ["Cilinder"]})"));
     QCOMPARE(list->topLevelItemCount(), 0);
     QCOMPARE(form.Summary()->text(), QStringLiteral("Nincs hiba."));
 }
@@ -136,10 +137,10 @@ void TestKVFormCheck::opensFromTheToolsMenuOnce()
     QCOMPARE(Open(), form);
 
     // The main window stays usable beside it.
-    m_window->KVTreeView()->setCurrentItem(TreeNode(*m_window, QStringLiteral("Térkép")));
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Térkép")));
+    TreeViewOf(*m_window)->setCurrentItem(TreeNode(*m_window, QStringLiteral("Térkép")));
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Térkép")));
     QTest::keyClick(form, Qt::Key_Escape);
-    QTRY_VERIFY(!m_window->CheckForm());
+    QTRY_VERIFY(!CheckFormOf(*m_window));
 }
 
 void TestKVFormCheck::doubleClickSelectsTheNode_data()
@@ -164,9 +165,9 @@ void TestKVFormCheck::doubleClickSelectsTheNode()
     DoubleClick(form->FindingList(), row);
     QTreeWidgetItem *expected = TreeNode(*m_window, node);
     QVERIFY(expected);
-    QCOMPARE(m_window->SelectedNode(), expected);
+    QCOMPARE(SelectedNodeOf(*m_window), expected);
     // And so the document, and with it the panel, has it selected.
-    QCOMPARE(m_window->KVDocument().Selection().Item, static_cast<TTreeNodeJSON *>(expected)->JSON);
+    QCOMPARE(DocumentOf(*m_window).Selection().Item, static_cast<TTreeNodeJSON *>(expected)->JSON);
 }
 
 void TestKVFormCheck::enterSelectsTheNode()
@@ -177,7 +178,7 @@ void TestKVFormCheck::enterSelectsTheNode()
     list->setFocus();
     list->setCurrentItem(FindingRow(list, QStringLiteral("Járművek › V › Kerekek › radius")));
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Járművek/0/0")));
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Járművek/0/0")));
 }
 
 void TestKVFormCheck::followsTheEdits()
@@ -196,9 +197,9 @@ void TestKVFormCheck::followsTheEdits()
 
     // Removing an item.
     DoubleClick(list, FindingRow(list, QStringLiteral("Teleportok › T › radius")));
-    QCOMPARE(m_window->SelectedNode(), TreeNode(*m_window, QStringLiteral("Teleportok/0")));
-    m_window->KVTreeView()->setFocus();
-    QTest::keyClick(m_window->KVTreeView(), Qt::Key_Delete);
+    QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Teleportok/0")));
+    TreeViewOf(*m_window)->setFocus();
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     QVERIFY(!FindingRow(list, QStringLiteral("Teleportok › T › radius")));
 
     // Reloading the file, letting the unsaved edits go.

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialoganswerer.h"
 #include "jsontestutil.h"
+#include "kvcore/document/kvdocument.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "testimages.h"
 
 #include <QScreen>
 #include <QTest>
+#include <QUndoStack>
 
 #include <vector>
 
@@ -38,7 +39,7 @@ private Q_SLOTS:
     void clickNeedsPointerToStayClose();
     void rightButtonClicksWithoutDragging();
     void mouseDownComesFirst();
-    void paintErrorIsReportedOnce();
+    void aSceneThatDoesNotReadFailsItsStepOnce();
     void framesMatchAWholeRepaint_data();
     void framesMatchAWholeRepaint();
     void wheelStepShowsAStandInUntilTheWheelRests();
@@ -50,15 +51,17 @@ private Q_SLOTS:
 private:
     void Wheel(int delta);
     QImage Shown() const;
-    void ShowScene(TKVMapControl &map, TJSONObject *document, const QImage &terrain, const TMapSelection &selection);
-    QImage WholeRepaint(TJSONObject *document, const QImage &terrain, const TMapSelection &selection);
+    void SelectBuilding(int index, int position);
+    QImage WholeRepaint(const QImage &terrain);
+    std::unique_ptr<TKVDocument> m_document;
     std::unique_ptr<TKVMapControl> m_map;
     QList<TMapMouseEvent> m_clicks;
 };
 
 void TestKVMapControl::init()
 {
-    m_map = std::make_unique<TKVMapControl>();
+    m_document = std::make_unique<TKVDocument>();
+    m_map = std::make_unique<TKVMapControl>(*m_document);
     m_map->resize(400, 300);
     connect(m_map.get(), &TKVMapControl::MapClick, this,
             [this](const TMapMouseEvent &event) { m_clicks.append(event); });
@@ -70,6 +73,7 @@ void TestKVMapControl::init()
 void TestKVMapControl::cleanup()
 {
     m_map.reset();
+    m_document.reset();
 }
 
 void TestKVMapControl::Wheel(int delta)
@@ -86,25 +90,22 @@ QImage TestKVMapControl::Shown() const
     return m_map->screen()->grabWindow(m_map->winId()).toImage();
 }
 
-void TestKVMapControl::ShowScene(TKVMapControl &map, TJSONObject *document, const QImage &terrain,
-                                 const TMapSelection &selection)
+void TestKVMapControl::SelectBuilding(int index, int position)
 {
-    map.MapImage = &terrain;
-    map.OnPaint = [document, &selection](TMapContent &content) {
-        content.Document = document;
-        content.Selection = selection;
-    };
+    TSelection building = *m_document->SelectionOf(GetObj(m_document->Root(), "buildings", false)->ValueAt(index));
+    building.Position = position;
+    m_document->Select(building);
 }
 
 // A fresh control's picture of the test map's view.
-QImage TestKVMapControl::WholeRepaint(TJSONObject *document, const QImage &terrain, const TMapSelection &selection)
+QImage TestKVMapControl::WholeRepaint(const QImage &terrain)
 {
-    TKVMapControl whole;
+    TKVMapControl whole(*m_document);
     whole.resize(m_map->size());
     whole.SetZoom(m_map->Zoom());
     whole.SetViewCenter(0, m_map->ViewCenter(0));
     whole.SetViewCenter(1, m_map->ViewCenter(1));
-    ShowScene(whole, document, terrain, selection);
+    whole.MapImage = &terrain;
     return whole.grab().toImage();
 }
 
@@ -220,28 +221,29 @@ void TestKVMapControl::mouseDownComesFirst()
     QTest::mouseRelease(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
 }
 
-void TestKVMapControl::paintErrorIsReportedOnce()
+// The map reads the document when it changes, not when it paints: a value it
+// cannot read fails the step that brought it, once that step is recorded.
+void TestKVMapControl::aSceneThatDoesNotReadFailsItsStepOnce()
 {
-    int paints = 0;
-    m_map->OnPaint = [&](TMapContent &) {
-        ++paints;
-        throw std::runtime_error("Invalid type cast");
-    };
-    DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
-    for (int i = 0; i < 3; ++i) {
-        m_map->repaint();
-        QTest::qWait(30);
-    }
-    QTRY_COMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
-    QVERIFY(paints >= 3);
+    const QByteArray broken = "{\"teleports\" : [{\"from\" : {\"x\" : \"far\"}}], \"hats\" : [\"a\"]}";
+    const QImage terrain = CheckeredImage();
+    m_map->MapImage = &terrain;
+    QVERIFY_THROWS_EXCEPTION(EInvalidCast, m_document->ReplaceRoot(ParsedObject(broken)));
+    QCOMPARE(m_document->UndoStack()->count(), 1);
+    // Nothing is drawn over the terrain of a scene that did not read, and
+    // every paint succeeds.
+    const QImage empty = m_map->grab().toImage();
 
-    // Once a paint succeeds, the next failure is news again.
-    m_map->OnPaint = [](TMapContent &) {};
-    m_map->repaint();
-    m_map->OnPaint = [](TMapContent &) { throw std::runtime_error("Invalid type cast"); };
-    m_map->repaint();
-    QTRY_COMPARE(answerer.Boxes().size(), 2);
+    // The same failure once more is no news: a new selection goes through.
+    m_document->Select({TItemKind::Hat, GetArr(m_document->Root(), "hats", false)->ItemAt(0), nullptr, 0});
+    QCOMPARE(m_document->Selection().Kind, TItemKind::Hat);
+    QCOMPARE(m_map->grab().toImage(), empty);
+
+    // Once the document reads, a failure is news again.
+    m_document->ReplaceRoot(ParsedObject("{\"teleports\" : [{\"from\" : {\"x\" : 10}}]}"));
+    QVERIFY(m_map->grab().toImage() != empty);
+    QVERIFY_THROWS_EXCEPTION(EInvalidCast, m_document->ReplaceRoot(ParsedObject(broken)));
+    QCOMPARE(m_document->UndoStack()->count(), 3);
 }
 
 namespace {
@@ -268,14 +270,10 @@ void TestKVMapControl::framesMatchAWholeRepaint_data()
 void TestKVMapControl::framesMatchAWholeRepaint()
 {
     QFETCH(QString, action);
-    const auto document = ParsedObject(Scene);
+    m_document->ReplaceRoot(ParsedObject(Scene));
     const QImage terrain = CheckeredImage();
-    TJSONObject *buildings = GetObj(document.get(), "buildings", false);
-    TMapSelection selection;
-    selection.Kind = TItemKind::Building;
-    selection.Item = buildings->ValueAt(0);
-    selection.Current = 1;
-    ShowScene(*m_map, document.get(), terrain, selection);
+    SelectBuilding(0, 1);
+    m_map->MapImage = &terrain;
     m_map->SetZoom(1.24);
     const QImage first = m_map->grab().toImage();
 
@@ -286,10 +284,9 @@ void TestKVMapControl::framesMatchAWholeRepaint()
     } else if (action == QLatin1String("zoom")) {
         Wheel(120);
     } else {
-        selection.Item = buildings->ValueAt(1);
-        selection.Current = 0;
+        SelectBuilding(1, 0);
     }
-    const QImage expected = WholeRepaint(document.get(), terrain, selection);
+    const QImage expected = WholeRepaint(terrain);
     // Long lines drawn again in pieces may land a unit off at their edges.
     const auto matches = [&](const QImage &frame) {
         const int difference = LargestChannelDifference(frame, expected);
@@ -315,20 +312,17 @@ void TestKVMapControl::framesMatchAWholeRepaint()
 
 void TestKVMapControl::wheelStepShowsAStandInUntilTheWheelRests()
 {
-    const auto document = ParsedObject(Scene);
+    m_document->ReplaceRoot(ParsedObject(Scene));
     const QImage terrain = CheckeredImage();
-    TMapSelection selection;
-    selection.Kind = TItemKind::Building;
-    selection.Item = GetObj(document.get(), "buildings", false)->ValueAt(1);
-    selection.Current = 0;
-    ShowScene(*m_map, document.get(), terrain, selection);
+    SelectBuilding(1, 0);
+    m_map->MapImage = &terrain;
     m_map->SetZoom(1.24);
     m_map->repaint();
 
     Wheel(120);
     m_map->repaint();
     const QImage standIn = Shown();
-    const QImage expected = WholeRepaint(document.get(), terrain, selection);
+    const QImage expected = WholeRepaint(terrain);
     QVERIFY(LargestChannelDifference(standIn, expected) > 2);
     // Already at the new zoom: the current point's red inside where the exact picture puts it.
     const QPoint current = m_map->WorldToScreen({30, 40});
@@ -385,9 +379,7 @@ void TestKVMapControl::keysPanAndZoom()
 void TestKVMapControl::focusIsDrawn()
 {
     const QImage terrain = CheckeredImage();
-    TJSONObject document(nullptr);
-    const TMapSelection selection;
-    ShowScene(*m_map, &document, terrain, selection);
+    m_map->MapImage = &terrain;
     m_map->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_map.get()));
     QVERIFY(m_map->focusPolicy() & Qt::TabFocus);

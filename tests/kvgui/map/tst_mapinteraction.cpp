@@ -46,7 +46,7 @@ private Q_SLOTS:
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
     // The pixel of a world point; the view is set up so that it is exact.
-    QPoint Pixel(double x, double z) const { return m_window->MapControl()->WorldToScreen({x, z}); }
+    QPoint Pixel(double x, double z) const { return MapOf(*m_window)->WorldToScreen({x, z}); }
     TJSONObject *Item(const QString &section, int index) const;
 
     std::unique_ptr<TEditorGameFolder> m_folder;
@@ -63,8 +63,8 @@ void TestMapInteraction::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
-    m_window->KVTreeView()->expandAll();
-    TKVMapControl *map = m_window->MapControl();
+    TreeViewOf(*m_window)->expandAll();
+    TKVMapControl *map = MapOf(*m_window);
     // Zoom 1 on an even-sized view: every pixel is a whole world point.
     map->resize(map->width() & ~1, map->height() & ~1);
     map->SetZoom(1);
@@ -78,7 +78,7 @@ void TestMapInteraction::cleanup()
 
 TJSONObject *TestMapInteraction::Item(const QString &section, int index) const
 {
-    TJSONStreamClass *value = m_window->Document()->ByName(section.toStdString());
+    TJSONStreamClass *value = RootOf(*m_window)->ByName(section.toStdString());
     if (auto *array = dynamic_cast<TJSONArray *>(value))
         return JSONCast<TJSONObject>(array->ItemAt(index));
     return JSONCast<TJSONObject>(JSONCast<TJSONObject>(value)->ValueAt(index));
@@ -142,11 +142,11 @@ void TestMapInteraction::rightClick()
     QFETCH(bool, leftHeld);
     QFETCH(QPointF, point);
     QFETCH(QString, expected);
-    m_window->KVTreeView()->setCurrentItem(Node(node));
+    TreeViewOf(*m_window)->setCurrentItem(Node(node));
     if (slider >= 0)
         static_cast<QSlider *>(PanelControl(*m_window, 106))->setValue(slider);
-    const QByteArray before = Written(*m_window->Document());
-    auto *selected = m_window->SelectedNode();
+    const QByteArray before = Written(*RootOf(*m_window));
+    auto *selected = SelectedNodeOf(*m_window);
     // The click is relative to the item's own point (a teleport's "from", a building's first position).
     TJSONStreamClass *anchor = selected->JSON;
     if (selected->Kind() == TItemKind::Teleport)
@@ -157,11 +157,11 @@ void TestMapInteraction::rightClick()
         anchor = nullptr;
     const double baseX = anchor ? GetNum(anchor, "x", 0) : 0;
     const double baseZ = anchor ? GetNum(anchor, "z", 0) : 0;
-    m_window->MapControl()->SetViewCenter(0, baseX);
-    m_window->MapControl()->SetViewCenter(1, baseZ);
+    MapOf(*m_window)->SetViewCenter(0, baseX);
+    MapOf(*m_window)->SetViewCenter(1, baseZ);
     const QPoint pixel = Pixel(baseX + point.x(), baseZ + point.y());
 
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     if (leftHeld)
         QTest::mousePress(map, Qt::LeftButton, modifiers, pixel);
     QTest::mousePress(map, Qt::RightButton, modifiers, pixel);
@@ -170,7 +170,7 @@ void TestMapInteraction::rightClick()
         QTest::mouseRelease(map, Qt::LeftButton, modifiers, pixel + QPoint(20, 20));
 
     if (expected == QStringLiteral("unchanged")) {
-        QCOMPARE(Written(*m_window->Document()), before);
+        QCOMPARE(Written(*RootOf(*m_window)), before);
         return;
     }
     QStringList checks = expected.split(QLatin1Char(' '));
@@ -218,19 +218,19 @@ void TestMapInteraction::leftClickSelects()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, selected);
     QFETCH(int, slider);
-    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::Light));
-    TKVMapControl *map = m_window->MapControl();
+    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::Light));
+    TKVMapControl *map = MapOf(*m_window);
     // The view centre sits on the clicked point, so the click lands on it exactly.
     map->SetViewCenter(0, point.x());
     map->SetViewCenter(1, point.y());
     const QPoint pixel = Pixel(point.x(), point.y());
     QTest::mouseClick(map, Qt::LeftButton, modifiers, pixel);
     if (selected.isEmpty()) {
-        QCOMPARE(m_window->SelectedNode(), nullptr);
+        QCOMPARE(SelectedNodeOf(*m_window), nullptr);
         return;
     }
-    QVERIFY(m_window->SelectedNode());
-    QCOMPARE(m_window->SelectedNode()->text(0), selected);
+    QVERIFY(SelectedNodeOf(*m_window));
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), selected);
     // None where the item has no positions.
     auto *positions = m_window->findChild<QSlider *>(QStringLiteral("PanelEditor106"));
     if (slider >= 0)

@@ -32,7 +32,7 @@ private Q_SLOTS:
     void worldSquareHasABorder();
 
 private:
-    QImage Frame() const { return m_window->MapControl()->grab().toImage(); }
+    QImage Frame() const { return MapOf(*m_window)->grab().toImage(); }
     // Moves the pointer onto the point and clicks it; the caption selected.
     QString ClickOn(TWorldPoint point) const;
     bool Toggle(const char *entry) const;
@@ -51,7 +51,7 @@ void TestMapLayers::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     map->resize(map->width() & ~1, map->height() & ~1);
     map->SetZoom(1);
     map->SetViewCenter(0, 0);
@@ -66,11 +66,11 @@ void TestMapLayers::cleanup()
 
 QString TestMapLayers::ClickOn(TWorldPoint point) const
 {
-    TKVMapControl *map = m_window->MapControl();
-    m_window->KVTreeView()->setCurrentItem(m_window->ItemTree()->FixedNode(TItemKind::Light));
+    TKVMapControl *map = MapOf(*m_window);
+    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::Light));
     QTest::mouseMove(map, map->WorldToScreen(point));
     QTest::mouseClick(map, Qt::LeftButton, {}, map->WorldToScreen(point));
-    return m_window->SelectedNode() ? m_window->SelectedNode()->text(0) : QString();
+    return SelectedNodeOf(*m_window) ? SelectedNodeOf(*m_window)->text(0) : QString();
 }
 
 bool TestMapLayers::Toggle(const char *entry) const
@@ -95,7 +95,7 @@ void TestMapLayers::hiddenKindIsNeitherDrawnNorHit()
     QFETCH(QPointF, point);
     QFETCH(QString, caption);
     const TWorldPoint at{point.x(), point.y()};
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     QCOMPARE(ClickOn(at), caption);
     QCOMPARE(map->toolTip(), caption);
     const QImage shown = Frame();
@@ -114,7 +114,7 @@ void TestMapLayers::hiddenKindIsNeitherDrawnNorHit()
 
 void TestMapLayers::namesStandBesideTheMarkers()
 {
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     const QPoint building = map->WorldToScreen({-200, 0});
     // Right of the marker, where the caption goes.
     const QRect beside(building + QPoint(10, -6), QSize(30, 12));
@@ -135,7 +135,7 @@ void TestMapLayers::namesStandBesideTheMarkers()
 
 void TestMapLayers::worldSquareHasABorder()
 {
-    TKVMapControl *map = m_window->MapControl();
+    TKVMapControl *map = MapOf(*m_window);
     map->SetViewCenter(0, 1000);
     const QImage frame = Frame();
     // The top edge, where world x is 1024, between two stretches of terrain.

@@ -229,7 +229,7 @@ void TestPropertyPanel::Select(const QString &path)
 {
     QTreeWidgetItem *node = TreeNode(Window(), path);
     QVERIFY2(node, qPrintable(path));
-    Window().KVTreeView()->setCurrentItem(node);
+    TreeViewOf(Window())->setCurrentItem(node);
 }
 
 void TestPropertyPanel::buildingLayout()
@@ -438,12 +438,12 @@ void TestPropertyPanel::missingValues()
 void TestPropertyPanel::sameNodeIsNotRebuilt()
 {
     Select(QStringLiteral("Épületek/0"));
-    Window().KVTreeView()->setCurrentItem(nullptr);
+    TreeViewOf(Window())->setCurrentItem(nullptr);
     QCOMPARE(Window().findChild<QWidget *>(QStringLiteral("PanelEditor200")), nullptr);
     QVERIFY(PanelSummary(Window()).isEmpty());
     Select(QStringLiteral("Épületek/0"));
     QWidget *name = Editor(200);
-    Window().PropertyPanel()->BuildPanel();
+    PanelOf(Window())->BuildPanel();
     QCOMPARE(Editor(200), name);
 }
 
@@ -567,13 +567,13 @@ void TestPropertyPanel::buildingNameFollowsTyping()
     auto *name = static_cast<QLineEdit *>(Editor(200));
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
-    TJSONObject *buildings = GetObj(Window().Document(), "buildings", false);
+    TJSONObject *buildings = GetObj(RootOf(Window()), "buildings", false);
     QString typed;
     for (const QChar letter : QStringLiteral("Ház")) {
         Type(name, QString(letter));
         typed += letter;
         QCOMPARE(QString::fromStdString(buildings->NameAt(1)->Value), typed);
-        QCOMPARE(Window().ItemTree()->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), typed);
+        QCOMPARE(ItemTreeOf(Window())->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), typed);
     }
     // A name that another building has is accepted as it is.
     QCOMPARE(buildings->NameAt(0)->Value, buildings->NameAt(1)->Value);
@@ -593,7 +593,7 @@ void TestPropertyPanel::emptyPropertiesRemoveTheMember()
 
 void TestPropertyPanel::aPositionIsAddedWhereADragLeftTheMap()
 {
-    TKVMapControl *map = Window().MapControl();
+    TKVMapControl *map = MapOf(Window());
     Select(QStringLiteral("Épületek/0"));
     const TWorldPoint before{map->ViewCenter(0), map->ViewCenter(1)};
     const QPoint from = map->rect().center();
@@ -609,8 +609,8 @@ void TestPropertyPanel::aPositionIsAddedWhereADragLeftTheMap()
 
 void TestPropertyPanel::positionButtons()
 {
-    Window().MapControl()->SetViewCenter(0, 12.5);
-    Window().MapControl()->SetViewCenter(1, -3.25);
+    MapOf(Window())->SetViewCenter(0, 12.5);
+    MapOf(Window())->SetViewCenter(1, -3.25);
     Select(QStringLiteral("Épületek/0"));
     auto *slider = static_cast<QSlider *>(Editor(106));
     QTest::mouseClick(Editor(108), Qt::LeftButton);
@@ -631,8 +631,8 @@ void TestPropertyPanel::positionButtons()
     // The only entry of a list stays.
     Select(QStringLiteral("Épületek/1"));
     QTest::mouseClick(Editor(109), Qt::LeftButton);
-    QCOMPARE(
-        GetArr(GetObj(GetObj(Window().Document(), "buildings", false), "Malom", false), "position", false)->Count(), 1);
+    QCOMPARE(GetArr(GetObj(GetObj(RootOf(Window()), "buildings", false), "Malom", false), "position", false)->Count(),
+             1);
 }
 
 void TestPropertyPanel::teleportSliderChoosesTheEnd()
@@ -645,7 +645,7 @@ void TestPropertyPanel::teleportSliderChoosesTheEnd()
     NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/to/x")), QByteArray("25"));
     QCOMPARE(SavedValue(QStringLiteral("teleports/0/from/x")), QByteArray("10"));
-    QCOMPARE(Window().KVDocument().SelectedPosition(), std::optional<int>(1));
+    QCOMPARE(DocumentOf(Window()).SelectedPosition(), std::optional<int>(1));
 }
 
 void TestPropertyPanel::exactNumbersReachTheDocument()
@@ -654,11 +654,11 @@ void TestPropertyPanel::exactNumbersReachTheDocument()
     auto *x = static_cast<TKVFloatSpinEdit *>(Editor(100));
     x->SetValue(123.456789);
     QCOMPARE(x->text(), QStringLiteral("123.457"));
-    QCOMPARE(GetNum(GetArr(Window().Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), 123.456789);
+    QCOMPARE(GetNum(GetArr(RootOf(Window()), "menubackgrounds", false)->ItemAt(0), "x", 0), 123.456789);
     // Typed with more decimals than shown, the number is kept as typed.
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("-0.0625"));
-    QCOMPARE(GetNum(GetArr(Window().Document(), "menubackgrounds", false)->ItemAt(0), "x", 0), -0.0625);
+    QCOMPARE(GetNum(GetArr(RootOf(Window()), "menubackgrounds", false)->ItemAt(0), "x", 0), -0.0625);
 }
 
 void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited_data()
@@ -722,10 +722,10 @@ void TestPropertyPanel::demoStrengthsSurviveAVisit()
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     m_window = OpenMainWindow();
     QVERIFY(DemoDocument().contains("\"strength\" : 18000"));
-    for (int i = 0; i < Window().ItemTree()->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
+    for (int i = 0; i < ItemTreeOf(Window())->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
         auto *suspension =
-            static_cast<TTreeNodeJSON *>(Window().ItemTree()->FixedNode(TItemKind::VehiclesRoot)->child(i)->child(1));
-        Window().KVTreeView()->setCurrentItem(suspension);
+            static_cast<TTreeNodeJSON *>(ItemTreeOf(Window())->FixedNode(TItemKind::VehiclesRoot)->child(i)->child(1));
+        TreeViewOf(Window())->setCurrentItem(suspension);
         QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(2))->Value(), GetNum(suspension->JSON, "strength", 0));
     }
     NamedAction(Window(), "KVASave")->trigger();
@@ -860,20 +860,20 @@ void TestPropertyPanel::iconOnlyButtonsHaveHintsAndNames()
 void TestPropertyPanel::seedReseedsWithoutRegenerating()
 {
     Select(QStringLiteral("Térkép"));
-    const QImage before = Window().MapImage();
+    const QImage before = MapImageOf(Window());
     static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(26);
-    QCOMPARE(GetNum(Window().Document(), "random_seed", 0), 26.0);
-    QCOMPARE(Window().MapImage(), before);
+    QCOMPARE(GetNum(RootOf(Window()), "random_seed", 0), 26.0);
+    QCOMPARE(MapImageOf(Window()), before);
 }
 
 void TestPropertyPanel::generateButtonRegeneratesTheMap()
 {
     Select(QStringLiteral("Térkép"));
-    const QImage before = Window().MapImage();
+    const QImage before = MapImageOf(Window());
     static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(26);
     QTest::mouseClick(Editor(6), Qt::LeftButton);
-    QCOMPARE(Window().MapImage().size(), QSize(410, 410));
-    QVERIFY(Window().MapImage() != before);
+    QCOMPARE(MapImageOf(Window()).size(), QSize(410, 410));
+    QVERIFY(MapImageOf(Window()) != before);
 }
 
 void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture_data()
@@ -904,7 +904,7 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
     Select(QStringLiteral("Térkép"));
     if (pressGenerate)
         QTest::mouseClick(Editor(6), Qt::LeftButton);
-    const QImage before = Window().MapImage();
+    const QImage before = MapImageOf(Window());
 
     if (tag == 1) {
         static_cast<TKVFloatSpinEdit *>(Editor(1))->SetValue(seed + 3);
@@ -914,14 +914,14 @@ void TestPropertyPanel::terrainEditsRefreshAGeneratedPicture()
         Q_EMIT grass->ColorChanged();
     }
     // Typing goes on undisturbed: the picture follows once the edits pause.
-    QCOMPARE(Window().MapImage(), before);
+    QCOMPARE(MapImageOf(Window()), before);
     if (refreshes) {
         QImage expected;
-        GenerateTerrain(expected, TPerlinNoise(tag == 1 ? seed + 3 : seed), Window().Document());
-        QTRY_COMPARE(Window().MapImage(), expected);
+        GenerateTerrain(expected, TPerlinNoise(tag == 1 ? seed + 3 : seed), RootOf(Window()));
+        QTRY_COMPARE(MapImageOf(Window()), expected);
     } else {
         QTest::qWait(int(TTerrainPreview::Delay.count()) + 700);
-        QCOMPARE(Window().MapImage(), before);
+        QCOMPARE(MapImageOf(Window()), before);
     }
 }
 
@@ -975,10 +975,10 @@ void TestPropertyPanel::wrongTypedNumberShowsNoNumber_data()
                                   << QStringLiteral("Épületek") << 1 << 1
                                   << QStringLiteral("A fájlban nem szám áll: „high”") << QStringLiteral("spawn_height")
                                   << QByteArray("\"high\"") << 105 << QStringLiteral("spawn_radius");
-    // The map reads the radius too, and says so once more.
+    // The map reads the radius too: the selection tells of it once.
     QTest::newRow("modifier radius") << QByteArray(
         "{\"terrain_modifiers\" : [{\"name\" : \"D\", \"radius\" : \"wide\", \"x\" : 4}]}")
-                                     << QStringLiteral("Talajmódosítók/0") << 105 << 2
+                                     << QStringLiteral("Talajmódosítók/0") << 105 << 1
                                      << QStringLiteral("A fájlban nem szám áll: „wide”")
                                      << QStringLiteral("terrain_modifiers/0/radius") << QByteArray("\"wide\"") << 100
                                      << QStringLiteral("terrain_modifiers/0/x");
@@ -1007,7 +1007,7 @@ void TestPropertyPanel::wrongTypedNumberShowsNoNumber()
     QCOMPARE(box->text(), QString());
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->toolTip(), hint);
-    QVERIFY(!Window().PropertyPanel()->PanelLoading());
+    QVERIFY(!PanelOf(Window())->PanelLoading());
 
     // The rows below read; typing there writes only that row and tells
     // nothing again.
@@ -1059,8 +1059,8 @@ void TestPropertyPanel::typingKeepsTextAndCaret()
     QVERIFY(edit);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QSignalSpy refreshes(Window().PropertyPanel(), &TKVPropertyPanel::Refreshed);
-    QSignalSpy changes(&Window().KVDocument(), &TKVDocument::FieldChanged);
+    QSignalSpy refreshes(PanelOf(Window()), &TKVPropertyPanel::Refreshed);
+    QSignalSpy changes(&DocumentOf(Window()), &TKVDocument::FieldChanged);
     QString shown;
     for (const QChar c : typed) {
         refreshes.clear();
@@ -1080,18 +1080,18 @@ void TestPropertyPanel::typingKeepsTextAndCaret()
 
 void TestPropertyPanel::mapEditRefreshesThePanelOnce()
 {
-    Window().MapControl()->SetViewCenter(0, 12.5);
-    Window().MapControl()->SetViewCenter(1, -3.25);
+    MapOf(Window())->SetViewCenter(0, 12.5);
+    MapOf(Window())->SetViewCenter(1, -3.25);
     Select(QStringLiteral("Épületek/0"));
-    TKVMapControl *map = Window().MapControl();
-    QSignalSpy refreshes(Window().PropertyPanel(), &TKVPropertyPanel::Refreshed);
+    TKVMapControl *map = MapOf(Window());
+    QSignalSpy refreshes(PanelOf(Window()), &TKVPropertyPanel::Refreshed);
     const QPoint centre = map->rect().center();
     QTest::mousePress(map, Qt::RightButton, Qt::ControlModifier, centre);
     QTest::mouseRelease(map, Qt::RightButton, Qt::ControlModifier, centre);
     QCOMPARE(refreshes.size(), 1);
     // That one refresh came with the new position selected.
     const auto *positions =
-        GetArr(GetObj(GetObj(Window().Document(), "buildings", false), "Ház", false), "position", false);
+        GetArr(GetObj(GetObj(RootOf(Window()), "buildings", false), "Ház", false), "position", false);
     QCOMPARE(positions->Count(), 3);
     QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..2@2"));
     QCOMPARE(EditorValue(Editor(100)), QString::number(GetNum(const_cast<TJSONArray *>(positions)->ItemAt(2), "x", 0)));
@@ -1189,7 +1189,7 @@ void TestPropertyPanel::colorOnAStringFails()
     Q_EMIT swatch->ColorChanged();
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Failed to set color"));
-    QCOMPARE(GetStr(Window().Document(), "color_grass", {}), std::string("green"));
+    QCOMPARE(GetStr(RootOf(Window()), "color_grass", {}), std::string("green"));
 }
 
 QTEST_MAIN(TestPropertyPanel)
