@@ -172,8 +172,18 @@ public:
     }
 
     TKVFormMain &Window() { return m_window; }
-    TKVDocument &Document() { return m_window.KVDocument(); }
-    QTreeWidget &Tree() { return *m_window.KVTreeView(); }
+    TKVDocument &Document() { return Part<TKVDocument>("KVDocument"); }
+    QTreeWidget &Tree() { return Part<QTreeWidget>("KVTreeView"); }
+
+    // The window's parts, by the names it gives them.
+    template<class T>
+    T &Part(const char *name)
+    {
+        T *part = m_window.findChild<T *>(QString::fromLatin1(name));
+        if (!part)
+            std::abort();
+        return *part;
+    }
 
     // A shortcut pressed on the tree, as the user presses it.
     void PressOnTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -229,14 +239,14 @@ void BM_BigFileLoad(benchmark::State &state)
 {
     TBigFileWindow big;
     for (auto _ : state)
-        TimeStep(state, [&big] { big.Window().LoadDocument(TKVFormMain::DocumentFileName); });
+        TimeStep(state, [&big] { big.Window().ExecuteAction(&big.Part<QAction>("KVAReload")); });
 }
 
 // Typing a name into the filter and taking it back, one key at a time.
 void BM_BigFileFilterKey(benchmark::State &state)
 {
     TBigFileWindow big;
-    TKVTreeFilter &filter = *big.Window().TreeFilter();
+    TKVTreeFilter &filter = big.Part<TKVTreeFilter>("KVTreeFilter");
     filter.setFocus();
     const QString typed = QStringLiteral("malom 1");
     int keystroke = 0;
