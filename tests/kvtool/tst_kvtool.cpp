@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "consoletext.h"
 #include "crlflines.h"
 #include "documentcheckcases.h"
 #include "gamefolder.h"
@@ -40,16 +41,6 @@ struct Run
     QByteArray out;
     QByteArray err;
 };
-
-// What a console program wrote, in lines ending in '\n': on Windows its
-// text ends each line in "\r\n".
-QByteArray ConsoleText(QByteArray written)
-{
-#ifdef Q_OS_WIN
-    written.replace("\r\n", "\n");
-#endif
-    return written;
-}
 
 // Standard input holds input and then ends, as a pipe does.
 Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray())
