@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "consoletext.h"
 #include "crlflines.h"
 #include "documentcheckcases.h"
 #include "gamefolder.h"
@@ -30,6 +31,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -40,16 +43,6 @@ struct Run
     QByteArray out;
     QByteArray err;
 };
-
-// What a console program wrote, in lines ending in '\n': on Windows its
-// text ends each line in "\r\n".
-QByteArray ConsoleText(QByteArray written)
-{
-#ifdef Q_OS_WIN
-    written.replace("\r\n", "\n");
-#endif
-    return written;
-}
 
 // Standard input holds input and then ends, as a pipe does.
 Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray())
@@ -741,10 +734,39 @@ void TestKvtool::packReportsWhatStoppedIt()
     QVERIFY(!QFile::exists(out));
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+BOOL WINAPI IgnoreConsoleEvent(DWORD)
+{
+    return TRUE;
+}
+
+// Presses Ctrl+C in the process's console, which goes to every process
+// there: this one joins that console for the moment, ignoring the key
+// itself.
+bool PressInConsole(const QProcess &process, DWORD event)
+{
+    FreeConsole();
+    if (!AttachConsole(static_cast<DWORD>(process.processId())))
+        return false;
+    // Left in place: the key may reach this process after it has left again.
+    SetConsoleCtrlHandler(IgnoreConsoleEvent, TRUE);
+    const bool pressed = GenerateConsoleCtrlEvent(event, 0);
+    FreeConsole();
+    return pressed;
+}
+
+} // namespace
+#endif
+
 void TestKvtool::packStoppedBySignalLeavesNothing_data()
 {
-    QTest::addColumn<int>("signal");
-#ifndef Q_OS_WIN
+    QTest::addColumn<int>("signal"); // on Windows, the console event
+#ifdef Q_OS_WIN
+    // Wine cannot press Ctrl+Break for a whole console.
+    QTest::newRow("Ctrl+C") << int(CTRL_C_EVENT);
+#else
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
 #endif
@@ -752,9 +774,6 @@ void TestKvtool::packStoppedBySignalLeavesNothing_data()
 
 void TestKvtool::packStoppedBySignalLeavesNothing()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows has no signal to send one process; Ctrl+C goes to a whole console");
-#else
     QFETCH(int, signal);
     // Large enough that the archive is still being written when the signal comes.
     QByteArray noise(32 * 1024 * 1024, '\0');
@@ -764,17 +783,29 @@ void TestKvtool::packStoppedBySignalLeavesNothing()
     QVERIFY(out.mkpath(QStringLiteral(".")));
     TTestHttpServer server;
     QProcess process;
+#ifdef Q_OS_WIN
+    // A console of its own, so that the key reaches no other program.
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+#endif
     process.start(QStringLiteral(KVTOOL_PATH),
                   {QStringLiteral("pack"), QStringLiteral("--list=") + server.Url().toString(),
                    QStringLiteral("--game=") + m_dir->filePath(QStringLiteral("game")),
                    out.filePath(QStringLiteral("mod.zip"))});
     QTRY_VERIFY_WITH_TIMEOUT(!out.entryList(QDir::Files | QDir::Hidden).isEmpty(), 30000);
+#ifdef Q_OS_WIN
+    QVERIFY(PressInConsole(process, static_cast<DWORD>(signal)));
+#else
     QVERIFY(::kill(static_cast<pid_t>(process.processId()), signal) == 0);
+#endif
     QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 10000);
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+#ifdef Q_OS_WIN
+    // As Windows ends a console program by Ctrl+C.
+    QCOMPARE(static_cast<DWORD>(process.exitCode()), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+#endif
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), QStringList());
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestKvtool)

@@ -44,8 +44,10 @@ public:
         if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
             qFatal("cannot enter a temporary game folder");
         // The user's settings are the folder's own: a test neither finds
-        // another's nor leaves any behind.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        // another's nor leaves any behind. A file, as only files can be put
+        // elsewhere: on Windows the native store is the registry.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
     }
     ~TGameFolder() { QDir::setCurrent(m_previous); }
     TGameFolder(const TGameFolder &) = delete;

@@ -54,6 +54,7 @@ inline QList<QByteArray> ZipEntryNames(const QString &path)
     return names;
 }
 
+#ifndef Q_OS_WIN
 // What `unzip -t` says of the archive, and whether it found no fault.
 inline bool UnzipTestPasses(const QString &path, QByteArray *output = nullptr)
 {
@@ -64,3 +65,4 @@ inline bool UnzipTestPasses(const QString &path, QByteArray *output = nullptr)
         *output = unzip.readAllStandardOutput() + unzip.readAllStandardError();
     return finished && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
 }
+#endif

@@ -3,6 +3,6 @@
 
 std::unique_ptr<QSettings> UserSettings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("karvelin"),
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("karvelin"),
                                        QStringLiteral("karvelin"));
 }

@@ -20,12 +20,8 @@ void TestVersion::oneVersionNumber()
     QCOMPARE(QByteArray(KV_VERSION), QByteArray(KV_PROJECT_VERSION));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(QStringLiteral(KV_VERSION)).hasMatch());
     // As the about box and mod.nfo show it: the platform the tool was built for in brackets.
-#ifdef Q_OS_WIN
-    const QString platform = QStringLiteral(" (Windows)");
-#else
-    const QString platform = QStringLiteral(" (Linux)");
-#endif
-    QCOMPARE(QString::fromStdString(KarvelinVersionText()), QStringLiteral("v" KV_PROJECT_VERSION) + platform);
+    QCOMPARE(QString::fromStdString(KarvelinVersionText()),
+             QStringLiteral("v" KV_PROJECT_VERSION " (" KV_TARGET_SYSTEM ")"));
 }
 
 QTEST_GUILESS_MAIN(TestVersion)

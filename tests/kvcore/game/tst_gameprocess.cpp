@@ -2,6 +2,7 @@
 #include "kvcore/game/gameprocess.h"
 
 #include "gamefolder.h"
+#include "standingame.h"
 #include "standinlauncher.h"
 
 #include <QCoreApplication>
@@ -254,24 +255,21 @@ void TestGameProcess::windowsStartsTheGameItself()
     QFETCH(QStringList, arguments);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QDir::setCurrent(folder));
-    // Beside this suite's program: a Unix path in the build would name another drive from the game folder.
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" KV_STANDIN_GAME), GameProgram));
+    CopyStandInGame();
     QCOMPARE(GameCommand(GameProgram, arguments).Program, GameProgram);
 
     TGameProcess process;
     QVERIFY(!process.Running());
     process.Execute(GameProgram, arguments);
     QVERIFY(process.Running());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("call.txt")), 10000);
-    QStringList record = QString::fromUtf8(FileBytes(QStringLiteral("call.txt"))).split(QLatin1Char('\n'));
-    QCOMPARE(record.takeLast(), QString());
-    QCOMPARE(record.takeFirst().toInt(), arguments.size());
+    QTRY_VERIFY_WITH_TIMEOUT(StandInGameStarted(), 10000);
+    QStringList record = StandInGameRecord();
     QCOMPARE(QDir(record.takeLast()).canonicalPath(), QDir::current().canonicalPath());
     QCOMPARE(record, arguments);
     // The check asks the process itself: it runs until the game ends.
     QTest::qWait(200);
     QVERIFY(process.Running());
-    WriteFile(QStringLiteral("release"), {});
+    ReleaseStandInGame();
     QTRY_VERIFY_WITH_TIMEOUT(!process.Running(), 10000);
 }
 

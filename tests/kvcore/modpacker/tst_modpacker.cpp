@@ -370,7 +370,7 @@ void TestModPacker::modInfoText()
         QVERIFY2(line.size() > 30 && line.size() < 60, line.constData());
         QVERIFY2(std::all_of(line.begin(), line.end(), [](char c) { return c >= '\r' && c < 0x7F; }), line.constData());
     }
-    QVERIFY2(lines.at(5).endsWith("v" KV_PROJECT_VERSION " (Linux)\r"), lines.at(5).constData());
+    QVERIFY2(lines.at(5).endsWith("v" KV_PROJECT_VERSION " (" KV_TARGET_SYSTEM ")\r"), lines.at(5).constData());
     QCOMPARE(lines.at(6), QByteArray("\r"));
     QCOMPARE(lines.at(7), QByteArray(" == Info ==================================\r"));
     QCOMPARE(lines.at(8), QByteArray("\r"));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "consoletext.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvcommandline.h"
 
@@ -48,7 +49,7 @@ void TestCommandLine::printsAndEnds()
     QVERIFY2(karvelin.waitForFinished(20000), "the editor opened instead");
     QCOMPARE(karvelin.exitStatus(), QProcess::NormalExit);
     QCOMPARE(karvelin.exitCode(), 0);
-    const QByteArray printed = karvelin.readAllStandardOutput();
+    const QByteArray printed = ConsoleText(karvelin.readAllStandardOutput());
     for (const QByteArray &part : output)
         QVERIFY2(printed.contains(part), printed.constData());
     // Nothing of the game folder was read or made.

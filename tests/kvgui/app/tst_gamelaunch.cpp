@@ -6,6 +6,7 @@
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
 #include "namedchild.h"
+#include "standingame.h"
 #include "standinlauncher.h"
 
 #include <QAction>
@@ -13,31 +14,28 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
 
-// The stand-in game: records how it was started and the data file it found,
-// says it has started, then runs until the test releases it (or half a
-// minute has passed, so a failed test leaves nothing behind).
-const QByteArray StandInGame = "#!/bin/sh\n"
-                               "{ echo \"$#\"; for word in \"$@\"; do echo \"$word\"; done; } > arguments.txt\n"
-                               "if [ -f data/stuff.json ]; then cp data/stuff.json seen.json; fi\n"
-                               ": > started\n"
-                               "n=0\n"
-                               "while [ ! -e release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
-                               ": > ended\n";
+namespace {
 
 constexpr QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+
+// The system's number for a file that is no program it can run.
+#ifdef Q_OS_WIN
+constexpr int NotAProgram = ERROR_BAD_EXE_FORMAT;
+#else
+constexpr int NotAProgram = ENOEXEC;
+#endif
 
 void WriteGame(const QByteArray &content, QFileDevice::Permissions permissions)
 {
     WriteFile(GameProgram, content);
     QVERIFY(QFile::setPermissions(GameProgram, permissions));
-}
-
-void Release()
-{
-    WriteFile(QStringLiteral("release"), {});
 }
 
 } // namespace
@@ -57,8 +55,10 @@ private Q_SLOTS:
     void failedStartShowsTheError();
     void saveFailureStopsTheStart();
     void keptChangeOnDiskStopsTheStart();
+#ifndef Q_OS_WIN
     void windowsGameStartsThroughTheLauncher_data();
     void windowsGameStartsThroughTheLauncher();
+#endif
 
 private:
     // The menu bar's button for the action.
@@ -85,7 +85,7 @@ void TestGameLaunch::init()
 
 void TestGameLaunch::cleanup()
 {
-    Release();
+    ReleaseStandInGame();
     m_window.reset();
     m_folder.reset();
 }
@@ -107,16 +107,16 @@ void TestGameLaunch::EditDocument()
 void TestGameLaunch::startSavesThenStarts_data()
 {
     QTest::addColumn<bool>("windowed");
-    QTest::addColumn<QByteArray>("arguments");
-    QTest::newRow("full screen") << false << QByteArray("0\n");
-    QTest::newRow("windowed") << true << QByteArray("1\nwindowed\n");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("full screen") << false << QStringList();
+    QTest::newRow("windowed") << true << QStringList{GameWindowedArgument};
 }
 
 void TestGameLaunch::startSavesThenStarts()
 {
     QFETCH(bool, windowed);
-    QFETCH(QByteArray, arguments);
-    WriteGame(StandInGame, Executable);
+    QFETCH(QStringList, arguments);
+    CopyStandInGame();
     EditDocument();
     QToolButton *button =
         StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame"));
@@ -129,8 +129,10 @@ void TestGameLaunch::startSavesThenStarts()
         QVERIFY(!action->isEnabled());
     QVERIFY(!button->isEnabled());
 
-    QTRY_VERIFY(QFile::exists(QStringLiteral("started")));
-    QCOMPARE(FileBytes(QStringLiteral("arguments.txt")), arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(StandInGameStarted(), 10000);
+    QStringList record = StandInGameRecord();
+    QCOMPARE(QDir(record.takeLast()).canonicalPath(), QDir::current().canonicalPath());
+    QCOMPARE(record, arguments);
     // The game found the data file as the start saved it.
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
     QVERIFY(saved.contains(QByteArray::fromStdString(Utf8ToAnsi("\"modname\" : \"Indítás előtt\""))));
@@ -139,8 +141,8 @@ void TestGameLaunch::startSavesThenStarts()
     m_window->UpdateActions();
     QVERIFY(!NamedAction(*m_window, "KVAStartGame")->isEnabled());
 
-    Release();
-    QTRY_VERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
+    ReleaseStandInGame();
+    QTRY_VERIFY_WITH_TIMEOUT(NamedAction(*m_window, "KVAStartGame")->isEnabled(), 10000);
     QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
     QVERIFY(button->isEnabled());
     QVERIFY(QFile::exists(QStringLiteral("ended")));
@@ -149,14 +151,14 @@ void TestGameLaunch::startSavesThenStarts()
 
 void TestGameLaunch::gameOutlivesTheTool()
 {
-    WriteGame(StandInGame, Executable);
+    CopyStandInGame();
     QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
-    QTRY_VERIFY(QFile::exists(QStringLiteral("started")));
+    QTRY_VERIFY_WITH_TIMEOUT(StandInGameStarted(), 10000);
     m_window.reset();
     QVERIFY(!QFile::exists(QStringLiteral("ended")));
     // Only a game that is still running can notice the release.
-    Release();
-    QTRY_VERIFY(QFile::exists(QStringLiteral("ended")));
+    ReleaseStandInGame();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("ended")), 10000);
 }
 
 void TestGameLaunch::failedStartShowsTheError_data()
@@ -168,10 +170,13 @@ void TestGameLaunch::failedStartShowsTheError_data()
     QTest::newRow("missing") << QByteArray() << 0 << false << QStringLiteral("Failed to execute Brondal.exe : 2");
     QTest::newRow("missing, windowed") << QByteArray() << 0 << true
                                        << QStringLiteral("Failed to execute Brondal.exe windowed : 2");
-    QTest::newRow("not executable") << StandInGame << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << false
-                                    << QStringLiteral("Failed to execute Brondal.exe : 13");
     QTest::newRow("not a program") << QByteArray("just some text\n") << int(Executable) << true
-                                   << QStringLiteral("Failed to execute Brondal.exe windowed : 8");
+                                   << QStringLiteral("Failed to execute Brondal.exe windowed : %1").arg(NotAProgram);
+#ifndef Q_OS_WIN
+    // Windows has no executable bit, and starts a Windows program itself.
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\n")
+                                    << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << false
+                                    << QStringLiteral("Failed to execute Brondal.exe : 13");
     const QString missingLauncher =
         QStringLiteral("A játék (Brondal.exe) Windows-program: az elindításához a Wine kell, de a „wine” parancs nem "
                        "található. Telepítsd a „wine” csomagot (például: sudo apt install wine), majd indítsd újra a "
@@ -179,6 +184,7 @@ void TestGameLaunch::failedStartShowsTheError_data()
     QTest::newRow("Windows program, no launcher") << WindowsProgram() << int(Executable) << false << missingLauncher;
     QTest::newRow("Windows program, no launcher, windowed")
         << WindowsProgram() << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << true << missingLauncher;
+#endif
 }
 
 void TestGameLaunch::failedStartShowsTheError()
@@ -211,7 +217,7 @@ void TestGameLaunch::failedStartShowsTheError()
 
 void TestGameLaunch::keptChangeOnDiskStopsTheStart()
 {
-    WriteGame(StandInGame, Executable);
+    CopyStandInGame();
     const QByteArray changed = FileBytes(TKVFormMain::DocumentFileName) + "\r\n";
     WriteFile(TKVFormMain::DocumentFileName, changed);
     DialogAnswerer answerer({QStringLiteral("Nem")});
@@ -224,7 +230,7 @@ void TestGameLaunch::keptChangeOnDiskStopsTheStart()
 
 void TestGameLaunch::saveFailureStopsTheStart()
 {
-    WriteGame(StandInGame, Executable);
+    CopyStandInGame();
     // A folder where the file should be: the save cannot replace it.
     QVERIFY(QFile::remove(TKVFormMain::DocumentFileName));
     QVERIFY(QDir().mkpath(TKVFormMain::DocumentFileName));
@@ -239,6 +245,7 @@ void TestGameLaunch::saveFailureStopsTheStart()
     QVERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
 }
 
+#ifndef Q_OS_WIN
 void TestGameLaunch::windowsGameStartsThroughTheLauncher_data()
 {
     QTest::addColumn<bool>("windowed");
@@ -273,6 +280,7 @@ void TestGameLaunch::windowsGameStartsThroughTheLauncher()
     QTRY_VERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());
     QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
 }
+#endif
 
 QTEST_MAIN(TestGameLaunch)
 #include "tst_gamelaunch.moc"

@@ -106,7 +106,7 @@ void TestKVFormAbout::layoutAndTexts()
         QVERIFY(qAbs(QFontMetrics(title->font()).height() - 50) <= 1);
         QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x2A2A2A));
         const auto *version = NamedChild<QLabel>(about, "Label2");
-        QCOMPARE(version->text(), QStringLiteral("v" KV_PROJECT_VERSION " (Linux)"));
+        QCOMPARE(version->text(), QStringLiteral("v" KV_PROJECT_VERSION " (" KV_TARGET_SYSTEM ")"));
         QCOMPARE(version->pos(), QPoint(232, 72));
         const auto *authors = NamedChild<QLabel>(about, "Label3");
         QVERIFY(authors->text().startsWith(QStringLiteral("Programozta: ")));

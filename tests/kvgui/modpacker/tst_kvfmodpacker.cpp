@@ -291,8 +291,11 @@ void TestKVFModPacker::commandSavesThenPacks()
     QCOMPARE(entries.at(0).Content, saved);
     QCOMPARE(entries.at(1).Name, QByteArray("mod.nfo"));
     QVERIFY(entries.at(1).Content.endsWith("     New files: 1\r\n     Modified files: 0\r\n"));
+    // The second reader, Info-ZIP's unzip, is a program of the Linux side only.
+#ifndef Q_OS_WIN
     QByteArray unzipSays;
     QVERIFY2(UnzipTestPasses(archive, &unzipSays), unzipSays.constData());
+#endif
     QVERIFY(window->isEnabled());
     QVERIFY(!window->findChild<TKVFModPacker *>());
 }
