@@ -5,7 +5,6 @@
 // ratio of their times on the same document.
 #include "benchdocument.h"
 
-#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonstream.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +38,6 @@ struct TBenchData
 
 TBenchData MakeData()
 {
-    SetJSONConvertCodePage(false);
     TBenchData data;
     data.document = MakeBenchDocument(DocumentBytes);
     data.text = WriteJSON(*data.document);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonreadnotes.h"
 
 #include <QByteArray>
@@ -19,4 +20,4 @@ QByteArray ReadInput(const QString &name);
 
 // Reads the named input into the document as LoadFromFile reads a file: what
 // the read passed over comes back.
-TJSONReadNotes LoadInput(TJSONObject &document, const QString &name);
+TJSONReadNotes LoadInput(TJSONObject &document, const QString &name, TJSONEncoding encoding);

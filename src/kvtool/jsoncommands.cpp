@@ -23,6 +23,9 @@ struct JsonFileOptions
     QString file;
     QString output;
     bool utf8 = false;
+
+    // As the editor reads and writes the data file: in the ANSI code page unless the file is UTF-8.
+    TJSONEncoding Encoding() const { return utf8 ? TJSONEncoding::Utf8 : TJSONEncoding::AnsiCodePage; }
 };
 
 // The options, or the exit code when the command ends here.
@@ -54,9 +57,7 @@ std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, 
 // would take the file for sound, and the editor's next save would drop them.
 void LoadWhole(TJSONObject &document, const JsonFileOptions &options)
 {
-    // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
-    const TJSONCodePageScope conversion(!options.utf8);
-    const TJSONReadNotes notes = LoadInput(document, options.file);
+    const TJSONReadNotes notes = LoadInput(document, options.file, options.Encoding());
     if (notes.TextAfterEndLine)
         throw EJSONException(JSONMessages::TextAfterEnd(*notes.TextAfterEndLine));
     if (notes.DroppedEscapeLine)
@@ -101,8 +102,7 @@ int RunFormat(const QStringList &arguments)
     TJSONObject document(nullptr);
     try {
         LoadWhole(document, options);
-        const TJSONCodePageScope conversion(!options.utf8);
-        WriteOutput(options.output, WriteJSON(document));
+        WriteOutput(options.output, WriteJSON(document, options.Encoding()));
     } catch (const std::exception &error) {
         PrintFailure(options.file.toStdString(), error);
         return ExitFailure;

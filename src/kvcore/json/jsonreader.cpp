@@ -149,7 +149,7 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
             Value.push_back(EscapedByte(escape));
         }
     }
-    if (JSONConvertCodePage())
+    if (stream.Encoding() == TJSONEncoding::AnsiCodePage)
         Value = AnsiToUtf8(Value);
 }
 
@@ -292,10 +292,10 @@ std::size_t &JSONTextSizeHint()
     return size;
 }
 
-TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes)
+TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes, TJSONEncoding encoding)
 {
     JSONTextSizeHint() = bytes.size();
-    TJSONReadStream stream(bytes);
+    TJSONReadStream stream(bytes, encoding);
     try {
         ReadJSONValue(value, stream);
     } catch (EJSONException &error) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonreadnotes.h"
 
@@ -17,11 +18,15 @@ public:
     // Deeper input is rejected instead of exhausting the call stack.
     static constexpr int MaxDepth = 1000;
 
-    explicit TJSONReadStream(std::string_view bytes)
+    explicit TJSONReadStream(std::string_view bytes, TJSONEncoding encoding = TJSONEncoding::Utf8)
         : m_begin(bytes.data())
         , m_pos(bytes.data())
         , m_end(bytes.data() + bytes.size())
+        , m_encoding(encoding)
     {}
+
+    // How the text holds its strings.
+    TJSONEncoding Encoding() const { return m_encoding; }
 
     bool AtEnd() const { return m_pos == m_end; }
     std::size_t Position() const { return static_cast<std::size_t>(m_pos - m_begin); }
@@ -89,6 +94,7 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
+    TJSONEncoding m_encoding;
     int m_depth = 0;
     std::optional<std::size_t> m_droppedEscape;
 };
@@ -99,6 +105,8 @@ class TJSONWriteStream
 public:
     std::string Bytes;
     int IndentLevel = 0;
+    // How the text is to hold its strings.
+    TJSONEncoding Encoding = TJSONEncoding::Utf8;
 
     void Write(char c) { Bytes.push_back(c); }
     void Write(std::string_view text) { Bytes.append(text); }
@@ -128,7 +136,8 @@ public:
 // it, and where the first dropped \u escape stands, comes back for callers
 // that would lose that text. A failure carries the place where the reader
 // stopped.
-TJSONReadNotes ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+TJSONReadNotes ReadJSON(class TJSONStreamClass &value, std::string_view bytes,
+                        TJSONEncoding encoding = TJSONEncoding::Utf8);
 // Where the first byte other than whitespace after the stream's position
 // stands, in bytes from the start of the text; none at the end of the text.
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream);
@@ -140,7 +149,7 @@ TTextPlace PlaceAt(std::string_view bytes, std::size_t offset);
 // where the reader stopped.
 void ReadJSONValue(class TJSONStreamClass &value, TJSONReadStream &stream);
 // The value's text in the writer's layout.
-std::string WriteJSON(const class TJSONStreamClass &value);
+std::string WriteJSON(const class TJSONStreamClass &value, TJSONEncoding encoding = TJSONEncoding::Utf8);
 // The size of the text last read or written on this thread; the writer
 // reserves about that much, as a document is mostly saved at about the size
 // that it was loaded or last saved with.

@@ -21,7 +21,7 @@ private Q_SLOTS:
     void nestingLimit();
     void duplicateKeysStaySeparateInFileOrder();
     void parentsPointToContainers();
-    void convertsAnsiStringsAndKeysWhenSwitchedOn();
+    void convertsAnsiStringsAndKeysOfAnAnsiText();
     void ansiBytesDecodeAsTheCodePageHasThem_data();
     void ansiBytesDecodeAsTheCodePageHasThem();
     void failedReadKeepsWhatWasAppended();
@@ -234,18 +234,13 @@ void TestJsonReader::parentsPointToContainers()
     QCOMPARE(object->Parent, nullptr);
 }
 
-void TestJsonReader::convertsAnsiStringsAndKeysWhenSwitchedOn()
+void TestJsonReader::convertsAnsiStringsAndKeysOfAnAnsiText()
 {
     const QByteArray ansi = "{\"n\xE9v\" : \"\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p\"}";
-    {
-        const TJSONCodePageScope conversion;
-        const auto object = ParsedObject(ansi);
-        QCOMPARE(QString::fromStdString(object->NameAt(0)->Value), QStringLiteral(u"név"));
-        QCOMPARE(QString::fromStdString(GetStr(object.get(), "n\xC3\xA9v", {})),
-                 QStringLiteral(u"Árvíztűrő tükörfúrógép"));
-    }
-    QVERIFY(!JSONConvertCodePage());
-    // Switched off, the bytes pass unchanged.
+    const auto object = ParsedObject(ansi, TJSONEncoding::AnsiCodePage);
+    QCOMPARE(QString::fromStdString(object->NameAt(0)->Value), QStringLiteral(u"név"));
+    QCOMPARE(QString::fromStdString(GetStr(object.get(), "n\xC3\xA9v", {})), QStringLiteral(u"Árvíztűrő tükörfúrógép"));
+    // Read as UTF-8, the bytes pass unchanged.
     const auto raw = ParsedObject(ansi);
     QCOMPARE(raw->NameAt(0)->Value, std::string("n\xE9v"));
 }
