@@ -5,6 +5,7 @@
 // ratio of their times on the same document.
 #include "benchdocument.h"
 
+#include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonstream.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +87,24 @@ void BM_ReadKarvelin(benchmark::State &state)
     SetThroughput(state);
 }
 
+// The reader as kvtool lint runs it: noting where each value stands.
+void BM_ReadKarvelinWithPlaces(benchmark::State &state)
+{
+    const std::string &text = Data().text;
+    for (auto _ : state) {
+        auto document = std::make_unique<TJSONObject>(nullptr);
+        auto places = std::make_unique<TJSONPlaces>();
+        ReadJSON(*document, text, TJSONEncoding::Utf8, places.get());
+        benchmark::DoNotOptimize(document.get());
+        benchmark::DoNotOptimize(places.get());
+        state.PauseTiming();
+        document.reset();
+        places.reset();
+        state.ResumeTiming();
+    }
+    SetThroughput(state);
+}
+
 void BM_ReadRapidJSON(benchmark::State &state)
 {
     const std::string &text = Data().decimalText;
@@ -133,6 +152,7 @@ void BM_WriteRapidJSON(benchmark::State &state)
 }
 
 BENCHMARK(BM_ReadKarvelin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadKarvelinWithPlaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRapidJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteKarvelin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRapidJSON)->Unit(benchmark::kMillisecond);

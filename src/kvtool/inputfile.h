@@ -8,6 +8,7 @@
 #include <QString>
 
 class TJSONObject;
+class TJSONPlaces;
 
 // How much a command reads at most: far more than any data file, and an end
 // to reading a device that never ends.
@@ -19,5 +20,7 @@ inline constexpr qsizetype MaxInputSize = qsizetype(64) * 1024 * 1024;
 QByteArray ReadInput(const QString &name);
 
 // Reads the named input into the document as LoadFromFile reads a file: what
-// the read passed over comes back.
-TJSONReadNotes LoadInput(TJSONObject &document, const QString &name, TJSONEncoding encoding);
+// the read passed over comes back, and places, when given, learns where each
+// value stands.
+TJSONReadNotes LoadInput(TJSONObject &document, const QString &name, TJSONEncoding encoding,
+                         TJSONPlaces *places = nullptr);

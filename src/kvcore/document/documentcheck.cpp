@@ -64,10 +64,12 @@ struct TNodePlace
     TItemKind Kind;
     const TJSONStreamClass *Item;
     std::string Place;
+    // The nearest value of this node or of one above it that the file holds.
+    const TJSONStreamClass *Held;
 
     TNodePlace Child(TItemKind kind, const TJSONStreamClass *item, const std::string &caption) const
     {
-        return {kind, item, Place + Separator + caption};
+        return {kind, item, Place + Separator + caption, item ? item : Held};
     }
 };
 
@@ -76,6 +78,7 @@ struct TItemPoint
 {
     TNodePlace Node;
     std::string Field; // empty for the item's own point
+    const TJSONStreamClass *Value;
     double X;
     double Z;
 
@@ -100,7 +103,7 @@ void AddPoint(std::vector<TItemPoint> &points, const TNodePlace &node, std::stri
     const std::optional<double> x = point ? Coordinate(*point, "x") : std::nullopt;
     const std::optional<double> z = point ? Coordinate(*point, "z") : std::nullopt;
     if (x && z)
-        points.push_back({node, std::move(field), *x, *z});
+        points.push_back({node, std::move(field), value, *x, *z});
 }
 
 // The points of a map item that its file holds.
@@ -148,7 +151,7 @@ public:
             const auto kind = static_cast<TItemKind>(i);
             if (ItemKindInfo(kind).Section || IsVehiclePart(kind))
                 continue;
-            const TNodePlace node{kind, nullptr, ItemKindInfo(kind).Caption};
+            const TNodePlace node{kind, nullptr, ItemKindInfo(kind).Caption, &m_root};
             CheckRows(node, nullptr);
             if (std::ranges::find(ItemSections, kind) != std::end(ItemSections))
                 CheckSection(node);
@@ -157,15 +160,17 @@ public:
     }
 
 private:
-    void Report(TCheckSeverity severity, const TNodePlace &node, const std::string &field, std::string message)
+    // value: what the file holds of the field, nullptr where it lacks it.
+    void Report(TCheckSeverity severity, const TNodePlace &node, const std::string &field,
+                const TJSONStreamClass *value, std::string message)
     {
         m_findings.push_back({severity, field.empty() ? node.Place : node.Place + Separator + field, std::move(message),
-                              node.Kind, node.Item});
+                              node.Kind, node.Item, value ? value : node.Held});
     }
 
-    void Error(const TNodePlace &node, const std::string &field, std::string message)
+    void Error(const TNodePlace &node, const std::string &field, const TJSONStreamClass *value, std::string message)
     {
-        Report(TCheckSeverity::Error, node, field, std::move(message));
+        Report(TCheckSeverity::Error, node, field, value, std::move(message));
     }
 
     void CheckSection(const TNodePlace &section)
@@ -184,7 +189,7 @@ private:
         if (info.Shape == TSectionShape::Keyed) {
             const auto *object = dynamic_cast<const TJSONObject *>(items);
             if (!object)
-                return Error(section, info.Key, Instead("objektum", items));
+                return Error(section, info.Key, items, Instead("objektum", items));
             for (int i = 0; i < object->Count(); ++i) {
                 const TNodePlace item = section.Child(info.Item, object->ValueAt(i), object->NameAt(i)->Value);
                 CheckItem(item);
@@ -196,7 +201,7 @@ private:
         }
         const auto *array = dynamic_cast<const TJSONArray *>(items);
         if (!array)
-            return Error(section, info.Key, Instead("tömb", items));
+            return Error(section, info.Key, items, Instead("tömb", items));
         for (int i = 0; i < array->Count(); ++i) {
             const TJSONStreamClass *item = array->ItemAt(i);
             const std::string numbered = std::to_string(i + 1) + ". elem";
@@ -204,7 +209,7 @@ private:
                 if (const auto *hat = dynamic_cast<const TJSONString *>(item))
                     names.emplace_back(section.Child(info.Item, item, hat->Value), hat->Value);
                 else
-                    Error(section.Child(info.Item, item, numbered), {}, Instead("szöveg", item));
+                    Error(section.Child(info.Item, item, numbered), {}, item, Instead("szöveg", item));
                 continue;
             }
             const auto *object = dynamic_cast<const TJSONObject *>(item);
@@ -225,7 +230,7 @@ private:
         std::set<std::string> seen;
         for (const auto &[node, name] : names) {
             if (!seen.insert(name).second)
-                Report(TCheckSeverity::Warning, node, {}, RepeatedNameMessage);
+                Report(TCheckSeverity::Warning, node, {}, node.Item, RepeatedNameMessage);
         }
     }
 
@@ -238,7 +243,7 @@ private:
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TItemPoint &point = points[i];
             if (std::abs(point.X) > WorldExtent || std::abs(point.Z) > WorldExtent)
-                Report(TCheckSeverity::Warning, point.Node, point.Field, OutsideMessage);
+                Report(TCheckSeverity::Warning, point.Node, point.Field, point.Value, OutsideMessage);
             const std::size_t *near = nullptr;
             for (long long dx = -1; dx <= 1 && !near; ++dx) {
                 for (long long dz = -1; dz <= 1 && !near; ++dz) {
@@ -254,7 +259,8 @@ private:
                 }
             }
             if (near)
-                Report(TCheckSeverity::Warning, point.Node, point.Field, NearMessage + points[*near].Place());
+                Report(TCheckSeverity::Warning, point.Node, point.Field, point.Value,
+                       NearMessage + points[*near].Place());
             cells[{cell(point.X), cell(point.Z)}].push_back(i);
         }
     }
@@ -263,7 +269,7 @@ private:
     {
         const auto *item = dynamic_cast<const TJSONObject *>(node.Item);
         if (!item)
-            return Error(node, {}, Instead("objektum", node.Item));
+            return Error(node, {}, node.Item, Instead("objektum", node.Item));
         CheckRows(node, item);
         if (node.Kind != TItemKind::Vehicle)
             return;
@@ -271,7 +277,7 @@ private:
             const TJSONStreamClass *part = item->ByName(key);
             const TNodePlace partNode = node.Child(kind, part, ItemKindInfo(kind).Caption);
             if (part && !Is<TJSONObject>(part))
-                Error(partNode, {}, Instead("objektum", part));
+                Error(partNode, {}, part, Instead("objektum", part));
             else
                 CheckRows(partNode, static_cast<const TJSONObject *>(part));
         }
@@ -294,9 +300,9 @@ private:
     {
         const TJSONStreamClass *positions = item ? item->ByName("position") : nullptr;
         if (positions && !Is<TJSONArray>(positions))
-            Error(node, "position", Instead("tömb", positions));
+            Error(node, "position", positions, Instead("tömb", positions));
         else if (!positions || static_cast<const TJSONArray *>(positions)->Count() == 0)
-            Error(node, "position", NoPositionMessage);
+            Error(node, "position", positions, NoPositionMessage);
     }
 
     std::vector<TFieldOwnerAt> Owners(const TNodePlace &node, const TJSONObject *item, TFieldOwner owner)
@@ -334,7 +340,7 @@ private:
         if (const auto *object = dynamic_cast<const TJSONObject *>(value))
             return {{object, std::string(key) + '.'}};
         if (m_reported.insert(value).second)
-            Error(node, key, Instead("objektum", value));
+            Error(node, key, value, Instead("objektum", value));
         return {};
     }
 
@@ -349,7 +355,7 @@ private:
             if (const auto *object = dynamic_cast<const TJSONObject *>(entry))
                 entries.push_back({object, path + '.'});
             else if (m_reported.insert(entry).second)
-                Error(node, path, Instead("objektum", entry));
+                Error(node, path, entry, Instead("objektum", entry));
         }
         return entries;
     }
@@ -363,7 +369,7 @@ private:
         switch (row.Editor) {
         case TRowEditor::Text:
             if (!Is<TJSONString>(value))
-                Error(node, field, Instead("szöveg", value));
+                Error(node, field, value, Instead("szöveg", value));
             break;
         case TRowEditor::Words:
             CheckWords(node, field, value);
@@ -372,18 +378,18 @@ private:
         case TRowEditor::Angle:
         case TRowEditor::Integer:
             if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
-                CheckRange(node, field, row.Editor, number->Value);
+                CheckRange(node, field, row.Editor, *number);
             else
-                Error(node, field, Instead("szám", value));
+                Error(node, field, value, Instead("szám", value));
             break;
         case TRowEditor::CheckBox:
             if (!Is<TJSONBoolean>(value))
-                Error(node, field, Instead("logikai érték", value));
+                Error(node, field, value, Instead("logikai érték", value));
             break;
         case TRowEditor::Color:
             // A colour of another type shows black, and setting it fails.
             if (!Is<TJSONNumber>(value) && !Is<TJSONHexa>(value))
-                Error(node, field, Instead("szín", value));
+                Error(node, field, value, Instead("szín", value));
             break;
         default:
             break;
@@ -394,21 +400,23 @@ private:
     {
         const auto *words = dynamic_cast<const TJSONArray *>(value);
         if (!words)
-            return Error(node, field, Instead("tömb", value));
+            return Error(node, field, value, Instead("tömb", value));
         for (int i = 0; i < words->Count(); ++i) {
             if (!Is<TJSONString>(words->ItemAt(i)))
-                Error(node, field + '[' + std::to_string(i) + ']', Instead("szöveg", words->ItemAt(i)));
+                Error(node, field + '[' + std::to_string(i) + ']', words->ItemAt(i),
+                      Instead("szöveg", words->ItemAt(i)));
         }
     }
 
-    void CheckRange(const TNodePlace &node, const std::string &field, TRowEditor editor, double value)
+    void CheckRange(const TNodePlace &node, const std::string &field, TRowEditor editor, const TJSONNumber &number)
     {
+        const double value = number.Value;
         const TEditorRange range = *EditorRange(editor);
         // A whole-number box shows the value rounded.
         const double shown = editor == TRowEditor::Integer ? std::nearbyint(value) : value;
         if (shown >= range.Min && shown <= range.Max)
             return;
-        Report(TCheckSeverity::Warning, node, field,
+        Report(TCheckSeverity::Warning, node, field, &number,
                FormatJSONNumber(value) + " a szerkesztő tartományán kívül esik (" + FormatJSONNumber(range.Min) + " … "
                    + FormatJSONNumber(range.Max) + ")");
     }

@@ -3,6 +3,7 @@
 
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonexceptions.h"
+#include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonreadnotes.h"
 
 #include <cstddef>
@@ -18,11 +19,14 @@ public:
     // Deeper input is rejected instead of exhausting the call stack.
     static constexpr int MaxDepth = 1000;
 
-    explicit TJSONReadStream(std::string_view bytes, TJSONEncoding encoding = TJSONEncoding::Utf8)
+    // places: where each value read is noted, when not nullptr.
+    explicit TJSONReadStream(std::string_view bytes, TJSONEncoding encoding = TJSONEncoding::Utf8,
+                             TJSONPlaces *places = nullptr)
         : m_begin(bytes.data())
         , m_pos(bytes.data())
         , m_end(bytes.data() + bytes.size())
         , m_encoding(encoding)
+        , m_places(places)
     {}
 
     // How the text holds its strings.
@@ -52,6 +56,12 @@ public:
     }
 
     void Advance(std::size_t count) { m_pos += count; }
+
+    void NotePlace(const TJSONStreamClass *value, std::size_t offset)
+    {
+        if (m_places)
+            m_places->Note(value, offset);
+    }
 
     // Where the first escape that the reader drops began, if any.
     void NoteDroppedEscape(std::size_t offset)
@@ -95,6 +105,7 @@ private:
     const char *m_pos;
     const char *m_end;
     TJSONEncoding m_encoding;
+    TJSONPlaces *m_places;
     int m_depth = 0;
     std::optional<std::size_t> m_droppedEscape;
 };
@@ -135,9 +146,9 @@ public:
 // after the root's end is read, as the game reads it; where text stands after
 // it, and where the first dropped \u escape stands, comes back for callers
 // that would lose that text. A failure carries the place where the reader
-// stopped.
+// stopped. places, when given, learns where each value stands.
 TJSONReadNotes ReadJSON(class TJSONStreamClass &value, std::string_view bytes,
-                        TJSONEncoding encoding = TJSONEncoding::Utf8);
+                        TJSONEncoding encoding = TJSONEncoding::Utf8, TJSONPlaces *places = nullptr);
 // Where the first byte other than whitespace after the stream's position
 // stands, in bytes from the start of the text; none at the end of the text.
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream);
