@@ -5,7 +5,7 @@
 // ratio of their times on the same document.
 #include "benchdocument.h"
 
-#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonstream.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +39,6 @@ struct TBenchData
 
 TBenchData MakeData()
 {
-    SetJSONConvertCodePage(false);
     TBenchData data;
     data.document = MakeBenchDocument(DocumentBytes);
     data.text = WriteJSON(*data.document);
@@ -83,6 +82,24 @@ void BM_ReadKarvelin(benchmark::State &state)
         benchmark::DoNotOptimize(document.get());
         state.PauseTiming();
         document.reset();
+        state.ResumeTiming();
+    }
+    SetThroughput(state);
+}
+
+// The reader as kvtool lint runs it: noting where each value stands.
+void BM_ReadKarvelinWithPlaces(benchmark::State &state)
+{
+    const std::string &text = Data().text;
+    for (auto _ : state) {
+        auto document = std::make_unique<TJSONObject>(nullptr);
+        auto places = std::make_unique<TJSONPlaces>();
+        ReadJSON(*document, text, TJSONEncoding::Utf8, places.get());
+        benchmark::DoNotOptimize(document.get());
+        benchmark::DoNotOptimize(places.get());
+        state.PauseTiming();
+        document.reset();
+        places.reset();
         state.ResumeTiming();
     }
     SetThroughput(state);
@@ -135,6 +152,7 @@ void BM_WriteRapidJSON(benchmark::State &state)
 }
 
 BENCHMARK(BM_ReadKarvelin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadKarvelinWithPlaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRapidJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteKarvelin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRapidJSON)->Unit(benchmark::kMillisecond);

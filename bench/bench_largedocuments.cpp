@@ -98,9 +98,8 @@ void FillGameFolder(const TBenchFolder &folder, int extraBuildings)
     CopyDemoFile(folder, QStringLiteral("kvdata/map1024_classic.png"));
     CopyDemoFile(folder, TKVFormMain::DocumentFileName);
     if (extraBuildings > 0) {
-        const TJSONCodePageScope conversion;
         TJSONObject document(nullptr);
-        document.LoadFromFile(folder.File(TKVFormMain::DocumentFileName));
+        document.LoadFromFile(folder.File(TKVFormMain::DocumentFileName), TJSONEncoding::AnsiCodePage);
         TJSONObject *buildings = GetObj(&document, "buildings", true);
         for (int i = 0; i < extraBuildings; ++i) {
             auto *building = buildings->Append("Ház " + std::to_string(i), std::make_unique<TJSONObject>(buildings));
@@ -111,7 +110,7 @@ void FillGameFolder(const TBenchFolder &folder, int extraBuildings)
             SetNum(point, "y", 0);
             SetNum(point, "z", i / 100 - 500);
         }
-        document.SaveToFile(folder.File(TKVFormMain::DocumentFileName));
+        document.SaveToFile(folder.File(TKVFormMain::DocumentFileName), TJSONEncoding::AnsiCodePage);
     }
 }
 

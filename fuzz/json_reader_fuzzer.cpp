@@ -69,22 +69,22 @@ bool SameDocument(const TJSONStreamClass &a, const TJSONStreamClass &b)
     return dynamic_cast<const TJSONNull *>(&a) != nullptr;
 }
 
-void CheckRoundTrip(std::string_view input)
+void CheckRoundTrip(std::string_view input, TJSONEncoding encoding)
 {
     TJSONObject first(nullptr);
     try {
-        ReadJSON(first, input);
+        ReadJSON(first, input, encoding);
     } catch (const std::exception &) {
         return;
     }
-    const std::string text = WriteJSON(first);
+    const std::string text = WriteJSON(first, encoding);
     TJSONObject second(nullptr);
     try {
-        ReadJSON(second, text);
+        ReadJSON(second, text, encoding);
     } catch (const std::exception &error) {
         Fail("the written text does not read back", error.what(), text);
     }
-    const std::string again = WriteJSON(second);
+    const std::string again = WriteJSON(second, encoding);
     // Only numbers may differ, and only by the digits that writing cut off.
     if (again != text && !SameDocument(first, second))
         Fail("the written text reads back as another document", text, again);
@@ -95,11 +95,7 @@ void CheckRoundTrip(std::string_view input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    SetJSONConvertCodePage(false);
-    CheckRoundTrip(input);
-    {
-        const TJSONCodePageScope conversion;
-        CheckRoundTrip(input);
-    }
+    CheckRoundTrip(input, TJSONEncoding::Utf8);
+    CheckRoundTrip(input, TJSONEncoding::AnsiCodePage);
     return 0;
 }

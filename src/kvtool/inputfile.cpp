@@ -87,8 +87,9 @@ QByteArray ReadInput(const QString &name)
     return ReadAll(handle, name);
 }
 
-TJSONReadNotes LoadInput(TJSONObject &document, const QString &name)
+TJSONReadNotes LoadInput(TJSONObject &document, const QString &name, TJSONEncoding encoding, TJSONPlaces *places)
 {
     const QByteArray bytes = ReadInput(name);
-    return ReadJSON(document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return ReadJSON(document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), encoding,
+                    places);
 }

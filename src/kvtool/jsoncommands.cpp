@@ -7,6 +7,7 @@
 
 #include "kvcore/document/documentcheck.h"
 #include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
@@ -23,6 +24,9 @@ struct JsonFileOptions
     QString file;
     QString output;
     bool utf8 = false;
+
+    // As the editor reads and writes the data file: in the ANSI code page unless the file is UTF-8.
+    TJSONEncoding Encoding() const { return utf8 ? TJSONEncoding::Utf8 : TJSONEncoding::AnsiCodePage; }
 };
 
 // The options, or the exit code when the command ends here.
@@ -52,11 +56,9 @@ std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, 
 // Reads the file as the editor reads the data file. Text after the root
 // object and \u escapes, which the reader passes over, fail too: a script
 // would take the file for sound, and the editor's next save would drop them.
-void LoadWhole(TJSONObject &document, const JsonFileOptions &options)
+void LoadWhole(TJSONObject &document, const JsonFileOptions &options, TJSONPlaces *places = nullptr)
 {
-    // As the editor reads the data file: from the ANSI code page unless the file is UTF-8.
-    const TJSONCodePageScope conversion(!options.utf8);
-    const TJSONReadNotes notes = LoadInput(document, options.file);
+    const TJSONReadNotes notes = LoadInput(document, options.file, options.Encoding(), places);
     if (notes.TextAfterEndLine)
         throw EJSONException(JSONMessages::TextAfterEnd(*notes.TextAfterEndLine));
     if (notes.DroppedEscapeLine)
@@ -64,8 +66,9 @@ void LoadWhole(TJSONObject &document, const JsonFileOptions &options)
 }
 
 // Reads the one FILE as the editor reads the data file and hands it to use;
-// when it does not read, says why instead.
-int WithDocument(const QString &command, const QStringList &arguments,
+// when it does not read, says why instead. places, when given, learns where
+// the document's values stand.
+int WithDocument(const QString &command, const QStringList &arguments, TJSONPlaces *places,
                  const std::function<int(const JsonFileOptions &, const TJSONObject &)> &use)
 {
     const auto parsed = ParseJsonFileOptions(command, arguments, false);
@@ -74,7 +77,7 @@ int WithDocument(const QString &command, const QStringList &arguments,
     const auto &options = std::get<JsonFileOptions>(parsed);
     TJSONObject document(nullptr);
     try {
-        LoadWhole(document, options);
+        LoadWhole(document, options, places);
     } catch (const std::exception &error) {
         PrintFailure(options.file.toStdString(), error);
         return ExitFailure;
@@ -86,7 +89,7 @@ int WithDocument(const QString &command, const QStringList &arguments,
 
 int RunCheck(const QStringList &arguments)
 {
-    return WithDocument(QStringLiteral("check"), arguments, [](const JsonFileOptions &, const TJSONObject &) {
+    return WithDocument(QStringLiteral("check"), arguments, nullptr, [](const JsonFileOptions &, const TJSONObject &) {
         PrintReport("OK");
         return ExitOk;
     });
@@ -101,8 +104,7 @@ int RunFormat(const QStringList &arguments)
     TJSONObject document(nullptr);
     try {
         LoadWhole(document, options);
-        const TJSONCodePageScope conversion(!options.utf8);
-        WriteOutput(options.output, WriteJSON(document));
+        WriteOutput(options.output, WriteJSON(document, options.Encoding()));
     } catch (const std::exception &error) {
         PrintFailure(options.file.toStdString(), error);
         return ExitFailure;
@@ -112,14 +114,14 @@ int RunFormat(const QStringList &arguments)
 
 int RunLint(const QStringList &arguments)
 {
-    return WithDocument(QStringLiteral("lint"), arguments,
-                        [](const JsonFileOptions &options, const TJSONObject &document) {
-                            // The document's values keep no place in the text: a finding names the file and the item.
+    TJSONPlaces places;
+    return WithDocument(QStringLiteral("lint"), arguments, &places,
+                        [&places](const JsonFileOptions &options, const TJSONObject &document) {
                             const std::string file = options.file.toStdString();
                             bool failed = false;
                             for (const TCheckFinding &finding : CheckDocument(document)) {
-                                PrintReport(file + ": " + finding.Place + ": " + SeverityText(finding.Severity) + ": "
-                                            + finding.Message);
+                                PrintReport(FilePlace(file, places.PlaceOf(finding.Value)) + ": " + finding.Place + ": "
+                                            + SeverityText(finding.Severity) + ": " + finding.Message);
                                 failed = failed || finding.Severity == TCheckSeverity::Error;
                             }
                             return failed ? ExitFailure : ExitOk;

@@ -81,6 +81,13 @@ void PrintDiagnostic(std::string_view line)
     PrintLine(stderr, line);
 }
 
+std::string FilePlace(std::string_view file, const std::optional<TTextPlace> &place)
+{
+    if (!place)
+        return std::string(file);
+    return std::string(file) + ':' + std::to_string(place->Line) + ':' + std::to_string(place->Column);
+}
+
 void PrintFailure(std::string_view file, const std::exception &error)
 {
     const auto *readFailure = dynamic_cast<const EJSONException *>(&error);
@@ -88,7 +95,5 @@ void PrintFailure(std::string_view file, const std::exception &error)
         PrintDiagnostic(error.what());
         return;
     }
-    const TTextPlace &place = *readFailure->Place;
-    PrintDiagnostic(std::string(file) + ':' + std::to_string(place.Line) + ':' + std::to_string(place.Column) + ": "
-                    + error.what());
+    PrintDiagnostic(FilePlace(file, readFailure->Place) + ": " + error.what());
 }

@@ -6,7 +6,6 @@
 
 #include "kvtool/outputtarget.h"
 
-#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonvalues.h"
 #include "kvcore/map/mapseed.h"
@@ -50,10 +49,7 @@ int RunTerrain(const QStringList &arguments)
 
     TJSONObject document(nullptr);
     try {
-        {
-            const TJSONCodePageScope conversion;
-            LoadInput(document, parser.positionalArguments().at(0));
-        }
+        LoadInput(document, parser.positionalArguments().at(0), TJSONEncoding::AnsiCodePage);
         // Unlike the editor, which shows a ready-made picture for the classic
         // seed, the tool always generates: that is how the ready-made one is made.
         const TPerlinNoise noise(DocumentSeed(&document));

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void checkReadsPipes();
     void lintListsFindings_data() { DocumentCheckCases(); }
     void lintListsFindings();
+    void lintNamesWhereFindingsStand_data();
+    void lintNamesWhereFindingsStand();
     void lintDemoHasOnlyWarnings();
     void lintReportsUnreadableFile_data();
     void lintReportsUnreadableFile();
@@ -465,10 +468,54 @@ void TestKvtool::lintListsFindings()
     QString expected;
     for (const QString &finding : findings)
         expected += file + QStringLiteral(": ") + finding + u'\n';
-    QCOMPARE(QString::fromUtf8(run.out), expected);
+    // Where each one stands has a table of its own.
+    const QRegularExpression place(u'^' + QRegularExpression::escape(file) + QStringLiteral(R"(:\d+:\d+: )"),
+                                   QRegularExpression::MultilineOption);
+    QCOMPARE(QString::fromUtf8(run.out).replace(place, file + QStringLiteral(": ")), expected);
     const bool anyError =
         std::ranges::any_of(findings, [](const QString &line) { return line.contains(QStringLiteral(": hiba: ")); });
     QCOMPARE(run.exitCode, anyError ? 1 : 0);
+}
+
+void TestKvtool::lintNamesWhereFindingsStand_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("finding"); // the first line after "FILE:"
+
+    QTest::newRow("field of the data file") << CrLfLines({"{", "\t\"random_seed\" : 1,", "\t\"modname\" : 1", "}"})
+                                            << QByteArray("3:2: Játék › modname: hiba: szöveg helyett szám");
+    QTest::newRow("field of an item: its key")
+        << CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"Őrtorony\" : {", "\t\t\t\"position\" : [{}],",
+                      "\t\t\t\"zone\" :", "\t\t\t\t3", "\t\t}", "\t}", "}"})
+        << QByteArray("5:4: Épületek › Őrtorony › zone: hiba: szöveg helyett szám");
+    QTest::newRow("element of a list: the value")
+        << CrLfLines({"{", "\t\"menubackgrounds\" : [", "\t\t{\"name\" : \"Tópart\"},", "\t\t5", "\t]", "}"})
+        << QByteArray("4:3: Kamerák › 2. elem: hiba: objektum helyett szám");
+    QTest::newRow("missing field: the item that lacks it")
+        << CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"B\" : {}", "\t}", "}"})
+        << QByteArray("3:3: Épületek › B › position: hiba: nincs egyetlen pozíció sem");
+    QTest::newRow("missing part: the item above it")
+        << CrLfLines({"{", "\t\"vehicle\" : {", "\t\t\"W\" : {}", "\t}", "}"})
+        << QByteArray("3:3: Járművek › W › Kerekek › position: hiba: nincs egyetlen pozíció sem");
+    QTest::newRow("point of a list")
+        << CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"B\" : {", "\t\t\t\"position\" : [{}, {\"x\" : 2000}]", "\t\t}",
+                      "\t}", "}"})
+        << QByteArray("4:22: Épületek › B › position[1]: figyelmeztetés: a pont a világ négyzetén kívül esik "
+                      "(-1024 … 1024)");
+    // As the reader's own messages count them.
+    QTest::newRow("columns in bytes") << QByteArray(R"({"buildings" : {"Ház" : {"zone" : 1, "position" : [{}]}}})")
+                                      << QByteArray("1:27: Épületek › Ház › zone: hiba: szöveg helyett szám");
+    QTest::newRow("lines ended by LF alone")
+        << QByteArray("{\n\n  \"hats\" : {}\n}") << QByteArray("3:3: Fejfedők › hats: hiba: tömb helyett objektum");
+}
+
+void TestKvtool::lintNamesWhereFindingsStand()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, finding);
+    const QString file = Write(QStringLiteral("stuff.json"), document);
+    const Run run = RunKvtool({QStringLiteral("lint"), file, QStringLiteral("--utf8")});
+    QCOMPARE(run.out.split('\n').constFirst(), file.toUtf8() + ':' + finding);
 }
 
 void TestKvtool::lintDemoHasOnlyWarnings()
@@ -569,7 +616,7 @@ void TestKvtool::commandLines_data()
 
     row("standard input", {"check", "-"}, 0, "OK\n", "", "{\"a\" : 1}");
     row("empty standard input", {"check", "-"}, 1, "", "-:1:1: Read beyond end of stream");
-    row("lint of standard input", {"lint", "-"}, 1, "-: Épületek › buildings: hiba: objektum helyett tömb\n", "",
+    row("lint of standard input", {"lint", "-"}, 1, "-:1:2: Épületek › buildings: hiba: objektum helyett tömb\n", "",
         "{\"buildings\" : []}");
     row("NUL", {"check", "-"}, 1, "", "-:1:10: Number excepted but '1\\x00' found", QByteArray("{\"a\" : 1\0}", 10));
     row("byte that is no UTF-8", {"check", "-", "--utf8"}, 1, "", "-:1:10: Number excepted but '1\\xFF' found",

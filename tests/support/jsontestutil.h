@@ -13,16 +13,16 @@
 #include <string>
 #include <typeinfo>
 
-inline std::unique_ptr<TJSONObject> ParsedObject(const QByteArray &bytes)
+inline std::unique_ptr<TJSONObject> ParsedObject(const QByteArray &bytes, TJSONEncoding encoding = TJSONEncoding::Utf8)
 {
     auto object = std::make_unique<TJSONObject>(nullptr);
-    ReadJSON(*object, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ReadJSON(*object, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), encoding);
     return object;
 }
 
-inline QByteArray Written(const TJSONStreamClass &value)
+inline QByteArray Written(const TJSONStreamClass &value, TJSONEncoding encoding = TJSONEncoding::Utf8)
 {
-    return QByteArray::fromStdString(WriteJSON(value));
+    return QByteArray::fromStdString(WriteJSON(value, encoding));
 }
 
 // The exception's class as the library names it.

@@ -124,9 +124,7 @@ public:
 // page as the game keeps it.
 inline void WriteDataFile(const QByteArray &json)
 {
-    const auto document = ParsedObject(json);
-    const TJSONCodePageScope conversion;
-    document->SaveToFile(TKVFormMain::DocumentFileName);
+    ParsedObject(json)->SaveToFile(TKVFormMain::DocumentFileName, TJSONEncoding::AnsiCodePage);
 }
 
 // A node of the main window's tree by its caption, then child indexes:

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/coords/coordstore.h"
 
-#include "kvcore/json/jsoncodepage.h"
-
 #include <QFileInfo>
 
 std::optional<std::string> TCoordStore::Load()
@@ -11,8 +9,7 @@ std::optional<std::string> TCoordStore::Load()
     if (!QFileInfo(FileName).isFile())
         return std::nullopt;
     try {
-        const TJSONCodePageScope utf8(false);
-        Coords.LoadFromFile(FileName);
+        Coords.LoadFromFile(FileName, TJSONEncoding::Utf8);
         return std::nullopt;
     } catch (const std::exception &error) {
         Coords.Names.Clear();
@@ -35,6 +32,5 @@ std::vector<std::string> TCoordStore::UnreadableNames() const
 void TCoordStore::Save()
 {
     m_backup.BeforeSave(FileName);
-    const TJSONCodePageScope utf8(false);
-    Coords.SaveToFile(FileName);
+    Coords.SaveToFile(FileName, TJSONEncoding::Utf8);
 }

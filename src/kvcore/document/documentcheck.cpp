@@ -64,10 +64,12 @@ struct TNodePlace
     TItemKind Kind;
     const TJSONStreamClass *Item;
     std::string Place;
+    // The nearest value of this node or of one above it that the file holds.
+    const TJSONStreamClass *Held;
 
     TNodePlace Child(TItemKind kind, const TJSONStreamClass *item, const std::string &caption) const
     {
-        return {kind, item, Place + Separator + caption};
+        return {kind, item, Place + Separator + caption, item ? item : Held};
     }
 };
 
@@ -76,6 +78,7 @@ struct TItemPoint
 {
     TNodePlace Node;
     std::string Field; // empty for the item's own point
+    const TJSONStreamClass *Value;
     double X;
     double Z;
 
@@ -86,7 +89,7 @@ struct TItemPoint
 void AddItemPoints(std::vector<TItemPoint> &points, const TNodePlace &node, const TJSONObject &item)
 {
     ForEachMapPoint(node.Kind, &item, [&points, &node](const TMapPoint &point) {
-        points.push_back({node, MapPointField(node.Kind, point.Index), point.At.x, point.At.z});
+        points.push_back({node, MapPointField(node.Kind, point.Index), point.Object, point.At.x, point.At.z});
     });
 }
 
@@ -111,7 +114,7 @@ public:
             const auto kind = static_cast<TItemKind>(i);
             if (ItemKindInfo(kind).Section || IsVehiclePart(kind))
                 continue;
-            const TNodePlace node{kind, nullptr, ItemKindInfo(kind).Caption};
+            const TNodePlace node{kind, nullptr, ItemKindInfo(kind).Caption, &m_root};
             CheckRows(node, nullptr);
             if (std::ranges::find(ItemSections, kind) != std::end(ItemSections))
                 CheckSection(node);
@@ -120,15 +123,17 @@ public:
     }
 
 private:
-    void Report(TCheckSeverity severity, const TNodePlace &node, const std::string &field, std::string message)
+    // value: what the file holds of the field, nullptr where it lacks it.
+    void Report(TCheckSeverity severity, const TNodePlace &node, const std::string &field,
+                const TJSONStreamClass *value, std::string message)
     {
         m_findings.push_back({severity, field.empty() ? node.Place : node.Place + Separator + field, std::move(message),
-                              node.Kind, node.Item});
+                              node.Kind, node.Item, value ? value : node.Held});
     }
 
-    void Error(const TNodePlace &node, const std::string &field, std::string message)
+    void Error(const TNodePlace &node, const std::string &field, const TJSONStreamClass *value, std::string message)
     {
-        Report(TCheckSeverity::Error, node, field, std::move(message));
+        Report(TCheckSeverity::Error, node, field, value, std::move(message));
     }
 
     void CheckSection(const TNodePlace &section)
@@ -147,7 +152,7 @@ private:
         if (info.Shape == TSectionShape::Keyed) {
             const auto *object = dynamic_cast<const TJSONObject *>(items);
             if (!object)
-                return Error(section, info.Key, Instead("objektum", items));
+                return Error(section, info.Key, items, Instead("objektum", items));
             for (int i = 0; i < object->Count(); ++i) {
                 const TNodePlace item = section.Child(info.Item, object->ValueAt(i), object->NameAt(i)->Value);
                 CheckItem(item);
@@ -159,7 +164,7 @@ private:
         }
         const auto *array = dynamic_cast<const TJSONArray *>(items);
         if (!array)
-            return Error(section, info.Key, Instead("tömb", items));
+            return Error(section, info.Key, items, Instead("tömb", items));
         for (int i = 0; i < array->Count(); ++i) {
             const TJSONStreamClass *item = array->ItemAt(i);
             const std::string numbered = std::to_string(i + 1) + ". elem";
@@ -167,7 +172,7 @@ private:
                 if (const auto *hat = dynamic_cast<const TJSONString *>(item))
                     names.emplace_back(section.Child(info.Item, item, hat->Value), hat->Value);
                 else
-                    Error(section.Child(info.Item, item, numbered), {}, Instead("szöveg", item));
+                    Error(section.Child(info.Item, item, numbered), {}, item, Instead("szöveg", item));
                 continue;
             }
             const auto *object = dynamic_cast<const TJSONObject *>(item);
@@ -188,7 +193,7 @@ private:
         std::set<std::string> seen;
         for (const auto &[node, name] : names) {
             if (!seen.insert(name).second)
-                Report(TCheckSeverity::Warning, node, {}, RepeatedNameMessage);
+                Report(TCheckSeverity::Warning, node, {}, node.Item, RepeatedNameMessage);
         }
     }
 
@@ -201,7 +206,7 @@ private:
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TItemPoint &point = points[i];
             if (std::abs(point.X) > TViewTransform::WorldExtent || std::abs(point.Z) > TViewTransform::WorldExtent)
-                Report(TCheckSeverity::Warning, point.Node, point.Field, OutsideMessage);
+                Report(TCheckSeverity::Warning, point.Node, point.Field, point.Value, OutsideMessage);
             const std::size_t *near = nullptr;
             for (long long dx = -1; dx <= 1 && !near; ++dx) {
                 for (long long dz = -1; dz <= 1 && !near; ++dz) {
@@ -217,7 +222,8 @@ private:
                 }
             }
             if (near)
-                Report(TCheckSeverity::Warning, point.Node, point.Field, NearMessage + points[*near].Place());
+                Report(TCheckSeverity::Warning, point.Node, point.Field, point.Value,
+                       NearMessage + points[*near].Place());
             cells[{cell(point.X), cell(point.Z)}].push_back(i);
         }
     }
@@ -226,7 +232,7 @@ private:
     {
         const auto *item = dynamic_cast<const TJSONObject *>(node.Item);
         if (!item)
-            return Error(node, {}, Instead("objektum", node.Item));
+            return Error(node, {}, node.Item, Instead("objektum", node.Item));
         CheckRows(node, item);
         if (node.Kind != TItemKind::Vehicle)
             return;
@@ -234,7 +240,7 @@ private:
             const TJSONStreamClass *part = item->ByName(key);
             const TNodePlace partNode = node.Child(kind, part, ItemKindInfo(kind).Caption);
             if (part && !Is<TJSONObject>(part))
-                Error(partNode, {}, Instead("objektum", part));
+                Error(partNode, {}, part, Instead("objektum", part));
             else
                 CheckRows(partNode, static_cast<const TJSONObject *>(part));
         }
@@ -257,9 +263,9 @@ private:
     {
         const TJSONStreamClass *positions = item ? item->ByName(PositionsKey) : nullptr;
         if (positions && !Is<TJSONArray>(positions))
-            Error(node, PositionsKey, Instead("tömb", positions));
+            Error(node, PositionsKey, positions, Instead("tömb", positions));
         else if (!positions || static_cast<const TJSONArray *>(positions)->Count() == 0)
-            Error(node, PositionsKey, NoPositionMessage);
+            Error(node, PositionsKey, positions, NoPositionMessage);
     }
 
     std::vector<TFieldOwnerAt> Owners(const TNodePlace &node, const TJSONObject *item, TFieldOwner owner)
@@ -298,7 +304,7 @@ private:
         if (const auto *object = dynamic_cast<const TJSONObject *>(value))
             return {{object, std::string(key) + '.'}};
         if (m_reported.insert(value).second)
-            Error(node, key, Instead("objektum", value));
+            Error(node, key, value, Instead("objektum", value));
         return {};
     }
 
@@ -313,7 +319,7 @@ private:
             if (const auto *object = dynamic_cast<const TJSONObject *>(entry))
                 entries.push_back({object, path + '.'});
             else if (m_reported.insert(entry).second)
-                Error(node, path, Instead("objektum", entry));
+                Error(node, path, entry, Instead("objektum", entry));
         }
         return entries;
     }
@@ -327,7 +333,7 @@ private:
         switch (row.Editor) {
         case TRowEditor::Text:
             if (!Is<TJSONString>(value))
-                Error(node, field, Instead("szöveg", value));
+                Error(node, field, value, Instead("szöveg", value));
             break;
         case TRowEditor::Words:
             CheckWords(node, field, value);
@@ -336,18 +342,18 @@ private:
         case TRowEditor::Angle:
         case TRowEditor::Integer:
             if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
-                CheckRange(node, field, row.Editor, number->Value);
+                CheckRange(node, field, row.Editor, *number);
             else
-                Error(node, field, Instead("szám", value));
+                Error(node, field, value, Instead("szám", value));
             break;
         case TRowEditor::CheckBox:
             if (!Is<TJSONBoolean>(value))
-                Error(node, field, Instead("logikai érték", value));
+                Error(node, field, value, Instead("logikai érték", value));
             break;
         case TRowEditor::Color:
             // A colour of another type shows black, and setting it fails.
             if (!Is<TJSONNumber>(value) && !Is<TJSONHexa>(value))
-                Error(node, field, Instead("szín", value));
+                Error(node, field, value, Instead("szín", value));
             break;
         default:
             break;
@@ -358,21 +364,23 @@ private:
     {
         const auto *words = dynamic_cast<const TJSONArray *>(value);
         if (!words)
-            return Error(node, field, Instead("tömb", value));
+            return Error(node, field, value, Instead("tömb", value));
         for (int i = 0; i < words->Count(); ++i) {
             if (!Is<TJSONString>(words->ItemAt(i)))
-                Error(node, field + '[' + std::to_string(i) + ']', Instead("szöveg", words->ItemAt(i)));
+                Error(node, field + '[' + std::to_string(i) + ']', words->ItemAt(i),
+                      Instead("szöveg", words->ItemAt(i)));
         }
     }
 
-    void CheckRange(const TNodePlace &node, const std::string &field, TRowEditor editor, double value)
+    void CheckRange(const TNodePlace &node, const std::string &field, TRowEditor editor, const TJSONNumber &number)
     {
+        const double value = number.Value;
         const TEditorRange range = *EditorRange(editor);
         // A whole-number box shows the value rounded.
         const double shown = editor == TRowEditor::Integer ? std::nearbyint(value) : value;
         if (shown >= range.Min && shown <= range.Max)
             return;
-        Report(TCheckSeverity::Warning, node, field,
+        Report(TCheckSeverity::Warning, node, field, &number,
                FormatJSONNumber(value) + " a szerkesztő tartományán kívül esik (" + FormatJSONNumber(range.Min) + " … "
                    + FormatJSONNumber(range.Max) + ")");
     }

@@ -23,6 +23,9 @@ struct TCheckFinding
     // (nullptr for fixed and section nodes, and for sub-items the file lacks).
     TItemKind Kind;
     const TJSONStreamClass *Item = nullptr;
+    // The value in the file that the finding names: the field's own or, where
+    // the file lacks it, the nearest value that holds it. Never nullptr.
+    const TJSONStreamClass *Value = nullptr;
 };
 
 // "hiba" or "figyelmeztetés".

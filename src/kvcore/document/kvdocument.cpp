@@ -101,13 +101,12 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
     m_diskStamp = {};
     m_unread = false;
     try {
-        const TJSONCodePageScope conversion;
         const QByteArray bytes = ReadWholeFile(fileName);
         const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         // Of the bytes read, not of the file read again: another program may
         // have written it since.
         m_diskStamp = TFileStamp::OfBytes(text, fileName);
-        m_readNotes = ReadJSON(*root, text);
+        m_readNotes = ReadJSON(*root, text, TJSONEncoding::AnsiCodePage);
         m_backup.SetNeeded(m_readNotes.SaveLosesText());
     } catch (const std::exception &failure) {
         const auto *readFailure = dynamic_cast<const EJSONException *>(&failure);
@@ -134,10 +133,7 @@ bool TKVDocument::WouldOverwriteUnread(const QString &fileName) const
 bool TKVDocument::Save(const QString &fileName)
 {
     const bool backedUp = m_backup.BeforeSave(fileName);
-    const std::string bytes = [this] {
-        const TJSONCodePageScope conversion;
-        return WriteJSON(*m_root);
-    }();
+    const std::string bytes = WriteJSON(*m_root, TJSONEncoding::AnsiCodePage);
     SaveFileAtomically(fileName, bytes);
     m_unread = false;
     // Of the bytes written, not of the file read back: another program may

@@ -4,21 +4,13 @@
 #include <string>
 #include <string_view>
 
-// While on, strings and keys are converted between the system's ANSI code
-// page (in the file) and UTF-8 (in memory) as they are read and written.
-// Process-wide; off at start.
-bool JSONConvertCodePage();
-void SetJSONConvertCodePage(bool on);
-
-// Switches the conversion on (or, for a file known to be UTF-8, leaves it
-// off) for a scope, and off again at its end, also on failure.
-class TJSONCodePageScope
-{
-public:
-    explicit TJSONCodePageScope(bool on = true) { SetJSONConvertCodePage(on); }
-    ~TJSONCodePageScope() { SetJSONConvertCodePage(false); }
-    TJSONCodePageScope(const TJSONCodePageScope &) = delete;
-    TJSONCodePageScope &operator=(const TJSONCodePageScope &) = delete;
+// How a text holds its strings and keys. In memory they are UTF-8 always;
+// the game's data file holds them in the system's ANSI code page, every other
+// file in UTF-8. Each read and write says which it does, so that two threads
+// reading and writing different files never see each other's choice.
+enum class TJSONEncoding {
+    Utf8,
+    AnsiCodePage,
 };
 
 // The single-byte code page that stands for the system's ANSI code page.

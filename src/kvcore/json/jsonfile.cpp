@@ -4,14 +4,14 @@
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
-TJSONReadNotes TJSONStreamClass::LoadFromFile(const QString &fileName)
+TJSONReadNotes TJSONStreamClass::LoadFromFile(const QString &fileName, TJSONEncoding encoding)
 {
     const QByteArray bytes = ReadWholeFile(fileName);
-    return ReadJSON(*this, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return ReadJSON(*this, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), encoding);
 }
 
-void TJSONStreamClass::SaveToFile(const QString &fileName) const
+void TJSONStreamClass::SaveToFile(const QString &fileName, TJSONEncoding encoding) const
 {
     // The whole text is produced first, so a failing write leaves the file alone.
-    SaveFileAtomically(fileName, WriteJSON(*this));
+    SaveFileAtomically(fileName, WriteJSON(*this, encoding));
 }

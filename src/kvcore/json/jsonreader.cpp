@@ -149,7 +149,7 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
             Value.push_back(EscapedByte(escape));
         }
     }
-    if (JSONConvertCodePage())
+    if (stream.Encoding() == TJSONEncoding::AnsiCodePage)
         Value = AnsiToUtf8(Value);
 }
 
@@ -237,13 +237,16 @@ void TJSONObject::ReadFromStream(TJSONReadStream &stream)
             return;
         }
         stream.StepBack();
+        const std::size_t memberStart = stream.Position();
         Names.Add(std::make_unique<TJSONString>(this))->ReadFromStream(stream);
 
         stream.SkipWhitespace();
         const char colon = stream.ReadByte<EJSONObjectException>();
         if (colon != ':')
             throw EJSONObjectException(JSONMessages::Expected(":", Byte(colon)));
-        Values.Add(ParseValue(stream, this))->ReadFromStream(stream);
+        TJSONStreamClass *value = Values.Add(ParseValue(stream, this));
+        stream.NotePlace(value, memberStart);
+        value->ReadFromStream(stream);
 
         stream.SkipWhitespace();
         afterComma = false;
@@ -274,7 +277,9 @@ void TJSONArray::ReadFromStream(TJSONReadStream &stream)
             return;
         }
         stream.StepBack();
-        Items.Add(ParseValue(stream, this))->ReadFromStream(stream);
+        TJSONStreamClass *item = Items.Add(ParseValue(stream, this));
+        stream.NotePlace(item, stream.Position());
+        item->ReadFromStream(stream);
 
         stream.SkipWhitespace();
         const char separator = stream.ReadByte<EJSONArrayException>();
@@ -292,15 +297,19 @@ std::size_t &JSONTextSizeHint()
     return size;
 }
 
-TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes)
+TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes, TJSONEncoding encoding, TJSONPlaces *places)
 {
     JSONTextSizeHint() = bytes.size();
-    TJSONReadStream stream(bytes);
+    TJSONReadStream stream(bytes, encoding, places);
     try {
         ReadJSONValue(value, stream);
     } catch (EJSONException &error) {
         error.Place = PlaceAt(bytes, *error.Offset);
         throw;
+    }
+    if (places) {
+        places->Note(&value, bytes.find_first_not_of(" \t\r\n"));
+        places->Finish(bytes);
     }
     TJSONReadNotes notes;
     if (const std::optional<std::size_t> after = TextAfterValue(stream))

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonexceptions.h"
+#include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonreadnotes.h"
 
 #include <cstddef>
@@ -17,11 +19,18 @@ public:
     // Deeper input is rejected instead of exhausting the call stack.
     static constexpr int MaxDepth = 1000;
 
-    explicit TJSONReadStream(std::string_view bytes)
+    // places: where each value read is noted, when not nullptr.
+    explicit TJSONReadStream(std::string_view bytes, TJSONEncoding encoding = TJSONEncoding::Utf8,
+                             TJSONPlaces *places = nullptr)
         : m_begin(bytes.data())
         , m_pos(bytes.data())
         , m_end(bytes.data() + bytes.size())
+        , m_encoding(encoding)
+        , m_places(places)
     {}
+
+    // How the text holds its strings.
+    TJSONEncoding Encoding() const { return m_encoding; }
 
     bool AtEnd() const { return m_pos == m_end; }
     std::size_t Position() const { return static_cast<std::size_t>(m_pos - m_begin); }
@@ -47,6 +56,12 @@ public:
     }
 
     void Advance(std::size_t count) { m_pos += count; }
+
+    void NotePlace(const TJSONStreamClass *value, std::size_t offset)
+    {
+        if (m_places)
+            m_places->Note(value, offset);
+    }
 
     // Where the first escape that the reader drops began, if any.
     void NoteDroppedEscape(std::size_t offset)
@@ -89,6 +104,8 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
+    TJSONEncoding m_encoding;
+    TJSONPlaces *m_places;
     int m_depth = 0;
     std::optional<std::size_t> m_droppedEscape;
 };
@@ -99,6 +116,8 @@ class TJSONWriteStream
 public:
     std::string Bytes;
     int IndentLevel = 0;
+    // How the text is to hold its strings.
+    TJSONEncoding Encoding = TJSONEncoding::Utf8;
 
     void Write(char c) { Bytes.push_back(c); }
     void Write(std::string_view text) { Bytes.append(text); }
@@ -127,8 +146,9 @@ public:
 // after the root's end is read, as the game reads it; where text stands after
 // it, and where the first dropped \u escape stands, comes back for callers
 // that would lose that text. A failure carries the place where the reader
-// stopped.
-TJSONReadNotes ReadJSON(class TJSONStreamClass &value, std::string_view bytes);
+// stopped. places, when given, learns where each value stands.
+TJSONReadNotes ReadJSON(class TJSONStreamClass &value, std::string_view bytes,
+                        TJSONEncoding encoding = TJSONEncoding::Utf8, TJSONPlaces *places = nullptr);
 // Where the first byte other than whitespace after the stream's position
 // stands, in bytes from the start of the text; none at the end of the text.
 std::optional<std::size_t> TextAfterValue(const TJSONReadStream &stream);
@@ -140,7 +160,7 @@ TTextPlace PlaceAt(std::string_view bytes, std::size_t offset);
 // where the reader stopped.
 void ReadJSONValue(class TJSONStreamClass &value, TJSONReadStream &stream);
 // The value's text in the writer's layout.
-std::string WriteJSON(const class TJSONStreamClass &value);
+std::string WriteJSON(const class TJSONStreamClass &value, TJSONEncoding encoding = TJSONEncoding::Utf8);
 // The size of the text last read or written on this thread; the writer
 // reserves about that much, as a document is mostly saved at about the size
 // that it was loaded or last saved with.

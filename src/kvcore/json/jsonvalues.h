@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonreadnotes.h"
 
@@ -148,8 +149,8 @@ public:
     virtual void WriteToStream(TJSONWriteStream &stream) const = 0;
 
     // Reads the file as ReadJSON reads text, with what it passed over.
-    TJSONReadNotes LoadFromFile(const QString &fileName);
-    void SaveToFile(const QString &fileName) const;
+    TJSONReadNotes LoadFromFile(const QString &fileName, TJSONEncoding encoding = TJSONEncoding::Utf8);
+    void SaveToFile(const QString &fileName, TJSONEncoding encoding = TJSONEncoding::Utf8) const;
 
     // The containing object or array; nullptr for a root. Never owning.
     TJSONStreamClass *const Parent;

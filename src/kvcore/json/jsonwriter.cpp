@@ -53,7 +53,7 @@ void WriteEscaped(TJSONWriteStream &stream, std::string_view bytes)
 
 void TJSONString::WriteToStream(TJSONWriteStream &stream) const
 {
-    if (JSONConvertCodePage())
+    if (stream.Encoding == TJSONEncoding::AnsiCodePage)
         WriteEscaped(stream, Utf8ToAnsi(Value));
     else
         WriteEscaped(stream, Value);
@@ -123,9 +123,10 @@ void TJSONArray::WriteToStream(TJSONWriteStream &stream) const
     stream.Write(']');
 }
 
-std::string WriteJSON(const TJSONStreamClass &value)
+std::string WriteJSON(const TJSONStreamClass &value, TJSONEncoding encoding)
 {
     TJSONWriteStream stream;
+    stream.Encoding = encoding;
     // Growing a text of megabytes step by step copies it and, with fresh
     // pages, faults it in again at every step.
     stream.Bytes.reserve(JSONTextSizeHint() + JSONTextSizeHint() / 8);

@@ -146,7 +146,7 @@ bool TModPacker::FetchList(TJSONObject &list)
     }
     const std::string_view body(response.Body.constData(), static_cast<std::size_t>(response.Body.size()));
     try {
-        ReadJSON(list, body);
+        ReadJSON(list, body, TJSONEncoding::Utf8);
     } catch (const EJSONException &error) {
         // Without a told length, a list that the reader runs out of was cut
         // short on its way.

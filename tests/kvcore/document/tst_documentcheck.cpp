@@ -125,14 +125,17 @@ void TestDocumentCheck::findingsNameTheirNode()
     QCOMPARE(findings.size(), 3u);
     TJSONObject *buildings = GetObj(root.get(), "buildings", false);
     TJSONObject *vehicle = GetObj(GetObj(root.get(), "vehicle", false), "V", false);
-    const std::pair<TItemKind, const TJSONStreamClass *> expected[] = {
-        {TItemKind::VehicleWheel, vehicle->ByName("wheels")},
-        {TItemKind::Building, buildings->ByName("B")},
-        {TItemKind::Building, buildings->ByName("B")},
+    TJSONObject *b = GetObj(buildings, "B", false);
+    // The value named: the field's own, else the nearest one holding it.
+    const std::tuple<TItemKind, const TJSONStreamClass *, const TJSONStreamClass *> expected[] = {
+        {TItemKind::VehicleWheel, vehicle->ByName("wheels"), vehicle->ByName("wheels")},
+        {TItemKind::Building, b, b->ByName("zone")},
+        {TItemKind::Building, b, b},
     };
     for (std::size_t i = 0; i < findings.size(); ++i) {
-        QCOMPARE(findings[i].Kind, expected[i].first);
-        QCOMPARE(findings[i].Item, expected[i].second);
+        QCOMPARE(findings[i].Kind, std::get<0>(expected[i]));
+        QCOMPARE(findings[i].Item, std::get<1>(expected[i]));
+        QCOMPARE(findings[i].Value, std::get<2>(expected[i]));
     }
 }
 

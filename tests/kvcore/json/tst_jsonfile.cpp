@@ -96,15 +96,9 @@ void TestJsonFile::ansiFileRoundTripsByteForByte()
     const QString path = Path(QStringLiteral("stuff.json"));
     WriteFile(path, ansi);
     TJSONObject object(nullptr);
-    {
-        const TJSONCodePageScope conversion;
-        object.LoadFromFile(path);
-    }
+    object.LoadFromFile(path, TJSONEncoding::AnsiCodePage);
     QCOMPARE(QString::fromStdString(GetStr(&object, "modname", {})), QStringLiteral(u"Névtelen Mod"));
-    {
-        const TJSONCodePageScope conversion;
-        object.SaveToFile(path);
-    }
+    object.SaveToFile(path, TJSONEncoding::AnsiCodePage);
     QCOMPARE(FileBytes(path), ansi);
 }
 
@@ -130,10 +124,9 @@ void TestJsonFile::everyByteSurvivesALoadAndASave()
     QFETCH(QByteArray, file);
     const QString path = Path(QStringLiteral("stuff.json"));
     WriteFile(path, file);
-    const TJSONCodePageScope conversion;
     TJSONObject object(nullptr);
-    object.LoadFromFile(path);
-    object.SaveToFile(path);
+    object.LoadFromFile(path, TJSONEncoding::AnsiCodePage);
+    object.SaveToFile(path, TJSONEncoding::AnsiCodePage);
     QCOMPARE(FileBytes(path), file);
 }
 

@@ -2,6 +2,7 @@
 #include "jsontestutil.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonplaces.h"
 
 #include <QTest>
 
@@ -21,7 +22,7 @@ private Q_SLOTS:
     void nestingLimit();
     void duplicateKeysStaySeparateInFileOrder();
     void parentsPointToContainers();
-    void convertsAnsiStringsAndKeysWhenSwitchedOn();
+    void convertsAnsiStringsAndKeysOfAnAnsiText();
     void ansiBytesDecodeAsTheCodePageHasThem_data();
     void ansiBytesDecodeAsTheCodePageHasThem();
     void failedReadKeepsWhatWasAppended();
@@ -29,6 +30,9 @@ private Q_SLOTS:
     void textAfterTheRootIsFound();
     void failureSaysWhereTheReaderStopped_data();
     void failureSaysWhereTheReaderStopped();
+    void placesOfValues_data();
+    void placesOfValues();
+    void valueMadeAfterTheReadHasNoPlace();
 };
 
 void TestJsonReader::rejectsWithMessage_data()
@@ -234,18 +238,13 @@ void TestJsonReader::parentsPointToContainers()
     QCOMPARE(object->Parent, nullptr);
 }
 
-void TestJsonReader::convertsAnsiStringsAndKeysWhenSwitchedOn()
+void TestJsonReader::convertsAnsiStringsAndKeysOfAnAnsiText()
 {
     const QByteArray ansi = "{\"n\xE9v\" : \"\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p\"}";
-    {
-        const TJSONCodePageScope conversion;
-        const auto object = ParsedObject(ansi);
-        QCOMPARE(QString::fromStdString(object->NameAt(0)->Value), QStringLiteral(u"név"));
-        QCOMPARE(QString::fromStdString(GetStr(object.get(), "n\xC3\xA9v", {})),
-                 QStringLiteral(u"Árvíztűrő tükörfúrógép"));
-    }
-    QVERIFY(!JSONConvertCodePage());
-    // Switched off, the bytes pass unchanged.
+    const auto object = ParsedObject(ansi, TJSONEncoding::AnsiCodePage);
+    QCOMPARE(QString::fromStdString(object->NameAt(0)->Value), QStringLiteral(u"név"));
+    QCOMPARE(QString::fromStdString(GetStr(object.get(), "n\xC3\xA9v", {})), QStringLiteral(u"Árvíztűrő tükörfúrógép"));
+    // Read as UTF-8, the bytes pass unchanged.
     const auto raw = ParsedObject(ansi);
     QCOMPARE(raw->NameAt(0)->Value, std::string("n\xE9v"));
 }
@@ -333,6 +332,61 @@ void TestJsonReader::failureSaysWhereTheReaderStopped()
         QCOMPARE(error.Place->Line, line);
         QCOMPARE(error.Place->Column, column);
     }
+}
+
+void TestJsonReader::placesOfValues_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("path"); // keys and indexes from the root, "/" between them
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    const QByteArray lines = CrLfLines({"{", "\t\"a\" : 1,", "\t\"b\" : [2, {\"c\" : 3}],", "\t\"d\" :", "\t\t4", "}"});
+    QTest::newRow("the root, after whitespace") << "\r\n  " + lines << QString() << 2 << 3;
+    QTest::newRow("a member: its key") << lines << QStringLiteral("a") << 2 << 2;
+    QTest::newRow("a member whose value is on the next line") << lines << QStringLiteral("d") << 4 << 2;
+    QTest::newRow("an element: its value") << lines << QStringLiteral("b/1") << 3 << 12;
+    QTest::newRow("a member of an element") << lines << QStringLiteral("b/1/c") << 3 << 13;
+    QTest::newRow("lines ended by LF alone")
+        << QByteArray("{\n\n\"a\" :\n [\n\n  5]}") << QStringLiteral("a/0") << 6 << 3;
+    // As the reader's failures count them.
+    QTest::newRow("columns count bytes") << QByteArray("{\"\xC3\xA1\" : {\"x\" : 1}}") << QStringLiteral("\u00E1/x")
+                                         << 1 << 10;
+}
+
+void TestJsonReader::placesOfValues()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, path);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    TJSONObject root(nullptr);
+    TJSONPlaces places;
+    ReadJSON(root, std::string_view(input.constData(), std::size_t(input.size())), TJSONEncoding::Utf8, &places);
+    const TJSONStreamClass *value = &root;
+    for (const QString &step : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (const auto *array = dynamic_cast<const TJSONArray *>(value))
+            value = array->ItemAt(step.toInt());
+        else if (const auto *object = dynamic_cast<const TJSONObject *>(value))
+            value = object->ByName(step.toStdString());
+        QVERIFY(value);
+    }
+    const std::optional<TTextPlace> place = places.PlaceOf(value);
+    QVERIFY(place);
+    QCOMPARE(place->Line, line);
+    QCOMPARE(place->Column, column);
+}
+
+void TestJsonReader::valueMadeAfterTheReadHasNoPlace()
+{
+    TJSONObject root(nullptr);
+    TJSONPlaces places;
+    ReadJSON(root, "{\"a\" : 1}", TJSONEncoding::Utf8, &places);
+    const TJSONNumber *added = root.Append("b", std::make_unique<TJSONNumber>(&root, 2));
+    QVERIFY(places.PlaceOf(root.ByName("a")));
+    QVERIFY(!places.PlaceOf(added));
+    // A key is not a value of the document: its member has the place.
+    QVERIFY(!places.PlaceOf(root.NameAt(0)));
 }
 
 QTEST_GUILESS_MAIN(TestJsonReader)

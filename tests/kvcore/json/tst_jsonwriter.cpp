@@ -24,7 +24,7 @@ private Q_SLOTS:
     void stringEscapes();
     void hexaDigits_data();
     void hexaDigits();
-    void convertsToAnsiWhenSwitchedOn();
+    void convertsToAnsiForAnAnsiText();
     void mismatchedListsFailBeforeWritingTheObject();
 };
 
@@ -167,13 +167,13 @@ void TestJsonWriter::hexaDigits()
     QCOMPARE(Written(TJSONHexa(nullptr, value)), text);
 }
 
-void TestJsonWriter::convertsToAnsiWhenSwitchedOn()
+void TestJsonWriter::convertsToAnsiForAnAnsiText()
 {
     TJSONObject root(nullptr);
     SetStr(&root, "n\xC3\xA9v", "N\xC3\xA9vtelen \xC5\x91\xC5\xB1 \xE4\xB8\xAD\xC3\xB1/");
-    const TJSONCodePageScope conversion;
     // é, ő and ű have their single Windows-1250 byte; what the code page lacks becomes '?'.
-    QCOMPARE(Written(root), CrLfLines({"{", "\t\"n\xE9v\" : \"N\xE9vtelen \xF5\xFB ??\\/\"", "}"}));
+    QCOMPARE(Written(root, TJSONEncoding::AnsiCodePage),
+             CrLfLines({"{", "\t\"n\xE9v\" : \"N\xE9vtelen \xF5\xFB ??\\/\"", "}"}));
 }
 
 void TestJsonWriter::mismatchedListsFailBeforeWritingTheObject()

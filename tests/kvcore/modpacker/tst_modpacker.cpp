@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/json/jsonmembers.h"
 #include "kvcore/modpacker/filedigest.h"
 #include "kvcore/modpacker/modinfo.h"
 #include "kvcore/modpacker/modpacker.h"
 
+#include "crlflines.h"
 #include "gamefolder.h"
 #include "testhttpserver.h"
 #include "unprivilegedfs.h"
@@ -10,13 +13,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,6 +165,7 @@ private Q_SLOTS:
     void fetchFailures();
     void nothingToPack_data();
     void nothingToPack();
+    void listReadsAsUtf8WhileTheDataFileIsLoadedAndSaved();
     void writeFailures_data();
     void writeFailures();
     void unreadableFolderFailsTheRun();
@@ -539,6 +547,64 @@ void TestModPacker::nothingToPack()
     QCOMPARE(OutFolder(), earlierFile ? QStringList{QStringLiteral("mod.zip")} : QStringList());
     if (earlierFile)
         QCOMPARE(FileBytes(Archive()), QByteArray("old"));
+}
+
+// The packer's thread reads its list while the editor loads and saves the
+// game's data file in the ANSI code page on another thread, over and over:
+// neither may read or write its text as the other does. Read as the data file
+// is, the list's "ház.txt" would name another file, and the packer would pack
+// this one.
+void TestModPacker::listReadsAsUtf8WhileTheDataFileIsLoadedAndSaved()
+{
+    // Long texts to convert keep the editor's reads busy with the code page.
+    const QByteArray hat = "\t\t\"Kalap \xE9s s\xE1l " + QByteArray(200000, '\xE9') + '"';
+    const QByteArray dataFile =
+        CrLfLines({"{", "\t\"modname\" : \"N\xE9vtelen Mod\",", "\t\"hats\" : [", hat + ',', hat, "\t]", "}"});
+    const QString dataFileName = m_dir->filePath(QStringLiteral("stuff.json"));
+    WriteFile(dataFileName, dataFile);
+    m_server->Answer(TTestHttpServer::Ok(WithDigests(CompleteList)));
+
+    std::atomic<bool> packing = true;
+    std::atomic<bool> loaded = false;
+    int wrongLoads = 0;
+    int wrongSaves = 0;
+    const std::unique_ptr<QThread> editor(QThread::create([&] {
+        TKVDocument document;
+        for (int loads = 0; packing; ++loads) {
+            document.Load(dataFileName);
+            wrongLoads += GetStr(document.Root(), "modname", {}) != "N\xC3\xA9vtelen Mod";
+            loaded = true;
+            // A save waits for the disk: a few, so that the loads fill the time.
+            if (loads % 8 == 0) {
+                document.Save(dataFileName);
+                wrongSaves += FileBytes(dataFileName) != dataFile;
+            }
+        }
+    }));
+    constexpr int Runs = 20;
+    std::vector<TRecordedHandOvers> runs(Runs);
+    const std::unique_ptr<QThread> packer(QThread::create([&] {
+        while (!loaded)
+            QThread::yieldCurrentThread();
+        for (TRecordedHandOvers &handOvers : runs)
+            TModPacker(handOvers, Archive(), m_server->Url(), Game()).Run();
+        packing = false;
+    }));
+    editor->start();
+    packer->start();
+    // The web server answers the packer from this thread.
+    QEventLoop loop;
+    connect(packer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    editor->wait();
+    QCOMPARE(wrongLoads, 0);
+    QCOMPARE(wrongSaves, 0);
+    for (const TRecordedHandOvers &handOvers : runs) {
+        QCOMPARE(handOvers.WithoutScanning(),
+                 (QStringList{Downloading, Compressing, QStringLiteral("error: Nincs mit becsomagolni."), Finishing,
+                              Closing}));
+    }
+    QCOMPARE(OutFolder(), QStringList());
 }
 
 void TestModPacker::writeFailures_data()

@@ -348,15 +348,11 @@ void TestItemTree::demoRoundTrip()
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     NamedAction(*m_window, "KVASave")->trigger();
 
-    QByteArray expected;
-    {
-        const TJSONCodePageScope conversion;
-        const auto document = ParsedObject(demo);
-        TJSONObject *buildings = GetObj(document.get(), "buildings", false);
-        buildings->Names.Exchange(0, 1);
-        buildings->Values.Exchange(0, 1);
-        expected = Written(*document);
-    }
+    const auto document = ParsedObject(demo, TJSONEncoding::AnsiCodePage);
+    TJSONObject *buildings = GetObj(document.get(), "buildings", false);
+    buildings->Names.Exchange(0, 1);
+    buildings->Values.Exchange(0, 1);
+    const QByteArray expected = Written(*document, TJSONEncoding::AnsiCodePage);
     QVERIFY(expected != demo);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), expected);
 }

@@ -109,10 +109,7 @@ QStringList PanelSummary(TKVFormMain &window)
 QByteArray SavedValue(const QString &path)
 {
     TJSONObject saved(nullptr);
-    {
-        const TJSONCodePageScope conversion;
-        saved.LoadFromFile(TKVFormMain::DocumentFileName);
-    }
+    saved.LoadFromFile(TKVFormMain::DocumentFileName, TJSONEncoding::AnsiCodePage);
     TJSONStreamClass *value = &saved;
     for (const QString &key : path.split(QLatin1Char('/'))) {
         bool isIndex = false;
