@@ -143,8 +143,7 @@ void FillBigGameFolder(const TBenchFolder &folder, int)
 {
     CopyDemoFile(folder, QStringLiteral("kvdata/map1024_classic.png"));
     QDir().mkpath(QFileInfo(folder.File(TKVFormMain::DocumentFileName)).path());
-    const TJSONCodePageScope conversion;
-    MakeBigGameDocument()->SaveToFile(folder.File(TKVFormMain::DocumentFileName));
+    MakeBigGameDocument()->SaveToFile(folder.File(TKVFormMain::DocumentFileName), TJSONEncoding::AnsiCodePage);
 }
 
 // What a step leaves for later is part of it: the tree's layout, the

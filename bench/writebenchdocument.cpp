@@ -19,8 +19,7 @@ int main(int argc, char **argv)
     }
     try {
         const auto document = MakeBenchDocument(10'000'000);
-        const TJSONCodePageScope conversion;
-        document->SaveToFile(QString::fromLocal8Bit(argv[1]));
+        document->SaveToFile(QString::fromLocal8Bit(argv[1]), TJSONEncoding::AnsiCodePage);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "writebenchdocument: %s\n", error.what());
         return 1;
