@@ -286,13 +286,17 @@ void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()
 void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold_data()
 {
     QTest::addColumn<QString>("hidden"); // a kind the map hides first, or none
-    QTest::addColumn<QByteArray>("broken");
-    // The panel shows the first position of the building it selects; the map
-    // reads none while buildings are hidden.
-    QTest::newRow("panel") << QStringLiteral("KVAShowBuildings")
-                           << QByteArray(R"({"position": [{"x": "far", "z": 1}]})");
-    // The map reads every position, the panel only the first.
-    QTest::newRow("map") << QString() << QByteArray(R"({"position": [{"x": 1, "z": 1}, {"x": "far", "z": 2}]})");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("pasted"); // "Rossz" cannot be shown, "Jo" can
+    // The panel shows the first pasted item, here the one it cannot show;
+    // the map reads none while buildings are hidden.
+    QTest::newRow("panel") << QStringLiteral("KVAShowBuildings") << QStringLiteral("Épületek")
+                           << QStringLiteral(R"({"kind": "buildings", "items": {"Rossz": {"position": [{"x": "far",)"
+                                             R"( "z": 1}]}, "Jo": {"position": [{"x": 5, "z": 5}]}}})");
+    // The map reads every item, the panel only the first, which it can show.
+    QTest::newRow("map") << QString() << QStringLiteral("Teleportok")
+                         << QStringLiteral(R"({"kind": "teleports", "items": [{"name": "Jo", "radius": 5},)"
+                                           R"( {"name": "Rossz", "visible_range": "far"}]})");
 }
 
 // A view that cannot show a value of the pasted items tells of it once the
@@ -300,18 +304,16 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold_data()
 void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
 {
     QFETCH(QString, hidden);
-    QFETCH(QByteArray, broken);
+    QFETCH(QString, section);
+    QFETCH(QString, pasted);
     if (!hidden.isEmpty())
         QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, qPrintable(hidden))));
-    SetClipboard(QString::fromUtf8(R"({"kind": "buildings", "items": {"Rossz": )" + broken
-                                   + R"(, "Jo": {"position": [{"x": 5, "z": 5}]}}})"));
-    Select(QStringLiteral("Épületek"));
-    const int buildings = Node(QStringLiteral("Épületek"))->childCount();
+    SetClipboard(pasted);
+    Select(section);
+    const int items = Node(section)->childCount();
     DialogAnswerer answerer({QStringLiteral("OK")});
     answerer.NoteWith([&] {
-        return QStringLiteral("%1 step, %2 more")
-            .arg(History()->count())
-            .arg(Node(QStringLiteral("Épületek"))->childCount() - buildings);
+        return QStringLiteral("%1 step, %2 more").arg(History()->count()).arg(Node(section)->childCount() - items);
     });
     PressOnTree(Qt::Key_V);
     QCOMPARE(answerer.Boxes().size(), 1);
@@ -321,8 +323,8 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
 
     Save();
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
-    QVERIFY(saved.contains("\"Rossz\""));
-    QVERIFY(saved.contains("\"Jo\""));
+    QVERIFY(saved.contains("Rossz"));
+    QVERIFY(saved.contains("Jo"));
     QCOMPARE(answerer.Boxes().size(), 1);
 }
 

@@ -225,7 +225,7 @@ void TestKVMapControl::mouseDownComesFirst()
 // cannot read fails the step that brought it, once that step is recorded.
 void TestKVMapControl::aSceneThatDoesNotReadFailsItsStepOnce()
 {
-    const QByteArray broken = "{\"teleports\" : [{\"from\" : {\"x\" : \"far\"}}], \"hats\" : [\"a\"]}";
+    const QByteArray broken = "{\"teleports\" : [{\"visible_range\" : \"far\"}], \"hats\" : [\"a\"]}";
     const QImage terrain = CheckeredImage();
     m_map->MapImage = &terrain;
     QVERIFY_THROWS_EXCEPTION(EInvalidCast, m_document->ReplaceRoot(ParsedObject(broken)));
