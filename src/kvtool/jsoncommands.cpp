@@ -59,10 +59,15 @@ std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, 
 void LoadWhole(TJSONObject &document, const JsonFileOptions &options, TJSONPlaces *places = nullptr)
 {
     const TJSONReadNotes notes = LoadInput(document, options.file, options.Encoding(), places);
-    if (notes.TextAfterEndLine)
-        throw EJSONException(JSONMessages::TextAfterEnd(*notes.TextAfterEndLine));
-    if (notes.DroppedEscapeLine)
-        throw EJSONException(JSONMessages::DroppedEscape(*notes.DroppedEscapeLine));
+    const auto failAt = [](const TTextPlace &place, std::string message) {
+        EJSONException failure(std::move(message));
+        failure.Place = place;
+        throw failure;
+    };
+    if (notes.TextAfterEndAt)
+        failAt(*notes.TextAfterEndAt, JSONMessages::TextAfterEnd(notes.TextAfterEndAt->Line));
+    if (notes.DroppedEscapeAt)
+        failAt(*notes.DroppedEscapeAt, JSONMessages::DroppedEscape(notes.DroppedEscapeAt->Line));
 }
 
 // Reads the one FILE as the editor reads the data file and hands it to use;

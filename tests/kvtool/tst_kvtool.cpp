@@ -158,11 +158,11 @@ void TestKvtool::check_data()
     QTest::newRow("null misspelt") << QByteArray("{\"a\" : Nul}") << 1
                                    << QByteArray("FILE:1:11: 'null' excepted but 'nul' found\n");
     QTest::newRow("stray brace") << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 1
-                                 << QByteArray("Text after the end of the object in line 5\n");
+                                 << QByteArray("FILE:5:2: Text after the end of the object in line 5\n");
     QTest::newRow("whitespace after the end") << QByteArray("{}\r\n\t \r\n") << 0 << QByteArray("OK\n");
     QTest::newRow("\\u escapes, the first one named")
         << CrLfLines({"{", "\t\"a\" : \"x\",", "\t\"b\" : \"new\\u00A0line\",", "\t\"c\" : \"\\u0041\"", "}"}) << 1
-        << QByteArray("\\u escape in line 3, which a save would drop\n");
+        << QByteArray("FILE:3:12: \\u escape in line 3, which a save would drop\n");
     QTest::newRow("long token") << "{\"a\" : 1" + QByteArray(4 << 20, '2') + "x}" << 1
                                 << "FILE:1:" + QByteArray::number(8 + (4 << 20) + 2) + ": Number excepted but '"
                                        + QByteArray(100, '2').replace(0, 1, "1") + "\u2026' found\n";
@@ -408,9 +408,9 @@ void TestKvtool::formatLeavesBrokenFileAlone_data()
 
     QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("FILE:1:9: '}' excepted but ',' found\n");
     QTest::newRow("stray brace") << QByteArray("{\"a\":{}}}\n\"b\":1}")
-                                 << QByteArray("Text after the end of the object in line 1\n");
+                                 << QByteArray("FILE:1:9: Text after the end of the object in line 1\n");
     QTest::newRow("\\u escape") << QByteArray("{\"a\" : \"new\\u00A0line\"}")
-                                << QByteArray("\\u escape in line 1, which a save would drop\n");
+                                << QByteArray("FILE:1:12: \\u escape in line 1, which a save would drop\n");
 }
 
 void TestKvtool::formatLeavesBrokenFileAlone()
@@ -536,7 +536,7 @@ void TestKvtool::lintReportsUnreadableFile_data()
     QTest::newRow("trailing comma") << QByteArray("{\"hats\" : [1,]}")
                                     << QByteArray("FILE:1:15: ']' excepted but ',' found\n");
     QTest::newRow("\\u escape") << QByteArray("{\"hats\" : [\"\\u0041\"]}")
-                                << QByteArray("\\u escape in line 1, which a save would drop\n");
+                                << QByteArray("FILE:1:13: \\u escape in line 1, which a save would drop\n");
 }
 
 void TestKvtool::lintReportsUnreadableFile()

@@ -80,8 +80,8 @@ public:
     // The last file read held text after its root object, or \u escapes: it
     // reads, as the game reads it, but a save would drop that text, so the
     // file is kept as the backup at the next save.
-    bool HasTextAfterEnd() const { return m_readNotes.TextAfterEndLine.has_value(); }
-    bool HasDroppedEscapes() const { return m_readNotes.DroppedEscapeLine.has_value(); }
+    bool HasTextAfterEnd() const { return m_readNotes.TextAfterEndAt.has_value(); }
+    bool HasDroppedEscapes() const { return m_readNotes.DroppedEscapeAt.has_value(); }
     // Writes the file in the ANSI code page, atomically; afterwards the
     // document counts as saved. True when the file as it was went to the
     // backup first.

@@ -313,9 +313,9 @@ TJSONReadNotes ReadJSON(TJSONStreamClass &value, std::string_view bytes, TJSONEn
     }
     TJSONReadNotes notes;
     if (const std::optional<std::size_t> after = TextAfterValue(stream))
-        notes.TextAfterEndLine = LineAt(bytes, *after);
+        notes.TextAfterEndAt = PlaceAt(bytes, *after);
     if (const std::optional<std::size_t> escape = stream.FirstDroppedEscape())
-        notes.DroppedEscapeLine = LineAt(bytes, *escape);
+        notes.DroppedEscapeAt = PlaceAt(bytes, *escape);
     return notes;
 }
 

@@ -299,9 +299,9 @@ void TestJsonReader::textAfterTheRootIsFound()
     QFETCH(QByteArray, input);
     QFETCH(int, line);
     TJSONObject object(nullptr);
-    const std::optional<int> found =
-        ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size()))).TextAfterEndLine;
-    QCOMPARE(found.value_or(0), line);
+    const std::optional<TTextPlace> found =
+        ReadJSON(object, std::string_view(input.constData(), std::size_t(input.size()))).TextAfterEndAt;
+    QCOMPARE(found.value_or(TTextPlace{0, 0}).Line, line);
 }
 
 void TestJsonReader::failureSaysWhereTheReaderStopped_data()
