@@ -41,11 +41,13 @@ public:
     TGameFolder()
         : m_previous(QDir::currentPath())
     {
-        if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(GameFolderName) || !QDir::setCurrent(Path()))
             qFatal("cannot enter a temporary game folder");
-        // The user's settings are the folder's own: a test neither finds
-        // another's nor leaves any behind. A file, as only files can be put
-        // elsewhere: on Windows the native store is the registry.
+        // The user's settings are the test's own: a test neither finds
+        // another's nor leaves any behind, and they lie beside the game
+        // folder, as a user's do, not in what the mod packer compares. A
+        // file, as only files can be put elsewhere: on Windows the native
+        // store is the registry.
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
     }
@@ -53,9 +55,10 @@ public:
     TGameFolder(const TGameFolder &) = delete;
     TGameFolder &operator=(const TGameFolder &) = delete;
 
-    QString Path() const { return m_dir.path(); }
+    QString Path() const { return m_dir.filePath(GameFolderName); }
 
 private:
+    static inline const QString GameFolderName = QStringLiteral("game");
     QTemporaryDir m_dir;
     QString m_previous;
 };

@@ -899,7 +899,8 @@ void TKVFormMain::KVAShowOnMapExecute()
 void TKVFormMain::KVAModPackerExecute()
 {
     // The data file on disk must hold the document before it is compared.
-    RunModPacker(this, m_document->Root(), [this] { return SaveDocument(); });
+    if (const std::optional<QString> fileName = AskModFileName(this, m_document->Root()); fileName && SaveDocument())
+        PackMod(this, *fileName);
 }
 
 void TKVFormMain::KVACheckExecute()

@@ -7,7 +7,7 @@
 
 #include <QFileDialog>
 
-void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<bool()> &saveDocument)
+std::optional<QString> AskModFileName(QWidget *owner, TJSONObject *document)
 {
     const QString suggestedName = SuggestedModFileName(document);
 
@@ -18,11 +18,12 @@ void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<boo
     saveModDialog.setOption(QFileDialog::DontConfirmOverwrite);
     saveModDialog.selectFile(suggestedName);
     if (saveModDialog.exec() != QDialog::Accepted || saveModDialog.selectedFiles().isEmpty())
-        return;
-    const QString fileName = saveModDialog.selectedFiles().constFirst();
+        return std::nullopt;
+    return saveModDialog.selectedFiles().constFirst();
+}
 
-    if (!saveDocument())
-        return;
+void PackMod(QWidget *owner, const QString &fileName)
+{
     TKVFModPacker form(owner);
     form.StartPacking(fileName);
     form.exec();

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 class TJSONObject;
 
-// The mod packer command: asks where to save the archive (the save dialog
-// "KVSaveModDialog"), saves the document, then shows the progress window
-// until the packing run closes it. Cancelling the dialog, or a save that did
-// not happen, changes nothing.
-void RunModPacker(QWidget *owner, TJSONObject *document, const std::function<bool()> &saveDocument);
+// The mod packer command, in two steps with the document's save between
+// them. First asks where to save the archive (the save dialog
+// "KVSaveModDialog"); nothing when cancelled.
+std::optional<QString> AskModFileName(QWidget *owner, TJSONObject *document);
+// Then shows the progress window until the packing run closes it.
+void PackMod(QWidget *owner, const QString &fileName);
