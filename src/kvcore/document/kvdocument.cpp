@@ -338,6 +338,7 @@ void TKVDocument::EndStep()
     std::unique_ptr<TStepCommand> step(std::exchange(m_step, nullptr));
     if (!step->IsEmpty())
         m_undoStack->push(step.release());
+    Q_EMIT StepEnded();
 }
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)

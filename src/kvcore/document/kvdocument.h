@@ -150,6 +150,7 @@ public:
     // edits of fields typed into, which merge with the next keystroke's.
     void BeginStep(const QString &text, bool typing = false);
     void EndStep();
+    bool InStep() const { return m_step != nullptr; }
 
 Q_SIGNALS:
     // A file was read (or failed to read): comes before Replaced.
@@ -163,6 +164,9 @@ Q_SIGNALS:
     void ItemRemoved(TJSONStreamClass *item);
     void ItemsSwapped(TJSONStreamClass *first, TJSONStreamClass *second);
     void SelectionChanged();
+    // The step begun by BeginStep is whole: a view that reads the whole
+    // document need not do so for each of its edits (see InStep).
+    void StepEnded();
 
 public:
     // The one way a view reacts to a signal above: reaction, a member function

@@ -43,12 +43,23 @@ TKVMapControl::TKVMapControl(TKVDocument &document, QWidget *parent)
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(WheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // The scene is the whole document's: a step of a thousand edits reads it
+    // once, when the step is whole, instead of once for each edit.
     const auto documentChanged = [this] {
-        BuildScene();
-        update();
+        m_sceneStale = m_document.InStep();
+        if (!m_sceneStale) {
+            BuildScene();
+            update();
+        }
     };
     document.ConnectChanges(this, documentChanged);
     document.ConnectView(&TKVDocument::SelectionChanged, this, documentChanged);
+    document.ConnectView(&TKVDocument::StepEnded, this, [this] {
+        if (std::exchange(m_sceneStale, false)) {
+            BuildScene();
+            update();
+        }
+    });
     BuildScene();
 }
 

@@ -108,6 +108,8 @@ private:
     int m_dragDistance = 0;
     bool m_dragging = false;
     std::vector<TMapShape> m_scene;
+    // The document changed within a step that has not ended yet.
+    bool m_sceneStale = false;
     // Why the last scene did not read; a document that does not read fails
     // every scene alike until it is mended, and that is told once.
     QString m_sceneFailure;
