@@ -8,7 +8,8 @@
 
 namespace {
 
-// The spec's scan order: among equal distances the first scanned wins.
+// The kinds in the order a click looks at them: among equal distances the
+// first one looked at wins, so a modifier under a building is what is hit.
 constexpr TItemKind ScanOrder[] = {TItemKind::TerrainM, TItemKind::MenuCamera, TItemKind::Teleport,
                                    TItemKind::Building};
 
