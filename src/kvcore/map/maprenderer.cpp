@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/map/maprenderer.h"
 
+#include "kvcore/map/pixelshapes.h"
 #include "kvcore/map/rounding.h"
 
 #include <QFontMetrics>
@@ -47,34 +48,6 @@ std::array<QPointF, 3> WedgeCorners(const TScreenShape &wedge)
                     at.y() - std::sin(wedge.Angle - WedgeHalfAngle) * reach)};
 }
 
-// The part of the segment within the rectangle (Liang and Barsky's clipping),
-// nothing when it misses it. A line is stroked and rasterized end to end
-// however little of it a clip lets through: a link across the map would cost
-// every strip of a drag as much as a whole frame.
-std::optional<QLineF> ClippedLine(const QLineF &line, const QRectF &rect)
-{
-    const double along[] = {-line.dx(), line.dx(), -line.dy(), line.dy()};
-    const double room[] = {line.x1() - rect.left(), rect.right() - line.x1(), line.y1() - rect.top(),
-                           rect.bottom() - line.y1()};
-    double from = 0;
-    double to = 1;
-    for (int side = 0; side < 4; ++side) {
-        if (along[side] == 0) {
-            if (room[side] < 0)
-                return std::nullopt;
-            continue;
-        }
-        const double t = room[side] / along[side];
-        if (along[side] < 0)
-            from = std::max(from, t);
-        else
-            to = std::min(to, t);
-        if (from > to)
-            return std::nullopt;
-    }
-    return QLineF(line.pointAt(from), line.pointAt(to));
-}
-
 // Moves the picture by shift device pixels; what it uncovers keeps old pixels.
 void Scroll(QImage &image, QPoint shift)
 {
@@ -103,6 +76,12 @@ qint64 Area(const QRegion &region)
     for (const QRect &rect : region)
         area += qint64(rect.width()) * rect.height();
     return area;
+}
+
+// The device pixels that a painter's clip to the rectangle lets through.
+QRect DeviceRect(const QRect &rect, qreal devicePixelRatio)
+{
+    return QRectF(QPointF(rect.topLeft()) * devicePixelRatio, QSizeF(rect.size()) * devicePixelRatio).toRect();
 }
 
 QColor Background(const QImage &mapImage)
@@ -309,29 +288,26 @@ void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal
                                    : nullptr;
         if (sprite) {
             const int reach = TMarkerSprites::Reach(shape.Radius);
-            painter.drawImage(shape.At - QPoint(reach, reach), *sprite);
+            DrawSprite(m_buffer, *sprite, (shape.At - QPoint(reach, reach)) * devicePixelRatio,
+                       DeviceRect(clip, devicePixelRatio));
         } else {
-            DrawMapCircle(painter, shape.At, shape.Radius, fill, border);
+            DrawCircle(m_buffer, QPointF(shape.At) * devicePixelRatio, shape.Radius * devicePixelRatio,
+                       MarkerOutlineWidth * devicePixelRatio, fill, border, DeviceRect(clip, devicePixelRatio));
         }
         break;
     }
     case TMapShapeKind::Wedge: {
-        const auto corners = WedgeCorners(shape);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(MapOutlinePen(shape.Style->Border));
-        painter.drawPolygon(corners.data(), 3);
+        std::array<QPointF, 3> corners = WedgeCorners(shape);
+        for (QPointF &corner : corners)
+            corner *= devicePixelRatio;
+        StrokeTriangle(m_buffer, corners, MarkerOutlineWidth * devicePixelRatio, shape.Style->Border,
+                       DeviceRect(clip, devicePixelRatio));
         break;
     }
-    case TMapShapeKind::Line: {
-        // Ends cut beyond the clip's margin, where neither their caps nor
-        // their anti-aliasing show.
-        const QRectF reach = QRectF(clip).adjusted(-StrokeMargin, -StrokeMargin, StrokeMargin, StrokeMargin);
-        if (const std::optional<QLineF> piece = ClippedLine(QLineF(shape.At, shape.To), reach)) {
-            painter.setPen(MapOutlinePen(*shape.Color));
-            painter.drawLine(*piece);
-        }
+    case TMapShapeKind::Line:
+        StrokeLine(m_buffer, QLineF(QPointF(shape.At) * devicePixelRatio, QPointF(shape.To) * devicePixelRatio),
+                   MarkerOutlineWidth * devicePixelRatio, *shape.Color, DeviceRect(clip, devicePixelRatio));
         break;
-    }
     case TMapShapeKind::Label:
         painter.setPen(*shape.Color);
         painter.drawText(shape.Bounds().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, shape.Text);

@@ -14,9 +14,8 @@
 namespace {
 
 const QSize ViewSize(240, 180);
-// A long line drawn again in a piece of the view lands a unit off here and
-// there; a misplaced shape or image pixel is off by far more.
-constexpr int AntiAliasingTolerance = 2;
+// A stretched marker's inside keeps the exact picture's colour but for rounding.
+constexpr int StretchTolerance = 2;
 
 // Every kind of shape, some across the view's edges, a teleport link that
 // crosses the whole view, and a modifier too large to keep as a sprite.
@@ -97,7 +96,8 @@ void TestMapRenderer::pansMatchAWholeRepaint()
         view.SetViewCenter(1, view.ViewCenter(1) + dx / zoom);
         const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
         const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), {}));
-        QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance,
+        // Drawn in pieces, every shape lands on the very pixels it does drawn whole.
+        QVERIFY2(difference == 0,
                  qPrintable(QStringLiteral("step %1 by (%2, %3): %4").arg(i).arg(dx).arg(dy).arg(difference)));
     }
 }
@@ -116,7 +116,7 @@ void TestMapRenderer::editsMatchAWholeRepaint()
     const auto matchesWhole = [&] {
         const int difference =
             LargestChannelDifference(frame(), WholeRepaint(view, mapImage, document.get(), selection));
-        return difference >= 0 && difference <= AntiAliasingTolerance;
+        return difference == 0;
     };
     const QImage unselected = frame();
 
@@ -167,7 +167,7 @@ void TestMapRenderer::farAwayItemsLeaveTheFrameAlone()
     view.SetViewCenter(0, 8);
     const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), {}));
     const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), {}));
-    QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance, qPrintable(QString::number(difference)));
+    QVERIFY2(difference == 0, qPrintable(QString::number(difference)));
 }
 
 void TestMapRenderer::highDensityDrawsAtTheDevicePixelRatio()
@@ -251,7 +251,7 @@ void TestMapRenderer::stretchPutsTheWorldWhereTheViewDoes()
         const QPoint pixel = view.WorldToScreen(at, ViewSize);
         const int difference =
             LargestChannelDifference(stretched->copy(QRect(pixel, QSize(1, 1))), exact.copy(QRect(pixel, QSize(1, 1))));
-        QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance,
+        QVERIFY2(difference >= 0 && difference <= StretchTolerance,
                  qPrintable(QStringLiteral("(%1, %2): %3").arg(at.x).arg(at.z).arg(difference)));
     }
 }
@@ -294,7 +294,7 @@ void TestMapRenderer::exactFrameAfterAStretchMatchesAWholeRepaint()
     }
     const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
     const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), selection));
-    QVERIFY2(difference >= 0 && difference <= AntiAliasingTolerance, qPrintable(QString::number(difference)));
+    QVERIFY2(difference == 0, qPrintable(QString::number(difference)));
 }
 
 void TestMapRenderer::stretchesStartFromTheExactPicture()

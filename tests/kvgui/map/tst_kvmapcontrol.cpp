@@ -287,11 +287,8 @@ void TestKVMapControl::framesMatchAWholeRepaint()
         SelectBuilding(1, 0);
     }
     const QImage expected = WholeRepaint(terrain);
-    // Long lines drawn again in pieces may land a unit off at their edges.
-    const auto matches = [&](const QImage &frame) {
-        const int difference = LargestChannelDifference(frame, expected);
-        return difference >= 0 && difference <= 2;
-    };
+    // Shapes drawn again in pieces land on the very pixels they do drawn whole.
+    const auto matches = [&](const QImage &frame) { return LargestChannelDifference(frame, expected) == 0; };
     QImage frame;
     if (action == QLatin1String("zoom")) {
         // The exact picture, once the wheel rests.
