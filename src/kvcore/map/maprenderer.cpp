@@ -122,8 +122,9 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
     const double zoom = view.Zoom();
     const float wedgeReach = WedgeLength * static_cast<float>(zoom);
     frame.Shapes.reserve(scene.size());
-    // Drawn in pieces, a shape this far beyond the view lands elsewhere than
-    // drawn whole: the painter's fixed-point coordinates run out.
+    // A shape this far beyond the view may stand where its place saturated
+    // when rounded to whole pixels: it no longer moves with the view as the
+    // scrolled picture does.
     const QRect nearby =
         QRect(QPoint(0, 0), size).adjusted(-UnwieldyReach, -UnwieldyReach, UnwieldyReach, UnwieldyReach);
     // The font a painter on the buffer starts with; asked for only where
@@ -288,8 +289,7 @@ void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal
                                    : nullptr;
         if (sprite) {
             const int reach = TMarkerSprites::Reach(shape.Radius);
-            DrawSprite(m_buffer, *sprite, (shape.At - QPoint(reach, reach)) * devicePixelRatio,
-                       DeviceRect(clip, devicePixelRatio));
+            painter.drawImage(shape.At - QPoint(reach, reach), *sprite);
         } else {
             DrawCircle(m_buffer, QPointF(shape.At) * devicePixelRatio, shape.Radius * devicePixelRatio,
                        MarkerOutlineWidth * devicePixelRatio, fill, border, DeviceRect(clip, devicePixelRatio));

@@ -68,6 +68,19 @@ std::optional<QLineF> ClippedLine(const QLineF &line, const QRectF &rect)
     return QLineF(line.pointAt(from), line.pointAt(to));
 }
 
+// The first and the last pixel, within lo … hi, whose centre lies at or
+// after from, or at or before to: clamped before they become whole, so that
+// places far off the image cannot overflow.
+int FirstPixel(double from, int lo, int hi)
+{
+    return static_cast<int>(std::clamp(std::ceil(from - 0.5), double(lo), double(hi) + 1));
+}
+
+int LastPixel(double to, int lo, int hi)
+{
+    return static_cast<int>(std::clamp(std::floor(to - 0.5), double(lo) - 1, double(hi)));
+}
+
 // The x range of a row where lo <= slope * x + offset <= hi, narrowed.
 void Narrow(double slope, double offset, double lo, double hi, double &from, double &to)
 {
@@ -84,27 +97,11 @@ void Narrow(double slope, double offset, double lo, double hi, double &from, dou
 
 } // namespace
 
-void DrawSprite(QImage &image, const QImage &sprite, QPoint at, const QRect &clip)
-{
-    const QRect area = clip & image.rect() & QRect(at, sprite.size());
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        const auto *from = reinterpret_cast<const std::uint32_t *>(sprite.constScanLine(row - at.y())) - at.x();
-        auto *pixels = reinterpret_cast<std::uint32_t *>(image.scanLine(row));
-        for (int column = area.left(); column <= area.right(); ++column) {
-            const std::uint32_t drawn = from[column];
-            if (drawn >= 0xff000000u)
-                pixels[column] = drawn;
-            else if (drawn != 0)
-                pixels[column] = drawn + Scaled(pixels[column], 255 - (drawn >> 24));
-        }
-    }
-}
-
 void StrokeLine(QImage &image, const QLineF &line, double width, const QColor &color, const QRect &clip)
 {
     const QRect area = clip & image.rect();
     const double length = line.length();
-    if (area.isEmpty() || !(length < 1e9))
+    if (area.isEmpty() || !std::isfinite(length))
         return;
     // A line of no length is its square cap alone, facing along x.
     const double ux = length > 0 ? line.dx() / length : 1;
@@ -120,8 +117,8 @@ void StrokeLine(QImage &image, const QLineF &line, double width, const QColor &c
     const std::optional<QLineF> piece = ClippedLine(line, QRectF(area).adjusted(-near, -near, near, near));
     if (!piece)
         return;
-    const int firstRow = std::max(area.top(), static_cast<int>(std::floor(std::min(piece->y1(), piece->y2()) - near)));
-    const int lastRow = std::min(area.bottom(), static_cast<int>(std::ceil(std::max(piece->y1(), piece->y2()) + near)));
+    const int firstRow = FirstPixel(std::min(piece->y1(), piece->y2()) - near, area.top(), area.bottom());
+    const int lastRow = LastPixel(std::max(piece->y1(), piece->y2()) + near, area.top(), area.bottom());
 
     const std::uint32_t source = qPremultiply(color.rgba());
     const double perPixel = 1 / spread;
@@ -136,8 +133,8 @@ void StrokeLine(QImage &image, const QLineF &line, double width, const QColor &c
         Narrow(ux, -line.x1() * ux + y * uy, -reach, length + reach, from, to);
         if (from > to)
             continue;
-        const int first = static_cast<int>(std::ceil(from - 0.5));
-        const int last = static_cast<int>(std::floor(to - 0.5));
+        const int first = FirstPixel(from, area.left(), area.right());
+        const int last = LastPixel(to, area.left(), area.right());
         // Each pixel's place is worked out afresh, not summed up step by
         // step, so that it does not depend on where the clip starts.
         const double acrossAtZero = (0.5 - line.x1()) * -uy + y * ux;
@@ -200,8 +197,8 @@ void StrokeTriangle(QImage &image, const std::array<QPointF, 3> &corners, double
     // How far mitres reach beyond a corner: half the width over the sine of
     // half the corner's angle, within twice the width down to corners of 15°.
     const double reach = 2 * width + 1;
-    const int firstRow = std::max(area.top(), static_cast<int>(std::floor(top - reach)));
-    const int lastRow = std::min(area.bottom(), static_cast<int>(std::ceil(bottom + reach)));
+    const int firstRow = FirstPixel(top - reach, area.top(), area.bottom());
+    const int lastRow = LastPixel(bottom + reach, area.top(), area.bottom());
     const std::uint32_t source = qPremultiply(color.rgba());
     for (int row = firstRow; row <= lastRow; ++row) {
         const double y = row + 0.5;
@@ -217,13 +214,13 @@ void StrokeTriangle(QImage &image, const std::array<QPointF, 3> &corners, double
         }
         if (from > to)
             continue;
-        const int first = static_cast<int>(std::ceil(from - 0.5));
-        const int last = static_cast<int>(std::floor(to - 0.5));
+        const int first = FirstPixel(from, area.left(), area.right());
+        const int last = LastPixel(to, area.left(), area.right());
         int holeFirst = last + 1;
         int holeLast = last;
         if (holeFrom <= holeTo) {
-            holeFirst = std::max(first, static_cast<int>(std::ceil(holeFrom - 0.5)));
-            holeLast = std::min(last, static_cast<int>(std::floor(holeTo - 0.5)));
+            holeFirst = FirstPixel(holeFrom, first, last);
+            holeLast = LastPixel(holeTo, first, last);
         }
         auto *pixels = reinterpret_cast<std::uint32_t *>(image.scanLine(row));
         const auto edge = [&](int column) {
@@ -249,7 +246,8 @@ void DrawCircle(QImage &image, QPointF centre, double radius, double outlineWidt
                 const QColor &border, const QRect &clip)
 {
     const QRect area = clip & image.rect();
-    if (area.isEmpty() || !(radius >= 0 && radius < 1e9))
+    if (area.isEmpty()
+        || !(radius >= 0 && std::isfinite(radius) && std::isfinite(centre.x()) && std::isfinite(centre.y())))
         return;
     const double half = outlineWidth / 2;
     const double inner = radius - half;
@@ -260,22 +258,22 @@ void DrawCircle(QImage &image, QPointF centre, double radius, double outlineWidt
     // within the fill, clear of the outline.
     const double outer = radius + half + 0.5;
     const double core = inner - 0.5;
-    const int firstRow = std::max(area.top(), static_cast<int>(std::floor(centre.y() - outer)));
-    const int lastRow = std::min(area.bottom(), static_cast<int>(std::ceil(centre.y() + outer)));
+    const int firstRow = FirstPixel(centre.y() - outer, area.top(), area.bottom());
+    const int lastRow = LastPixel(centre.y() + outer, area.top(), area.bottom());
     for (int row = firstRow; row <= lastRow; ++row) {
         const double dy = row + 0.5 - centre.y();
         if (std::abs(dy) >= outer)
             continue;
         const double reach = std::sqrt(outer * outer - dy * dy);
-        const int first = std::max(area.left(), static_cast<int>(std::ceil(centre.x() - reach - 0.5)));
-        const int last = std::min(area.right(), static_cast<int>(std::floor(centre.x() + reach - 0.5)));
+        const int first = FirstPixel(centre.x() - reach, area.left(), area.right());
+        const int last = LastPixel(centre.x() + reach, area.left(), area.right());
         // The core's columns: an empty range where the row misses it.
         int coreFirst = last + 1;
         int coreLast = last;
         if (std::abs(dy) < core) {
             const double coreReach = std::sqrt(core * core - dy * dy);
-            coreFirst = std::max(first, static_cast<int>(std::ceil(centre.x() - coreReach - 0.5)));
-            coreLast = std::min(last, static_cast<int>(std::floor(centre.x() + coreReach - 0.5)));
+            coreFirst = FirstPixel(centre.x() - coreReach, first, last);
+            coreLast = LastPixel(centre.x() + coreReach, first, last);
         }
         auto *pixels = reinterpret_cast<std::uint32_t *>(image.scanLine(row));
         const auto edge = [&](int column) {

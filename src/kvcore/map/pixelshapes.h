@@ -19,10 +19,6 @@
 // fifth of a second per frame, a thousand camera wedges a tenth, and large
 // circles cost each narrow strip of a drag as much as the whole circle.
 
-// A premultiplied 32-bit picture over the image, its top left corner at at.
-// QPainter spends more on each call than on a marker's few hundred pixels.
-void DrawSprite(QImage &image, const QImage &sprite, QPoint at, const QRect &clip);
-
 // A straight line with square caps.
 void StrokeLine(QImage &image, const QLineF &line, double width, const QColor &color, const QRect &clip);
 

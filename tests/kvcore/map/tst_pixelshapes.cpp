@@ -76,7 +76,8 @@ const std::vector<TShape> &Shapes()
         for (const auto &[name, centre, radius, filled] :
              {std::tuple{"filled circle", QPointF(70, 55), 40.0, true},
               std::tuple{"ring", QPointF(90, 60), 50.0, false},
-              std::tuple{"circle around the image", QPointF(80, 60), 130.0, true}}) {
+              std::tuple{"circle around the image", QPointF(80, 60), 130.0, true},
+              std::tuple{"circle far larger than the image", QPointF(80 + 3e9, 60), 3e9, true}}) {
             const QColor *fill = filled ? &Fill : nullptr;
             made.push_back(
                 {name,
@@ -129,7 +130,6 @@ private Q_SLOTS:
     void coversWhatQPainterCovers_data() { AddShapeRows(); }
     void coversWhatQPainterCovers();
     void unreasonableShapesDrawNothing();
-    void spriteGoesOverWithinTheClip();
 };
 
 // Each piece of a repaint draws the shapes again within its own clip: the
@@ -188,31 +188,13 @@ void TestPixelShapes::unreasonableShapesDrawNothing()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QImage image = Background();
     StrokeLine(image, QLineF(0, 0, nan, 10), Width, Ink, image.rect());
-    StrokeLine(image, QLineF(0, 0, 1e300, 1e300), Width, Ink, image.rect());
+    StrokeLine(image, QLineF(0, 0, std::numeric_limits<double>::infinity(), 10), Width, Ink, image.rect());
     StrokeTriangle(image, {QPointF(10, 10), QPointF(50, 50), QPointF(90, 90)}, Width, Ink, image.rect());
     StrokeTriangle(image, {QPointF(10, 10), QPointF(nan, 50), QPointF(90, 10)}, Width, Ink, image.rect());
     DrawCircle(image, QPointF(50, 50), nan, Width, &Fill, Ink, image.rect());
-    DrawCircle(image, QPointF(50, 50), 1e300, Width, &Fill, Ink, image.rect());
+    DrawCircle(image, QPointF(50, 50), std::numeric_limits<double>::infinity(), Width, &Fill, Ink, image.rect());
+    DrawCircle(image, QPointF(nan, 50), 10, Width, &Fill, Ink, image.rect());
     QCOMPARE(LargestChannelDifference(image, Background()), 0);
-}
-
-void TestPixelShapes::spriteGoesOverWithinTheClip()
-{
-    QImage sprite(4, 4, QImage::Format_ARGB32_Premultiplied);
-    sprite.fill(Qt::transparent);
-    sprite.setPixel(0, 0, qRgba(255, 0, 0, 255));
-    sprite.setPixel(1, 0, qPremultiply(qRgba(0, 0, 255, 128)));
-    sprite.setPixel(3, 3, qRgba(0, 255, 0, 255));
-    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    DrawSprite(image, sprite, QPoint(10, 20), QRect(0, 0, 13, 200));
-    QCOMPARE(image.pixel(10, 20), qRgb(255, 0, 0));
-    QCOMPARE(image.pixel(11, 20), qRgb(127, 127, 255));
-    // Transparent pixels leave the image alone, and the clip cuts off the last column.
-    QCOMPARE(image.pixel(12, 21), qRgb(255, 255, 255));
-    QCOMPARE(image.pixel(13, 23), qRgb(255, 255, 255));
-    DrawSprite(image, sprite, QPoint(-3, -3), image.rect());
-    QCOMPARE(image.pixel(0, 0), qRgb(0, 255, 0));
 }
 
 QTEST_GUILESS_MAIN(TestPixelShapes)
