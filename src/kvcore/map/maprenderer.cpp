@@ -12,8 +12,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <numbers>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -84,6 +86,61 @@ QRect DeviceRect(const QRect &rect, qreal devicePixelRatio)
     return QRectF(QPointF(rect.topLeft()) * devicePixelRatio, QSizeF(rect.size()) * devicePixelRatio).toRect();
 }
 
+// More bands than this gain nothing on the processors of today; fewer rows
+// than this make a band cost more to start than it saves.
+constexpr int MaxBands = 8;
+constexpr int MinBandRows = 64;
+
+struct TCircleLook
+{
+    const QColor *Fill; // none for a ring
+    const QColor *Border;
+};
+
+// What every piece of a frame is drawn from. One thread draws a band of the
+// view's rows into its own image over the buffer's memory, so that threads
+// share no painter and no image, and only read what they share.
+struct TPieces
+{
+    const TMapFrame &Frame;
+    const QImage &MapImage; // in the buffer's format
+    QColor Background;
+    std::vector<const QImage *> SpriteOf; // by shape, from TMapRenderer::Sprites
+
+    // canvas: the band, whose first row is the view's row top.
+    void Draw(QImage &canvas, int top, const QRegion &region) const;
+    // origin: the canvas's top left corner in the view, in device pixels;
+    // clip: the piece of the view being drawn.
+    void DrawShape(QPainter &painter, QImage &canvas, QPointF origin, const TScreenShape &shape, const QImage *sprite,
+                   const QRect &clip) const;
+};
+
+// A circle's colours: a ring has no fill.
+std::optional<TCircleLook> CircleLook(const TScreenShape &shape)
+{
+    switch (shape.Kind) {
+    case TMapShapeKind::Marker:
+    case TMapShapeKind::Modifier:
+        return TCircleLook{&shape.Style->Fill, &shape.Style->Border};
+    case TMapShapeKind::Ring:
+        return TCircleLook{nullptr, shape.Color};
+    default:
+        return std::nullopt;
+    }
+}
+
+// Large redraws are shared out among the processors, a band of rows each:
+// the pieces of a picture are exact, so bands leave no seams. Small ones
+// cost less than starting a thread.
+int Bands(const TMapFrame &frame, const QRegion &region)
+{
+    const qreal ratio = frame.DevicePixelRatio;
+    if (ratio != std::floor(ratio) || Area(region) * 2 < qint64(frame.Size.width()) * frame.Size.height())
+        return 1;
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(std::min(processors, frame.Size.height() / MinBandRows), 1, MaxBands);
+}
+
 QColor Background(const QImage &mapImage)
 {
     return mapImage.isNull() ? QColor(Qt::transparent) : mapImage.pixelColor(0, 0);
@@ -115,10 +172,10 @@ QRect TScreenShape::Bounds() const
     return {};
 }
 
-TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, const TViewTransform &view,
-                                          const QImage &mapImage, const std::vector<TMapShape> &scene)
+TMapFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,
+                               const std::vector<TMapShape> &scene)
 {
-    TFrame frame{size, devicePixelRatio, view.Zoom(), mapImage.cacheKey(), view.WorldSquareOnScreen(size), {}};
+    TMapFrame frame{size, devicePixelRatio, view.Zoom(), mapImage.cacheKey(), view.WorldSquareOnScreen(size), {}};
     const double zoom = view.Zoom();
     const float wedgeReach = WedgeLength * static_cast<float>(zoom);
     frame.Shapes.reserve(scene.size());
@@ -161,7 +218,7 @@ TMapRenderer::TFrame TMapRenderer::Layout(QSize size, qreal devicePixelRatio, co
     return frame;
 }
 
-QRegion TMapRenderer::Changed(const TFrame &frame, QPoint shift) const
+QRegion TMapRenderer::Changed(const TMapFrame &frame, QPoint shift) const
 {
     const QRect view(QPoint(0, 0), frame.Size);
     QRegion changed = QRegion(view) - QRegion(view.translated(shift));
@@ -182,7 +239,7 @@ QRegion TMapRenderer::Changed(const TFrame &frame, QPoint shift) const
 const QImage &TMapRenderer::Render(QSize size, qreal devicePixelRatio, const TViewTransform &view,
                                    const QImage &mapImage, const std::vector<TMapShape> &scene)
 {
-    TFrame frame = Layout(size, devicePixelRatio, view, mapImage, scene);
+    TMapFrame frame = Layout(size, devicePixelRatio, view, mapImage, scene);
     const QPoint shift = frame.WorldSquare.topLeft() - m_frame.WorldSquare.topLeft();
     const QPointF deviceShift = QPointF(shift) * devicePixelRatio;
     const bool whole =
@@ -241,26 +298,48 @@ const QImage *TMapRenderer::Stretch(QSize size, qreal devicePixelRatio, const TV
     return &m_buffer;
 }
 
-void TMapRenderer::Draw(const TFrame &frame, const QImage &mapImage, const QRegion &region)
+void TMapRenderer::Draw(const TMapFrame &frame, const QImage &mapImage, const QRegion &region)
 {
-    QPainter painter(&m_buffer);
-    // Piece by piece: a clip of one rectangle leaves the anti-aliased edges as
-    // a whole repaint draws them, where a clip region would fade them by a unit.
-    for (const QRect &rect : region) {
-        painter.setClipRect(rect);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect, Background(mapImage));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Stretched over the world square, pixel for pixel, without smoothing.
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        if (!mapImage.isNull())
-            painter.drawImage(frame.WorldSquare, Premultiplied(mapImage));
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const TScreenShape &shape : frame.Shapes) {
-            if (shape.Bounds().intersects(rect))
-                DrawShape(painter, shape, frame.DevicePixelRatio, rect);
-        }
+    const TPieces pieces{frame, mapImage.isNull() ? mapImage : Premultiplied(mapImage), Background(mapImage),
+                         Sprites(frame, region)};
+    const qreal ratio = frame.DevicePixelRatio;
+    const int bands = Bands(frame, region);
+    // The buffer's memory is shared out before any thread starts: a write
+    // through the buffer itself would first make sure that it owns its data.
+    uchar *bits = m_buffer.bits();
+    const qsizetype bytesPerLine = m_buffer.bytesPerLine();
+    const auto drawBand = [&](int band) {
+        const int top = frame.Size.height() * band / bands;
+        const int bottom = frame.Size.height() * (band + 1) / bands;
+        const auto firstRow = static_cast<qsizetype>(std::lround(top * ratio));
+        QImage canvas(bits + firstRow * bytesPerLine, m_buffer.width(),
+                      static_cast<int>(std::lround(bottom * ratio)) - static_cast<int>(firstRow), bytesPerLine,
+                      m_buffer.format());
+        canvas.setDevicePixelRatio(ratio);
+        pieces.Draw(canvas, top, region & QRect(0, top, frame.Size.width(), bottom - top));
+    };
+    std::vector<std::future<void>> helpers;
+    for (int band = 1; band < bands; ++band)
+        helpers.push_back(std::async(std::launch::async, drawBand, band));
+    drawBand(0);
+    for (std::future<void> &helper : helpers)
+        helper.get();
+}
+
+std::vector<const QImage *> TMapRenderer::Sprites(const TMapFrame &frame, const QRegion &region)
+{
+    std::vector<const QImage *> sprites(frame.Shapes.size(), nullptr);
+    // Copies land on whole device pixels only at whole ratios.
+    const qreal ratio = frame.DevicePixelRatio;
+    if (ratio != std::floor(ratio))
+        return sprites;
+    const QRect drawn = region.boundingRect();
+    for (std::size_t i = 0; i < frame.Shapes.size(); ++i) {
+        const TScreenShape &shape = frame.Shapes[i];
+        if (const std::optional<TCircleLook> look = CircleLook(shape); look && shape.Bounds().intersects(drawn))
+            sprites[i] = m_sprites.Sprite(look->Fill, *look->Border, shape.Radius, ratio);
     }
+    return sprites;
 }
 
 const QImage &TMapRenderer::Premultiplied(const QImage &mapImage)
@@ -274,39 +353,60 @@ const QImage &TMapRenderer::Premultiplied(const QImage &mapImage)
     return m_premultiplied;
 }
 
-void TMapRenderer::DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio, const QRect &clip)
+void TPieces::Draw(QImage &canvas, int top, const QRegion &region) const
 {
+    QPainter painter(&canvas);
+    painter.translate(0, -top);
+    const QPointF origin(0, top * Frame.DevicePixelRatio);
+    // Piece by piece: a clip of one rectangle leaves the anti-aliased edges as
+    // a whole repaint draws them, where a clip region would fade them by a unit.
+    for (const QRect &rect : region) {
+        painter.setClipRect(rect);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect, Background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // Stretched over the world square, pixel for pixel, without smoothing.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (!MapImage.isNull())
+            painter.drawImage(Frame.WorldSquare, MapImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (std::size_t i = 0; i < Frame.Shapes.size(); ++i) {
+            if (Frame.Shapes[i].Bounds().intersects(rect))
+                DrawShape(painter, canvas, origin, Frame.Shapes[i], SpriteOf[i], rect);
+        }
+    }
+}
+
+void TPieces::DrawShape(QPainter &painter, QImage &canvas, QPointF origin, const TScreenShape &shape,
+                        const QImage *sprite, const QRect &clip) const
+{
+    const qreal ratio = Frame.DevicePixelRatio;
+    const auto device = [&](QPointF at) { return at * ratio - origin; };
+    const QRect deviceClip = DeviceRect(clip, ratio).translated(-origin.toPoint());
     switch (shape.Kind) {
     case TMapShapeKind::Marker:
     case TMapShapeKind::Modifier:
     case TMapShapeKind::Ring: {
-        const bool ring = shape.Kind == TMapShapeKind::Ring;
-        const QColor *fill = ring ? nullptr : &shape.Style->Fill;
-        const QColor &border = ring ? *shape.Color : shape.Style->Border;
-        // Copies land on whole device pixels only at whole ratios.
-        const QImage *sprite = devicePixelRatio == std::floor(devicePixelRatio)
-                                   ? m_sprites.Sprite(fill, border, shape.Radius, devicePixelRatio)
-                                   : nullptr;
         if (sprite) {
             const int reach = TMarkerSprites::Reach(shape.Radius);
             painter.drawImage(shape.At - QPoint(reach, reach), *sprite);
         } else {
-            DrawCircle(m_buffer, QPointF(shape.At) * devicePixelRatio, shape.Radius * devicePixelRatio,
-                       MarkerOutlineWidth * devicePixelRatio, fill, border, DeviceRect(clip, devicePixelRatio));
+            const TCircleLook look = *CircleLook(shape);
+            DrawCircle(canvas, device(shape.At), shape.Radius * ratio, MarkerOutlineWidth * ratio, look.Fill,
+                       *look.Border, deviceClip);
         }
         break;
     }
     case TMapShapeKind::Wedge: {
         std::array<QPointF, 3> corners = WedgeCorners(shape);
         for (QPointF &corner : corners)
-            corner *= devicePixelRatio;
-        StrokeTriangle(m_buffer, corners, MarkerOutlineWidth * devicePixelRatio, shape.Style->Border,
-                       DeviceRect(clip, devicePixelRatio));
+            corner = device(corner);
+        StrokeTriangle(canvas, corners, MarkerOutlineWidth * ratio, shape.Style->Border, deviceClip);
         break;
     }
     case TMapShapeKind::Line:
-        StrokeLine(m_buffer, QLineF(QPointF(shape.At) * devicePixelRatio, QPointF(shape.To) * devicePixelRatio),
-                   MarkerOutlineWidth * devicePixelRatio, *shape.Color, DeviceRect(clip, devicePixelRatio));
+        StrokeLine(canvas, QLineF(device(shape.At), device(shape.To)), MarkerOutlineWidth * ratio, *shape.Color,
+                   deviceClip);
         break;
     case TMapShapeKind::Label:
         painter.setPen(*shape.Color);

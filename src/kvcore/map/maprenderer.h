@@ -26,6 +26,18 @@ struct TScreenShape
     friend bool operator==(const TScreenShape &, const TScreenShape &) = default;
 };
 
+// Where one frame puts everything, and what it was made for.
+struct TMapFrame
+{
+    QSize Size;
+    qreal DevicePixelRatio = 0;
+    double Zoom = 0;
+    qint64 MapImageKey = 0;
+    QRect WorldSquare;
+    std::vector<TScreenShape> Shapes;
+    bool Unwieldy = false; // a shape reaches far beyond the view: drawn whole every time
+};
+
 // Draws the map into a buffer that it keeps from frame to frame, and redraws
 // only what a frame changed: after a pan the buffer scrolls and only the
 // strips it uncovers are drawn, after an edit or a new selection only the
@@ -49,30 +61,20 @@ public:
     const QRegion &Redrawn() const { return m_redrawn; }
 
 private:
-    struct TFrame
-    {
-        QSize Size;
-        qreal DevicePixelRatio = 0;
-        double Zoom = 0;
-        qint64 MapImageKey = 0;
-        QRect WorldSquare;
-        std::vector<TScreenShape> Shapes;
-        bool Unwieldy = false; // a shape reaches far beyond the view: drawn whole every time
-    };
-
-    static TFrame Layout(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,
-                         const std::vector<TMapShape> &scene);
-    QRegion Changed(const TFrame &frame, QPoint shift) const;
-    void Draw(const TFrame &frame, const QImage &mapImage, const QRegion &region);
+    static TMapFrame Layout(QSize size, qreal devicePixelRatio, const TViewTransform &view, const QImage &mapImage,
+                            const std::vector<TMapShape> &scene);
+    QRegion Changed(const TMapFrame &frame, QPoint shift) const;
+    void Draw(const TMapFrame &frame, const QImage &mapImage, const QRegion &region);
     // The map image in the buffer's own format, converted once per image:
     // scaled from another format, every frame would take the painter's slow
     // path, which converts each pixel again.
     const QImage &Premultiplied(const QImage &mapImage);
-    // clip: the piece of the view being drawn.
-    void DrawShape(QPainter &painter, const TScreenShape &shape, qreal devicePixelRatio, const QRect &clip);
+    // The sprite of each circle the region shows, made here so that the
+    // threads drawing it only read them; nullptr for other shapes.
+    std::vector<const QImage *> Sprites(const TMapFrame &frame, const QRegion &region);
 
     QImage m_buffer;
-    TFrame m_frame; // of the last exact picture
+    TMapFrame m_frame; // of the last exact picture
     // While stretched frames stand in, the exact picture they stretch.
     QImage m_exact;
     bool m_stretched = false;
