@@ -192,6 +192,14 @@ private:
 
 } // namespace
 
+bool ShowsAlike(const TMapSelection &first, const TMapSelection &second)
+{
+    if (first.Item != second.Item || first.Also != second.Also || first.Coordinate != second.Coordinate
+        || first.Found != second.Found)
+        return false;
+    return !first.Item || (first.Kind == second.Kind && first.Current == second.Current);
+}
+
 std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection, const TMapLayers &layers)
 {
     std::vector<TMapShape> shapes;
