@@ -2,6 +2,7 @@
 #include "kvcore/map/mapscene.h"
 
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/document/sections.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
 
@@ -203,6 +204,11 @@ bool ShowsAlike(const TMapSelection &first, const TMapSelection &second)
 std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection, const TMapLayers &layers)
 {
     std::vector<TMapShape> shapes;
+    // A shape for each item at the least: a large document's scene then
+    // grows seldom, where each growth copies every shape.
+    shapes.reserve(std::size_t(
+        SectionSize(document, TItemKind::TerrainMRoot) + SectionSize(document, TItemKind::MenuCamerasRoot)
+        + SectionSize(document, TItemKind::BuildingsRoot) + SectionSize(document, TItemKind::TeleportsRoot)));
     TSceneBuilder builder(selection, layers, shapes);
     if (layers.Border)
         builder.WorldBorder();
