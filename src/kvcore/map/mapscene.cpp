@@ -168,7 +168,7 @@ private:
     // The caption the tree shows: the item's "name", else its kind's.
     static const char *NameOf(const TJSONStreamClass *item, TItemKind kind)
     {
-        const auto *name = dynamic_cast<const TJSONString *>(static_cast<const TJSONObject *>(item)->ByName("name"));
+        const auto *name = JSONAs<TJSONString>(static_cast<const TJSONObject *>(item)->ByName("name"));
         return name ? name->Value.c_str() : ItemKindInfo(kind).Caption;
     }
 
