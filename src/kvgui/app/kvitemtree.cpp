@@ -63,13 +63,13 @@ TTreeNodeJSON *TKVItemTree::MakeNode(TItemKind kind, const std::string &caption,
     node->JSON = value;
     node->JSONKey = key;
     if (value)
-        m_nodes.insert(value, node.get());
+        m_nodes.insert({value}, node.get());
     return node.release();
 }
 
 void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
 {
-    m_nodes.remove(static_cast<TTreeNodeJSON *>(node)->JSON);
+    m_nodes.remove({static_cast<TTreeNodeJSON *>(node)->JSON});
     for (int i = 0; i < node->childCount(); ++i)
         ForgetNode(node->child(i));
 }
