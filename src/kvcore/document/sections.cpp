@@ -90,6 +90,7 @@ int SectionSize(const TJSONObject *document, TItemKind section)
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)
 {
     std::vector<TItemEntry> entries;
+    entries.reserve(std::size_t(SectionSize(document, section)));
     ForEachSectionItem(document, section, [&entries](TItemEntry &&entry) { entries.push_back(std::move(entry)); });
     return entries;
 }
