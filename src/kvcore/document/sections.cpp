@@ -7,49 +7,39 @@
 
 namespace {
 
-std::vector<TItemEntry> KeyedItems(TJSONObject *section, TItemKind kind)
+void KeyedItems(TJSONObject *section, TItemKind kind, const TItemVisit &visit)
 {
-    std::vector<TItemEntry> entries;
     const int count = section->Count();
-    entries.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         TJSONString *key = section->NameAt(i);
-        entries.push_back({kind, key->Value, key, section->ValueAt(i), {}});
+        visit({kind, key->Value, key, section->ValueAt(i), {}});
     }
-    return entries;
 }
 
-std::vector<TItemEntry> NamedItems(TJSONArray *section, TItemKind kind)
+void NamedItems(TJSONArray *section, TItemKind kind, const TItemVisit &visit)
 {
-    std::vector<TItemEntry> entries;
-    entries.reserve(static_cast<std::size_t>(section->Count()));
     for (int i = 0; i < section->Count(); ++i) {
         TJSONStreamClass *item = section->ItemAt(i);
-        entries.push_back({kind, ItemCaption(kind, item, nullptr), nullptr, item, {}});
+        visit({kind, ItemCaption(kind, item, nullptr), nullptr, item, {}});
     }
-    return entries;
 }
 
-std::vector<TItemEntry> Hats(TJSONArray *section)
+void Hats(TJSONArray *section, const TItemVisit &visit)
 {
-    std::vector<TItemEntry> entries;
-    entries.reserve(static_cast<std::size_t>(section->Count()));
     for (int i = 0; i < section->Count(); ++i) {
         auto *hat = JSONCast<TJSONString>(section->ItemAt(i));
-        entries.push_back({TItemKind::Hat, hat->Value, nullptr, hat, {}});
+        visit({TItemKind::Hat, hat->Value, nullptr, hat, {}});
     }
-    return entries;
 }
 
-std::vector<TItemEntry> Vehicles(TJSONObject *section)
+void Vehicles(TJSONObject *section, const TItemVisit &visit)
 {
-    std::vector<TItemEntry> entries = KeyedItems(section, TItemKind::Vehicle);
-    for (TItemEntry &vehicle : entries) {
+    KeyedItems(section, TItemKind::Vehicle, [&visit](TItemEntry &&vehicle) {
         for (const auto &[kind, key] : VehicleParts)
             vehicle.Children.push_back(
                 {kind, ItemKindInfo(kind).Caption, nullptr, GetObj(vehicle.Value, key, true), {}});
-    }
-    return entries;
+        visit(std::move(vehicle));
+    });
 }
 
 } // namespace
@@ -66,20 +56,43 @@ TSectionInfo SectionInfo(TItemKind section)
     throw std::logic_error("a section without its kind of items");
 }
 
-std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)
+void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVisit &visit)
 {
     const TSectionInfo &info = SectionInfo(section);
     switch (info.Shape) {
     case TSectionShape::Keyed: {
         TJSONObject *items = GetObj(document, info.Key, true);
-        return info.Item == TItemKind::Vehicle ? Vehicles(items) : KeyedItems(items, info.Item);
+        if (info.Item == TItemKind::Vehicle)
+            Vehicles(items, visit);
+        else
+            KeyedItems(items, info.Item, visit);
+        break;
     }
     case TSectionShape::Named:
-        return NamedItems(GetArr(document, info.Key, true), info.Item);
+        NamedItems(GetArr(document, info.Key, true), info.Item, visit);
+        break;
     case TSectionShape::Strings:
-        return Hats(GetArr(document, info.Key, true));
+        Hats(GetArr(document, info.Key, true), visit);
+        break;
     }
-    return {};
+}
+
+int SectionSize(const TJSONObject *document, TItemKind section)
+{
+    const TJSONStreamClass *items = document->ByName(SectionKey(section));
+    if (const auto *object = dynamic_cast<const TJSONObject *>(items))
+        return object->Count();
+    if (const auto *array = dynamic_cast<const TJSONArray *>(items))
+        return array->Count();
+    return 0;
+}
+
+std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)
+{
+    std::vector<TItemEntry> entries;
+    entries.reserve(std::size_t(SectionSize(document, section)));
+    ForEachSectionItem(document, section, [&entries](TItemEntry &&entry) { entries.push_back(std::move(entry)); });
+    return entries;
 }
 
 std::string ItemCaption(TItemKind kind, TJSONStreamClass *value, const TJSONString *key)

@@ -4,6 +4,7 @@
 #include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonvalues.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,13 @@ inline constexpr std::pair<TItemKind, const char *> VehicleParts[] = {
 // "wheels" and "suspension", are created empty when missing. An entry of
 // the wrong type is an invalid type cast.
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section);
+// The same, one at a time: a section of many thousand items is not listed
+// whole before it is used.
+using TItemVisit = std::function<void(TItemEntry &&)>;
+void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVisit &visit);
+// How many items a section holds, creating nothing: none when it is missing
+// or of another type.
+int SectionSize(const TJSONObject *document, TItemKind section);
 
 // The caption of an item as the tree shows it: its key, its string, its
 // "name" or the kind's caption.

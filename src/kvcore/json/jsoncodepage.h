@@ -13,6 +13,17 @@ enum class TJSONEncoding {
     AnsiCodePage,
 };
 
+// Whether the text holds only 7-bit characters, which every ANSI code page
+// spells as UTF-8 does: such a text needs no conversion.
+inline bool IsAscii(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // The single-byte code page that stands for the system's ANSI code page.
 std::string AnsiCodePageName();
 

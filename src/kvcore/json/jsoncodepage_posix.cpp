@@ -10,15 +10,6 @@
 
 namespace {
 
-bool IsAscii(std::string_view text)
-{
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // Length of the UTF-8 sequence that starts with this byte, so that an
 // unconvertible character is replaced by one '?' and not one per byte.
 std::size_t Utf8SequenceLength(unsigned char lead)
@@ -149,8 +140,15 @@ public:
 
     std::string Decode(std::string_view text) const
     {
+        // Of the exact size: a short key stays within the string's own
+        // room, where a guess would take it to the heap.
+        std::size_t size = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            size += byte < 0x80 ? 1 : m_upper[byte - 0x80].size();
+        }
         std::string result;
-        result.reserve(text.size() * 2);
+        result.reserve(size);
         for (const char c : text) {
             const auto byte = static_cast<unsigned char>(c);
             if (byte < 0x80)

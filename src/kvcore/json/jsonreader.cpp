@@ -149,7 +149,7 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
             Value.push_back(EscapedByte(escape));
         }
     }
-    if (stream.Encoding() == TJSONEncoding::AnsiCodePage)
+    if (stream.Encoding() == TJSONEncoding::AnsiCodePage && !IsAscii(Value))
         Value = AnsiToUtf8(Value);
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -156,7 +158,7 @@ public:
     TJSONStreamClass *const Parent;
 };
 
-class TJSONString : public TJSONStreamClass
+class TJSONString final : public TJSONStreamClass
 {
 public:
     explicit TJSONString(TJSONStreamClass *parent, std::string value = {})
@@ -169,7 +171,7 @@ public:
     std::string Value; // UTF-8 in memory
 };
 
-class TJSONNumber : public TJSONStreamClass
+class TJSONNumber final : public TJSONStreamClass
 {
 public:
     explicit TJSONNumber(TJSONStreamClass *parent, double value = 0)
@@ -182,7 +184,7 @@ public:
     double Value;
 };
 
-class TJSONBoolean : public TJSONStreamClass
+class TJSONBoolean final : public TJSONStreamClass
 {
 public:
     explicit TJSONBoolean(TJSONStreamClass *parent, bool value = false)
@@ -195,7 +197,7 @@ public:
     bool Value;
 };
 
-class TJSONHexa : public TJSONStreamClass
+class TJSONHexa final : public TJSONStreamClass
 {
 public:
     explicit TJSONHexa(TJSONStreamClass *parent, std::uint32_t value = 0)
@@ -211,7 +213,7 @@ public:
     std::uint32_t Value;
 };
 
-class TJSONNull : public TJSONStreamClass
+class TJSONNull final : public TJSONStreamClass
 {
 public:
     explicit TJSONNull(TJSONStreamClass *parent)
@@ -221,7 +223,7 @@ public:
     void WriteToStream(TJSONWriteStream &stream) const override;
 };
 
-class TJSONObject : public TJSONStreamClass
+class TJSONObject final : public TJSONStreamClass
 {
 public:
     explicit TJSONObject(TJSONStreamClass *parent)
@@ -252,7 +254,7 @@ public:
     TJSONList<TJSONStreamClass> Values;
 };
 
-class TJSONArray : public TJSONStreamClass
+class TJSONArray final : public TJSONStreamClass
 {
 public:
     explicit TJSONArray(TJSONStreamClass *parent)
@@ -293,10 +295,23 @@ inline int IndexInParent(const TJSONStreamClass &value)
 
 // The checked downcast of the member access functions: a value of another
 // class, or none at all, is an invalid type cast.
+// The value as the class T, or nullptr when it is of another class. The
+// value classes are final, so their exact type decides: a fraction of a
+// dynamic_cast's cost, which the look-ups through a large document add up.
+template<class T, class Value>
+auto *JSONAs(Value *value)
+{
+    using Target = std::conditional_t<std::is_const_v<Value>, const T, T>;
+    if constexpr (std::is_final_v<T>)
+        return value && typeid(*value) == typeid(T) ? static_cast<Target *>(value) : nullptr;
+    else
+        return dynamic_cast<Target *>(value);
+}
+
 template<class T>
 T *JSONCast(TJSONStreamClass *value)
 {
-    auto *result = dynamic_cast<T *>(value);
+    auto *result = JSONAs<T>(value);
     if (!result)
         throw EInvalidCast();
     return result;

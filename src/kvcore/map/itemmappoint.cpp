@@ -7,7 +7,7 @@ namespace {
 
 const TJSONStreamClass *Member(const TJSONStreamClass *owner, const char *key)
 {
-    const auto *object = dynamic_cast<const TJSONObject *>(owner);
+    const auto *object = JSONAs<TJSONObject>(owner);
     return object ? object->ByName(key) : nullptr;
 }
 
@@ -17,7 +17,7 @@ std::optional<double> Coordinate(const TJSONObject &point, const char *key)
     const TJSONStreamClass *value = point.ByName(key);
     if (!value)
         return 0.0;
-    if (const auto *number = dynamic_cast<const TJSONNumber *>(value))
+    if (const auto *number = JSONAs<TJSONNumber>(value))
         return number->Value;
     return std::nullopt;
 }
@@ -46,7 +46,7 @@ std::string PositionField(int index)
 
 std::optional<TWorldPoint> WorldPointOf(const TJSONStreamClass *object)
 {
-    const auto *point = dynamic_cast<const TJSONObject *>(object);
+    const auto *point = JSONAs<TJSONObject>(object);
     if (!point)
         return std::nullopt;
     const std::optional<double> x = Coordinate(*point, "x");
@@ -71,7 +71,7 @@ std::optional<TMapPoint> MapPointDetail::PointAt(int index, const TJSONStreamCla
 
 const TJSONArray *MapPointDetail::Positions(const TJSONStreamClass *item)
 {
-    return dynamic_cast<const TJSONArray *>(Member(item, PositionsKey));
+    return JSONAs<TJSONArray>(Member(item, PositionsKey));
 }
 
 const TJSONStreamClass *MapPointDetail::End(const TJSONStreamClass *item, int end)
@@ -111,7 +111,7 @@ std::string MapPointField(TItemKind kind, int index)
 
 void AddMissingMapPlaces(TItemKind kind, TJSONStreamClass *item)
 {
-    auto *object = dynamic_cast<TJSONObject *>(item);
+    auto *object = JSONAs<TJSONObject>(item);
     if (!object)
         return;
     const auto addIfMissing = [object](const char *key, auto empty) {
@@ -137,7 +137,7 @@ void ShiftOnMap(TItemKind kind, TJSONStreamClass *item, double dx, double dz)
         // The item is the caller's to change: the point only came back read-only.
         auto *object = const_cast<TJSONObject *>(point.Object);
         for (const auto &[key, offset] : {std::pair{"x", dx}, std::pair{"z", dz}}) {
-            if (auto *number = dynamic_cast<TJSONNumber *>(object->ByName(key)))
+            if (auto *number = JSONAs<TJSONNumber>(object->ByName(key)))
                 number->Value += offset;
         }
     });

@@ -2,6 +2,7 @@
 #include "kvcore/map/mapscene.h"
 
 #include "kvcore/document/itemkinds.h"
+#include "kvcore/document/sections.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
 
@@ -167,7 +168,7 @@ private:
     // The caption the tree shows: the item's "name", else its kind's.
     static const char *NameOf(const TJSONStreamClass *item, TItemKind kind)
     {
-        const auto *name = dynamic_cast<const TJSONString *>(static_cast<const TJSONObject *>(item)->ByName("name"));
+        const auto *name = JSONAs<TJSONString>(static_cast<const TJSONObject *>(item)->ByName("name"));
         return name ? name->Value.c_str() : ItemKindInfo(kind).Caption;
     }
 
@@ -192,9 +193,22 @@ private:
 
 } // namespace
 
+bool ShowsAlike(const TMapSelection &first, const TMapSelection &second)
+{
+    if (first.Item != second.Item || first.Also != second.Also || first.Coordinate != second.Coordinate
+        || first.Found != second.Found)
+        return false;
+    return !first.Item || (first.Kind == second.Kind && first.Current == second.Current);
+}
+
 std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection, const TMapLayers &layers)
 {
     std::vector<TMapShape> shapes;
+    // A shape for each item at the least: a large document's scene then
+    // grows seldom, where each growth copies every shape.
+    shapes.reserve(std::size_t(
+        SectionSize(document, TItemKind::TerrainMRoot) + SectionSize(document, TItemKind::MenuCamerasRoot)
+        + SectionSize(document, TItemKind::BuildingsRoot) + SectionSize(document, TItemKind::TeleportsRoot)));
     TSceneBuilder builder(selection, layers, shapes);
     if (layers.Border)
         builder.WorldBorder();

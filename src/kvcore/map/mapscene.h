@@ -27,6 +27,11 @@ struct TMapSelection
     QSet<const TJSONStreamClass *> Found; // compared by identity
 };
 
+// Whether the two selections show the same scene of one document: a fixed
+// node, or nothing, selected shows no item as selected, and neither does a
+// position without its item.
+bool ShowsAlike(const TMapSelection &first, const TMapSelection &second);
+
 enum class TMapShapeKind : unsigned char {
     Marker,   // a circle of the style's size, filled and outlined
     Modifier, // a terrain modifier: the style's colours at a radius in world units

@@ -10,6 +10,8 @@ struct TWorldPoint
 {
     double x = 0;
     double z = 0;
+
+    bool operator==(const TWorldPoint &) const = default;
 };
 
 // The map view: which world point is at the centre of the control and how

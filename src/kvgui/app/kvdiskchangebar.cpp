@@ -37,19 +37,29 @@ TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWid
     hide();
 
     // The document's loads start the checks: before the first, every file
-    // would look changed, and stamping a large one costs a read of it.
-    m_document.ConnectView(&TKVDocument::Loaded, this, &TKVDiskChangeBar::Check);
+    // would look changed, and stamping a large one costs a read of it. A
+    // load has just read the file, so it is watched from then on without a
+    // second read; a change since is the next poll's.
+    m_document.ConnectView(&TKVDocument::Loaded, this, [this] {
+        Watch();
+        hide();
+    });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &TKVDiskChangeBar::Check);
     connect(&m_poll, &QTimer::timeout, this, &TKVDiskChangeBar::Check);
     m_poll.start(PollMs);
 }
 
-void TKVDiskChangeBar::Check()
+void TKVDiskChangeBar::Watch()
 {
     // A file replaced by a save (the editor's own too) is a new file to the
     // watcher.
     if (m_watcher.files().isEmpty() && QFile::exists(m_fileName))
         m_watcher.addPath(m_fileName);
+}
+
+void TKVDiskChangeBar::Check()
+{
+    Watch();
     if (!m_document.ChangedOnDisk(m_fileName))
         hide();
     else if (!m_dismissed || TFileStamp::Of(m_fileName) != *m_dismissed)

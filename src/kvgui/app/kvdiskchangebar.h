@@ -32,6 +32,7 @@ private:
     QPushButton *ReloadButton = nullptr;
     QPushButton *CloseButton = nullptr;
 
+    void Watch();
     void Check();
     void Dismiss();
 

@@ -63,13 +63,13 @@ TTreeNodeJSON *TKVItemTree::MakeNode(TItemKind kind, const std::string &caption,
     node->JSON = value;
     node->JSONKey = key;
     if (value)
-        m_nodes.insert(value, node.get());
+        m_nodes.insert({value}, node.get());
     return node.release();
 }
 
 void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
 {
-    m_nodes.remove(static_cast<TTreeNodeJSON *>(node)->JSON);
+    m_nodes.remove({static_cast<TTreeNodeJSON *>(node)->JSON});
     for (int i = 0; i < node->childCount(); ++i)
         ForgetNode(node->child(i));
 }
@@ -90,21 +90,26 @@ void TKVItemTree::BuildTree()
         node->setExpanded(false);
     }
     for (const TItemKind section : ItemSections) {
-        const std::vector<TItemEntry> entries = SectionItems(m_document.Root(), section);
-        qsizetype added = 0;
-        for (const TItemEntry &entry : entries)
-            added += 1 + qsizetype(entry.Children.size());
-        m_nodes.reserve(m_nodes.size() + added);
+        const int size = SectionSize(m_document.Root(), section);
+        m_nodes.reserve(m_nodes.size() + size);
         // A section's nodes join the tree at once: one by one, the view
         // would lay itself out again for each of many thousand items.
         QList<QTreeWidgetItem *> nodes;
-        nodes.reserve(qsizetype(entries.size()));
-        for (const TItemEntry &entry : entries) {
+        nodes.reserve(size);
+        // A section that stops on a wrong-typed entry shows none of its items.
+        auto unmade = qScopeGuard([this, &nodes] {
+            for (QTreeWidgetItem *node : std::as_const(nodes)) {
+                ForgetNode(node);
+                delete node;
+            }
+        });
+        ForEachSectionItem(m_document.Root(), section, [this, &nodes](TItemEntry &&entry) {
             TTreeNodeJSON *node = MakeNode(entry.Kind, entry.Caption, entry.Key, entry.Value);
             for (const TItemEntry &child : entry.Children)
                 node->addChild(MakeNode(child.Kind, child.Caption, child.Key, child.Value));
             nodes.append(node);
-        }
+        });
+        unmade.dismiss();
         FixedNode(section)->addChildren(nodes);
     }
     ShowSelection();

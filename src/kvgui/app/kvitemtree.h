@@ -12,6 +12,22 @@
 
 class TKVTreeView;
 
+// A node's value as the key of the index of nodes, hashed by its address as
+// it lies in memory. The document's values lie in document order, and the
+// tree's nodes join in that order: the index fills from one place onwards,
+// where a scattering hash costs a cache miss for each of many thousand nodes.
+struct TNodeKey
+{
+    const TJSONStreamClass *Value = nullptr;
+    bool operator==(const TNodeKey &) const = default;
+};
+
+inline std::size_t qHash(TNodeKey key, std::size_t seed)
+{
+    // Values are at least 16 bytes apart.
+    return (reinterpret_cast<quintptr>(key.Value) >> 4) ^ seed;
+}
+
 // The item tree as a view of the document: the ten fixed nodes, a node per
 // item, captions that follow edits, and the selection both ways.
 class TKVItemTree : public QObject
@@ -22,7 +38,7 @@ public:
     TKVItemTree(TKVTreeView &view, TKVDocument &document);
 
     TTreeNodeJSON *FixedNode(TItemKind kind) const;
-    TTreeNodeJSON *NodeOf(const TJSONStreamClass *item) const { return m_nodes.value(item); }
+    TTreeNodeJSON *NodeOf(const TJSONStreamClass *item) const { return m_nodes.value({item}); }
     TTreeNodeJSON *SelectedNode() const;
 
     void BuildTree();
@@ -70,7 +86,7 @@ private:
     TKVTreeView &m_view;
     TKVDocument &m_document;
     TTreeNodeJSON *m_fixedNodes[ItemKindCount] = {};
-    QHash<const TJSONStreamClass *, TTreeNodeJSON *> m_nodes;
+    QHash<TNodeKey, TTreeNodeJSON *> m_nodes;
     // Set while the tree follows the document, so it does not echo back.
     bool m_following = false;
     // Set while the document takes the view's selection, which the view

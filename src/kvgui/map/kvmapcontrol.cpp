@@ -43,17 +43,8 @@ TKVMapControl::TKVMapControl(TKVDocument &document, QWidget *parent)
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(WheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    // The scene is the whole document's: a step of a thousand edits reads it
-    // once, when the step is whole, instead of once for each edit.
-    const auto documentChanged = [this] {
-        m_sceneStale = m_document.InStep();
-        if (!m_sceneStale) {
-            BuildScene();
-            update();
-        }
-    };
-    document.ConnectChanges(this, documentChanged);
-    document.ConnectView(&TKVDocument::SelectionChanged, this, documentChanged);
+    document.ConnectChanges(this, &TKVMapControl::DocumentChanged);
+    document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVMapControl::SelectionChanged);
     document.ConnectView(&TKVDocument::StepEnded, this, [this] {
         if (std::exchange(m_sceneStale, false)) {
             BuildScene();
@@ -74,11 +65,28 @@ void TKVMapControl::SetLayers(const TMapLayers &layers)
     BuildScene();
 }
 
-void TKVMapControl::BuildScene()
+// The scene is the whole document's: a step of a thousand edits reads it
+// once, when the step is whole, instead of once for each edit.
+void TKVMapControl::DocumentChanged()
 {
-    // Shapes point into the document: none of an older scene may outlive a
-    // scene that did not read.
-    m_scene.clear();
+    m_sceneStale = m_document.InStep();
+    if (!m_sceneStale) {
+        BuildScene();
+        update();
+    }
+}
+
+// A large document's scene takes long to read: a new selection that shows
+// alike, such as the fixed node a load leaves selected, keeps it.
+void TKVMapControl::SelectionChanged()
+{
+    if (m_sceneFailure.isEmpty() && ShowsAlike(m_sceneSelection, MapSelection()))
+        return;
+    DocumentChanged();
+}
+
+TMapSelection TKVMapControl::MapSelection() const
+{
     const TSelection &selected = m_document.Selection();
     TMapSelection selection{.Kind = selected.Kind,
                             .Item = selected.Item,
@@ -88,8 +96,17 @@ void TKVMapControl::BuildScene()
                             .Found = m_found};
     for (const TJSONStreamClass *item : m_document.AlsoSelected())
         selection.Also.insert(item);
+    return selection;
+}
+
+void TKVMapControl::BuildScene()
+{
+    // Shapes point into the document: none of an older scene may outlive a
+    // scene that did not read.
+    m_scene.clear();
+    m_sceneSelection = MapSelection();
     try {
-        m_scene = BuildMapScene(m_document.Root(), selection, m_layers);
+        m_scene = BuildMapScene(m_document.Root(), m_sceneSelection, m_layers);
         m_sceneFailure.clear();
     } catch (const std::exception &failure) {
         // Thrown on to the step that changed the document, unless it is the

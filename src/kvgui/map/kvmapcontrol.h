@@ -100,6 +100,9 @@ private:
     // Reads the shapes anew from the document, the map's own marks and the
     // layers, before the next paint: a paint never reads the document.
     void BuildScene();
+    void DocumentChanged();
+    void SelectionChanged();
+    TMapSelection MapSelection() const;
 
     TKVDocument &m_document;
     TViewTransform m_view;
@@ -108,6 +111,7 @@ private:
     int m_dragDistance = 0;
     bool m_dragging = false;
     std::vector<TMapShape> m_scene;
+    TMapSelection m_sceneSelection; // what the scene shows as selected
     // The document changed within a step that has not ended yet.
     bool m_sceneStale = false;
     // Why the last scene did not read; a document that does not read fails

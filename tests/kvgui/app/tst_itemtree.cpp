@@ -359,7 +359,8 @@ void TestItemTree::demoRoundTrip()
 
 void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
 {
-    WriteFile(TKVFormMain::DocumentFileName, "{\"hats\" : [\"a\"], \"buildings\" : {\"H\" : {}}, \"teleports\" : [7]}");
+    WriteFile(TKVFormMain::DocumentFileName,
+              "{\"hats\" : [\"a\"], \"buildings\" : {\"H\" : {}}, \"teleports\" : [{}, 7]}");
     // The tree meets the wrong-typed section first; the map's next paint may report it too.
     DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
     NamedAction(*m_window, "KVAReload")->trigger();
