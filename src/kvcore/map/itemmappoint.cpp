@@ -22,6 +22,15 @@ std::optional<double> Coordinate(const TJSONObject &point, const char *key)
     return std::nullopt;
 }
 
+// The empty value is made only where it is missing: the map asks this of
+// every item each time it reads the document.
+template<class Value>
+void AddIfMissing(TJSONObject *object, const char *key)
+{
+    if (!object->ByName(key))
+        object->Append(key, std::make_unique<Value>(object));
+}
+
 const char *EndKey(int end)
 {
     return TeleportEndKeys[end == 0 ? 0 : 1];
@@ -114,17 +123,13 @@ void AddMissingMapPlaces(TItemKind kind, TJSONStreamClass *item)
     auto *object = JSONAs<TJSONObject>(item);
     if (!object)
         return;
-    const auto addIfMissing = [object](const char *key, auto empty) {
-        if (!object->ByName(key))
-            object->Append(key, std::move(empty));
-    };
     switch (ItemKindInfo(kind).MapPlace) {
     case TMapPlace::Positions:
-        addIfMissing(PositionsKey, std::make_unique<TJSONArray>(object));
+        AddIfMissing<TJSONArray>(object, PositionsKey);
         break;
     case TMapPlace::FromTo:
         for (const char *key : TeleportEndKeys)
-            addIfMissing(key, std::make_unique<TJSONObject>(object));
+            AddIfMissing<TJSONObject>(object, key);
         break;
     default:
         break;
