@@ -80,9 +80,9 @@ void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVis
 int SectionSize(const TJSONObject *document, TItemKind section)
 {
     const TJSONStreamClass *items = document->ByName(SectionKey(section));
-    if (const auto *object = dynamic_cast<const TJSONObject *>(items))
+    if (const auto *object = JSONAs<TJSONObject>(items))
         return object->Count();
-    if (const auto *array = dynamic_cast<const TJSONArray *>(items))
+    if (const auto *array = JSONAs<TJSONArray>(items))
         return array->Count();
     return 0;
 }

@@ -293,8 +293,6 @@ inline int IndexInParent(const TJSONStreamClass &value)
     return -1;
 }
 
-// The checked downcast of the member access functions: a value of another
-// class, or none at all, is an invalid type cast.
 // The value as the class T, or nullptr when it is of another class. The
 // value classes are final, so their exact type decides: a fraction of a
 // dynamic_cast's cost, which the look-ups through a large document add up.
@@ -308,6 +306,8 @@ auto *JSONAs(Value *value)
         return dynamic_cast<Target *>(value);
 }
 
+// The checked downcast of the member access functions: a value of another
+// class, or none at all, is an invalid type cast.
 template<class T>
 T *JSONCast(TJSONStreamClass *value)
 {

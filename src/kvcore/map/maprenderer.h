@@ -42,7 +42,8 @@ struct TMapFrame
 // only what a frame changed: after a pan the buffer scrolls and only the
 // strips it uncovers are drawn, after an edit or a new selection only the
 // places of the shapes that differ. Shapes outside the view are skipped,
-// and circles are copied from sprites made once per zoom. While the wheel
+// and circles are copied from sprites made once per zoom. A large redraw is
+// shared out among the processors, a band of rows each. While the wheel
 // turns, the last exact picture can stand in, stretched to the new zoom.
 class TMapRenderer
 {

@@ -17,13 +17,6 @@ constexpr float LargestSpriteRadius = 128;
 
 } // namespace
 
-QPen MapOutlinePen(const QColor &color)
-{
-    QPen pen(color, MarkerOutlineWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
-}
-
 void DrawMapCircle(QPainter &painter, QPointF at, float radius, const QColor *fill, const QColor &border)
 {
     const float inner = radius - MarkerOutlineWidth / 2;
@@ -33,7 +26,7 @@ void DrawMapCircle(QPainter &painter, QPointF at, float radius, const QColor *fi
         painter.drawEllipse(at, inner, inner);
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(MapOutlinePen(border));
+    painter.setPen(QPen(border, MarkerOutlineWidth));
     painter.drawEllipse(at, radius, radius);
 }
 

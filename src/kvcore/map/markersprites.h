@@ -8,10 +8,6 @@
 #include <unordered_map>
 
 class QPainter;
-class QPen;
-
-// Every outline of the map is 2 pixels wide.
-QPen MapOutlinePen(const QColor &color);
 
 // A circle of the map: an optional fill that stops where the 2-pixel
 // outline begins, so that translucent colours are not blended twice.

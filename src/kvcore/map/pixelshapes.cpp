@@ -34,12 +34,30 @@ std::uint32_t Alpha(double coverage)
     return static_cast<std::uint32_t>(coverage * 255 + 0.5);
 }
 
+// How much of a pixel lies on the inner side of an edge reach away from the
+// pixel's centre, where the edge's normal spreads the pixel's square over
+// 1 / perPixel: a linear ramp, exact for edges along the grid.
+double Inside(double reach, double perPixel)
+{
+    return std::clamp(reach * perPixel + 0.5, 0.0, 1.0);
+}
+
 // How much of a pixel lies between two parallel edges, lo and hi along their
-// normal from the pixel's centre, where the normal spreads the pixel's square
-// over 1 / perPixel: a linear ramp at each edge, exact for edges along the grid.
+// normal from the pixel's centre.
 double Between(double lo, double hi, double perPixel)
 {
-    return std::clamp(hi * perPixel + 0.5, 0.0, 1.0) + std::clamp(-lo * perPixel + 0.5, 0.0, 1.0) - 1;
+    return Inside(hi, perPixel) + Inside(-lo, perPixel) - 1;
+}
+
+// The columns first … last of a row but those of the span from … to within
+// them, which the caller has covered whole or left alone.
+template<class Cover>
+void AroundSpan(int first, int last, int from, int to, const Cover &cover)
+{
+    for (int column = first; column < std::min(from, last + 1); ++column)
+        cover(column);
+    for (int column = std::max(to + 1, first); column <= last; ++column)
+        cover(column);
 }
 
 // The part of the segment within the rectangle (Liang and Barsky's
@@ -195,7 +213,7 @@ void StrokeTriangle(QImage &image, const std::array<QPointF, 3> &corners, double
         bottom = std::max(bottom, corner.y());
     }
     // How far mitres reach beyond a corner: half the width over the sine of
-    // half the corner's angle, within twice the width down to corners of 15°.
+    // half the corner's angle, within twice the width down to corners of 30°.
     const double reach = 2 * width + 1;
     const int firstRow = FirstPixel(top - reach, area.top(), area.bottom());
     const int lastRow = LastPixel(bottom + reach, area.top(), area.bottom());
@@ -229,16 +247,13 @@ void StrokeTriangle(QImage &image, const std::array<QPointF, 3> &corners, double
             double inner = hollow ? 1 : 0;
             for (const TSide &side : sides) {
                 const double outside = x * side.NormalX + y * side.NormalY - side.Offset;
-                outer = std::min(outer, std::clamp((half - outside) * side.PerPixel + 0.5, 0.0, 1.0));
-                inner = std::min(inner, std::clamp((-half - outside) * side.PerPixel + 0.5, 0.0, 1.0));
+                outer = std::min(outer, Inside(half - outside, side.PerPixel));
+                inner = std::min(inner, Inside(-half - outside, side.PerPixel));
             }
             if (const std::uint32_t alpha = Alpha(std::max(0.0, outer - inner)))
                 Blend(pixels[column], source, alpha);
         };
-        for (int column = first; column < std::min(holeFirst, last + 1); ++column)
-            edge(column);
-        for (int column = std::max(holeLast + 1, first); column <= last; ++column)
-            edge(column);
+        AroundSpan(first, last, holeFirst, holeLast, edge);
     }
 }
 
@@ -289,13 +304,10 @@ void DrawCircle(QImage &image, QPointF centre, double radius, double outlineWidt
             if (const std::uint32_t alpha = Alpha(Between(inner - distance, radius + half - distance, perPixel)))
                 Blend(pixels[column], borderSource, alpha);
         };
-        for (int column = first; column < std::min(coreFirst, last + 1); ++column)
-            edge(column);
         if (filled) {
             for (int column = coreFirst; column <= coreLast; ++column)
                 Blend(pixels[column], fillSource, 255);
         }
-        for (int column = std::max(coreLast + 1, first); column <= last; ++column)
-            edge(column);
+        AroundSpan(first, last, coreFirst, coreLast, edge);
     }
 }

@@ -23,7 +23,7 @@
 void StrokeLine(QImage &image, const QLineF &line, double width, const QColor &color, const QRect &clip);
 
 // The outline of a triangle, mitred at its corners, none of which may be
-// sharper than 15°. A triangle of no area is left out.
+// sharper than 30°. A triangle of no area is left out.
 void StrokeTriangle(QImage &image, const std::array<QPointF, 3> &corners, double width, const QColor &color,
                     const QRect &clip);
 
