@@ -134,9 +134,38 @@ inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
     const QStringList parts = path.split(QLatin1Char('/'));
     const auto found = TreeViewOf(window)->findItems(parts.first(), Qt::MatchExactly | Qt::MatchRecursive);
     QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
-    for (const QString &index : parts.mid(1))
+    for (const QString &index : parts.mid(1)) {
+        // A section on the way has its items made, as opening it would make them.
+        const TItemKind kind = item ? static_cast<TTreeNodeJSON *>(item)->Kind() : TItemKind::GameRoot;
+        if (ItemKindInfo(kind).SectionKey)
+            ItemTreeOf(window)->FillSection(kind);
         item = item ? item->child(index.toInt()) : nullptr;
+    }
     return item;
+}
+
+// Every node open, as a user who opened each one sees the tree. A view's own
+// "expand all" opens nodes without telling the tree, so sections would show
+// no items.
+inline void OpenWholeTree(const QObject &window)
+{
+    ItemTreeOf(window)->FillAllSections();
+    TreeViewOf(window)->expandAll();
+}
+
+// A section's node with its items, as opening it would make them; it stays
+// as open or closed as it is.
+inline TTreeNodeJSON *SectionNode(const QObject &window, TItemKind section)
+{
+    ItemTreeOf(window)->FillSection(section);
+    return ItemTreeOf(window)->FixedNode(section);
+}
+
+// The same, known by its caption.
+inline TTreeNodeJSON *SectionNode(const TKVFormMain &window, const QString &caption)
+{
+    auto *node = static_cast<TTreeNodeJSON *>(TreeNode(window, caption));
+    return node ? SectionNode(window, node->Kind()) : nullptr;
 }
 
 // Clicks a node of the tree as a user would, with Ctrl or Shift held to

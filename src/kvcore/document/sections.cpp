@@ -77,14 +77,31 @@ void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVis
     }
 }
 
+void CreateMissingSectionParts(TJSONObject *document, TItemKind section)
+{
+    const TSectionInfo &info = SectionInfo(section);
+    if (info.Shape != TSectionShape::Keyed) {
+        GetArr(document, info.Key, true);
+        return;
+    }
+    TJSONObject *items = GetObj(document, info.Key, true);
+    if (info.Item != TItemKind::Vehicle)
+        return;
+    for (int i = 0; i < items->Count(); ++i) {
+        for (const auto &[kind, key] : VehicleParts)
+            GetObj(items->ValueAt(i), key, true);
+    }
+}
+
 int SectionSize(const TJSONObject *document, TItemKind section)
 {
     const TJSONStreamClass *items = document->ByName(SectionKey(section));
-    if (const auto *object = JSONAs<TJSONObject>(items))
-        return object->Count();
-    if (const auto *array = JSONAs<TJSONArray>(items))
-        return array->Count();
-    return 0;
+    if (ItemKindInfo(section).Shape == TSectionShape::Keyed) {
+        const auto *object = JSONAs<TJSONObject>(items);
+        return object ? object->Count() : 0;
+    }
+    const auto *array = JSONAs<TJSONArray>(items);
+    return array ? array->Count() : 0;
 }
 
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section)

@@ -50,6 +50,10 @@ std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section);
 // whole before it is used.
 using TItemVisit = std::function<void(TItemEntry &&)>;
 void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVisit &visit);
+// Creates what SectionItems creates, without listing the items: the section,
+// and each vehicle's "wheels" and "suspension", empty where missing. A section
+// or part of the wrong type is an invalid type cast; an item is not looked at.
+void CreateMissingSectionParts(TJSONObject *document, TItemKind section);
 // How many items a section holds, creating nothing: none when it is missing
 // or of another type.
 int SectionSize(const TJSONObject *document, TItemKind section);

@@ -2,6 +2,7 @@
 #include "kvgui/app/kvitemtree.h"
 
 #include "kvcore/document/sections.h"
+#include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 #include "kvgui/common/kvtreeview.h"
 
@@ -14,6 +15,7 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     , m_document(document)
 {
     CreateFixedNodes();
+    connect(&m_view, &QTreeWidget::itemExpanded, this, &TKVItemTree::FillOpened);
     document.ConnectView(&TKVDocument::Replaced, this, &TKVItemTree::BuildTree);
     document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
     document.ConnectView(&TKVDocument::ItemInserted, this, &TKVItemTree::InsertItem);
@@ -77,42 +79,74 @@ void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
 void TKVItemTree::BuildTree()
 {
     const QScopedValueRollback following(m_following, true);
-    // Also when the build stops on a wrong-typed entry: the nodes it made
-    // are there all the same.
+    // Also when the build stops on a wrong-typed section: its nodes are gone.
     const auto announce = qScopeGuard([this] { Q_EMIT NodesChanged(); });
     // Every section is emptied first: a build that stops on a wrong-typed
-    // entry must not leave nodes that point at values already freed.
+    // section must not leave nodes that point at values already freed.
     m_view.setCurrentItem(nullptr);
     m_nodes.clear();
     for (const TItemKind section : ItemSections) {
         TTreeNodeJSON *node = FixedNode(section);
         qDeleteAll(node->takeChildren());
         node->setExpanded(false);
+        m_filled[static_cast<int>(section)] = false;
+        node->setChildIndicatorPolicy(SectionSize(m_document.Root(), section) > 0
+                                          ? QTreeWidgetItem::ShowIndicator
+                                          : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
-    for (const TItemKind section : ItemSections) {
-        const int size = SectionSize(m_document.Root(), section);
-        m_nodes.reserve(m_nodes.size() + size);
-        // A section's nodes join the tree at once: one by one, the view
-        // would lay itself out again for each of many thousand items.
-        QList<QTreeWidgetItem *> nodes;
-        nodes.reserve(size);
-        // A section that stops on a wrong-typed entry shows none of its items.
-        auto unmade = qScopeGuard([this, &nodes] {
-            for (QTreeWidgetItem *node : std::as_const(nodes)) {
-                ForgetNode(node);
-                delete node;
-            }
-        });
+    // The document gains its missing sections at its reading, whether or
+    // not a section is ever opened, so that what a save writes does not
+    // depend on what the user looked at.
+    for (const TItemKind section : ItemSections)
+        CreateMissingSectionParts(m_document.Root(), section);
+    ShowSelection();
+}
+
+void TKVItemTree::FillSection(TItemKind section)
+{
+    bool &filled = m_filled[static_cast<int>(section)];
+    if (filled)
+        return;
+    filled = true;
+    const QScopedValueRollback following(m_following, true);
+    TTreeNodeJSON *sectionNode = FixedNode(section);
+    sectionNode->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const int size = SectionSize(m_document.Root(), section);
+    m_nodes.reserve(m_nodes.size() + size);
+    // A section's nodes join the tree at once: one by one, the view would
+    // lay itself out again for each of many thousand items.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(size);
+    try {
         ForEachSectionItem(m_document.Root(), section, [this, &nodes](TItemEntry &&entry) {
             TTreeNodeJSON *node = MakeNode(entry.Kind, entry.Caption, entry.Key, entry.Value);
             for (const TItemEntry &child : entry.Children)
                 node->addChild(MakeNode(child.Kind, child.Caption, child.Key, child.Value));
             nodes.append(node);
         });
-        unmade.dismiss();
-        FixedNode(section)->addChildren(nodes);
+    } catch (const std::exception &error) {
+        for (QTreeWidgetItem *node : std::as_const(nodes)) {
+            ForgetNode(node);
+            delete node;
+        }
+        QMetaObject::invokeMethod(
+            this, [message = QString::fromUtf8(error.what())] { ShowApplicationError(message); }, Qt::QueuedConnection);
+        return;
     }
-    ShowSelection();
+    sectionNode->addChildren(nodes);
+}
+
+void TKVItemTree::FillAllSections()
+{
+    for (const TItemKind section : ItemSections)
+        FillSection(section);
+}
+
+void TKVItemTree::FillOpened(QTreeWidgetItem *node)
+{
+    const TItemKind kind = static_cast<TTreeNodeJSON *>(node)->Kind();
+    if (ItemKindInfo(kind).SectionKey)
+        FillSection(kind);
 }
 
 TKVItemTree::TTreeState TKVItemTree::State() const
@@ -156,6 +190,7 @@ void TKVItemTree::RestoreState(const TTreeState &state)
         const char *key = ItemKindInfo(node->Kind()).SectionKey;
         if (!key || section != QLatin1StringView(key))
             continue;
+        FillSection(node->Kind());
         for (int i = 0; i < node->childCount(); ++i) {
             const auto *item = static_cast<TTreeNodeJSON *>(node->child(i));
             const bool found =
@@ -179,6 +214,9 @@ void TKVItemTree::ShowSelectedNodes()
     const QScopedValueRollback following(m_following, true);
     const TSelection &selection = m_document.Selection();
     TTreeNodeJSON *node = nullptr;
+    // An item of a kind without a section of its own is a vehicle's part.
+    if (selection.Kind && selection.Item)
+        FillSection(ItemKindInfo(*selection.Kind).Section.value_or(TItemKind::VehiclesRoot));
     if (selection.Kind)
         node = selection.Item ? NodeOf(selection.Item) : FixedNode(*selection.Kind);
     // Explicitly: the view's own choice follows the keys held, and a Ctrl+click
@@ -249,9 +287,14 @@ void TKVItemTree::InsertItem(TJSONStreamClass *item)
     if (!found)
         return;
     const QScopedValueRollback following(m_following, true);
-    TTreeNodeJSON *section = FixedNode(*ItemKindInfo(*found->Kind).Section);
-    AddNode(section, IndexInParent(*item), *found->Kind, ItemCaption(*found->Kind, item, found->Key), found->Key, item);
-    section->setExpanded(true);
+    const TItemKind kind = *ItemKindInfo(*found->Kind).Section;
+    // A section not yet made makes the new item's node with the others.
+    if (m_filled[static_cast<int>(kind)])
+        AddNode(FixedNode(kind), IndexInParent(*item), *found->Kind, ItemCaption(*found->Kind, item, found->Key),
+                found->Key, item);
+    else
+        FillSection(kind);
+    FixedNode(kind)->setExpanded(true);
     Q_EMIT NodesChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <array>
 #include <string>
 
 class TKVTreeView;
@@ -29,7 +30,9 @@ inline std::size_t qHash(TNodeKey key, std::size_t seed)
 }
 
 // The item tree as a view of the document: the ten fixed nodes, a node per
-// item, captions that follow edits, and the selection both ways.
+// item, captions that follow edits, and the selection both ways. A section's
+// item nodes are made when it first opens, shows the selection or is
+// searched: a section of a hundred thousand items costs nothing until then.
 class TKVItemTree : public QObject
 {
     Q_OBJECT
@@ -42,6 +45,11 @@ public:
     TTreeNodeJSON *SelectedNode() const;
 
     void BuildTree();
+    // Makes the section's item nodes, unless they are made. A section with an
+    // entry of the wrong type shows none of its items; its failure is told
+    // once the current step is done, since a view's reading is no step.
+    void FillSection(TItemKind section);
+    void FillAllSections();
 
     // Which fixed nodes are open and what is selected, in words that still
     // mean the same after the document is read again: a fixed node by its
@@ -75,6 +83,7 @@ private:
     // A node not yet in the tree, known by its value.
     TTreeNodeJSON *MakeNode(TItemKind kind, const std::string &caption, TJSONString *key, TJSONStreamClass *value);
     void ForgetNode(QTreeWidgetItem *node);
+    void FillOpened(QTreeWidgetItem *node);
     void ShowSelection();
     void ShowSelectedNodes();
     void SelectFromView(bool settled);
@@ -87,6 +96,7 @@ private:
     TKVDocument &m_document;
     TTreeNodeJSON *m_fixedNodes[ItemKindCount] = {};
     QHash<TNodeKey, TTreeNodeJSON *> m_nodes;
+    std::array<bool, ItemKindCount> m_filled = {};
     // Set while the tree follows the document, so it does not echo back.
     bool m_following = false;
     // Set while the document takes the view's selection, which the view

@@ -19,6 +19,7 @@ constexpr int OpenBeforeFilterRole = Qt::UserRole + 1;
 
 TKVTreeFilter::TKVTreeFilter(TKVItemTree &tree, QTreeWidget &view, QWidget *parent)
     : QLineEdit(parent)
+    , m_tree(tree)
     , m_view(view)
 {
     setPlaceholderText(QStringLiteral("Szűrés"));
@@ -51,6 +52,9 @@ void TKVTreeFilter::Apply()
     if (filter.isEmpty() && !m_filtering)
         return;
     m_matches.clear();
+    // A search looks at every item, also those of sections not yet opened.
+    if (!filter.isEmpty())
+        m_tree.FillAllSections();
     QTreeWidgetItem *root = m_view.invisibleRootItem();
     // Every pass starts from the tree as it was, so that a node opened for
     // an earlier text closes again when the new one has nothing below it.

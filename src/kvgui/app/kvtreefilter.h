@@ -40,6 +40,7 @@ private:
     void Restore(QTreeWidgetItem *node);
     void SelectFirstMatch();
 
+    TKVItemTree &m_tree;
     QTreeWidget &m_view;
     // In the tree's order; made anew whenever the nodes change.
     QList<TTreeNodeJSON *> m_matches;

@@ -116,6 +116,12 @@ void TestSections::missingSectionsAreAppendedInBuildOrder()
     const QByteArray once = Written(*root);
     Outline(root.get());
     QCOMPARE(Written(*root), once);
+    // Making only the missing parts changes the document as the build does.
+    const auto prepared =
+        ParsedObject("{\"modname\" : \"m\", \"Teleports\" : [], \"vehicle\" : {\"V\" : {\"x\" : 1}}}");
+    for (const TItemKind section : ItemSections)
+        CreateMissingSectionParts(prepared.get(), section);
+    QCOMPARE(Written(*prepared), once);
 }
 
 void TestSections::entriesPointIntoTheDocument()
@@ -136,22 +142,37 @@ void TestSections::wrongTypesAreInvalidCasts_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<int>("section");
-    QTest::newRow("buildings is an array") << QByteArray("{\"buildings\" : []}") << int(TItemKind::BuildingsRoot);
-    QTest::newRow("hats is an object") << QByteArray("{\"hats\" : {}}") << int(TItemKind::HatsRoot);
-    QTest::newRow("a hat is a number") << QByteArray("{\"hats\" : [\"a\", 1]}") << int(TItemKind::HatsRoot);
-    QTest::newRow("a teleport is a number") << QByteArray("{\"teleports\" : [1]}") << int(TItemKind::TeleportsRoot);
+    // Whether making the missing parts meets it too, and the items counted.
+    QTest::addColumn<bool>("inParts");
+    QTest::addColumn<int>("size");
+    QTest::newRow("buildings is an array")
+        << QByteArray("{\"buildings\" : [{}]}") << int(TItemKind::BuildingsRoot) << true << 0;
+    QTest::newRow("hats is an object") << QByteArray("{\"hats\" : {\"a\" : \"b\"}}") << int(TItemKind::HatsRoot) << true
+                                       << 0;
+    QTest::newRow("a hat is a number") << QByteArray("{\"hats\" : [\"a\", 1]}") << int(TItemKind::HatsRoot) << false
+                                       << 2;
+    QTest::newRow("a teleport is a number")
+        << QByteArray("{\"teleports\" : [1]}") << int(TItemKind::TeleportsRoot) << false << 1;
     QTest::newRow("a name is a number") << QByteArray("{\"menubackgrounds\" : [{\"name\" : 2}]}")
-                                        << int(TItemKind::MenuCamerasRoot);
+                                        << int(TItemKind::MenuCamerasRoot) << false << 1;
     QTest::newRow("wheels is an array") << QByteArray("{\"vehicle\" : {\"V\" : {\"wheels\" : []}}}")
-                                        << int(TItemKind::VehiclesRoot);
+                                        << int(TItemKind::VehiclesRoot) << true << 1;
 }
 
 void TestSections::wrongTypesAreInvalidCasts()
 {
     QFETCH(QByteArray, document);
     QFETCH(int, section);
+    QFETCH(bool, inParts);
+    QFETCH(int, size);
     const auto root = ParsedObject(document);
-    QVERIFY_THROWS_EXCEPTION(EInvalidCast, SectionItems(root.get(), static_cast<TItemKind>(section)));
+    const auto kind = static_cast<TItemKind>(section);
+    QCOMPARE(SectionSize(root.get(), kind), size);
+    QVERIFY_THROWS_EXCEPTION(EInvalidCast, SectionItems(root.get(), kind));
+    if (inParts)
+        QVERIFY_THROWS_EXCEPTION(EInvalidCast, CreateMissingSectionParts(root.get(), kind));
+    else
+        CreateMissingSectionParts(root.get(), kind);
 }
 
 QTEST_GUILESS_MAIN(TestSections)

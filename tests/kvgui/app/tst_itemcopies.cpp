@@ -150,13 +150,13 @@ void TestItemCopies::nothingToCopyWhereNoItemCanBeAdded()
 {
     QFETCH(QString, path);
     Select(path);
-    const QStringList before = Captions(Node(QStringLiteral("Járművek")));
+    const QStringList before = Captions(SectionNode(*m_window, QStringLiteral("Járművek")));
     for (const int key : {Qt::Key_D, Qt::Key_C, Qt::Key_X})
         PressOnTree(key);
     // The tree's own copy of a caption is left as it is, but no items.
     QVERIFY(!TItemBatch::FromText(ClipboardText().toStdString()));
     QCOMPARE(History()->count(), 0);
-    QCOMPARE(Captions(Node(QStringLiteral("Járművek"))), before);
+    QCOMPARE(Captions(SectionNode(*m_window, QStringLiteral("Járművek"))), before);
     m_window->UpdateActions();
     for (const char *name : {"KVADuplicateItem", "KVACopyItems", "KVACutItems"})
         QVERIFY2(!NamedAction(*m_window, name)->isEnabled(), name);
@@ -204,18 +204,18 @@ void TestItemCopies::pasteGoesToTheSectionOfItsKind()
 {
     Select(QStringLiteral("Teleportok/1"));
     PressOnTree(Qt::Key_C);
-    const QStringList teleports = Captions(Node(QStringLiteral("Teleportok")));
+    const QStringList teleports = Captions(SectionNode(*m_window, QStringLiteral("Teleportok")));
 
     // With a building selected, the teleport joins the teleports at their end.
     Select(QStringLiteral("Épületek/2"));
     PressOnTree(Qt::Key_V);
-    QCOMPARE(Captions(Node(QStringLiteral("Teleportok"))), teleports + QStringList{teleports.at(1)});
+    QCOMPARE(Captions(SectionNode(*m_window, QStringLiteral("Teleportok"))), teleports + QStringList{teleports.at(1)});
     QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Teleportok/4")));
 
     // With a teleport selected, right after it.
     Select(QStringLiteral("Teleportok/0"));
     NamedAction(*m_window, "KVAPasteItems")->trigger();
-    QCOMPARE(Captions(Node(QStringLiteral("Teleportok"))),
+    QCOMPARE(Captions(SectionNode(*m_window, QStringLiteral("Teleportok"))),
              (QStringList{teleports.at(0), teleports.at(1)} + teleports.mid(1) + QStringList{teleports.at(1)}));
     QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Teleportok/1")));
     QCOMPARE(History()->count(), 2);
@@ -224,16 +224,16 @@ void TestItemCopies::pasteGoesToTheSectionOfItsKind()
 void TestItemCopies::cutAndPasteMoveAnItem()
 {
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
-    const QStringList hats = Captions(Node(QStringLiteral("Fejfedők")));
+    const QStringList hats = Captions(SectionNode(*m_window, QStringLiteral("Fejfedők")));
     Select(QStringLiteral("Fejfedők/0"));
     PressOnTree(Qt::Key_X);
-    QCOMPARE(Captions(Node(QStringLiteral("Fejfedők"))), hats.mid(1));
+    QCOMPARE(Captions(SectionNode(*m_window, QStringLiteral("Fejfedők"))), hats.mid(1));
     QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Fejfedők/0")));
     QCOMPARE(History()->undoText(), QStringLiteral("Kivágás"));
 
     Select(QStringLiteral("Fejfedők/4"));
     PressOnTree(Qt::Key_V);
-    QCOMPARE(Captions(Node(QStringLiteral("Fejfedők"))), hats.mid(1) + hats.mid(0, 1));
+    QCOMPARE(Captions(SectionNode(*m_window, QStringLiteral("Fejfedők"))), hats.mid(1) + hats.mid(0, 1));
 
     for (int step = 0; step < 2; ++step)
         QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
@@ -269,7 +269,7 @@ void TestItemCopies::textThatIsNoCopyPastesNothing()
 void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()
 {
     Select(QStringLiteral("Épületek/0"));
-    const int buildings = Node(QStringLiteral("Épületek"))->childCount();
+    const int buildings = SectionNode(*m_window, QStringLiteral("Épületek"))->childCount();
     auto *name = static_cast<QLineEdit *>(PanelControl(*m_window, 200));
     name->setFocus();
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
@@ -279,7 +279,7 @@ void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()
     SetClipboard(QStringLiteral("Malom"));
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(name->text(), QStringLiteral("Malom"));
-    QCOMPARE(Node(QStringLiteral("Épületek"))->childCount(), buildings);
+    QCOMPARE(SectionNode(*m_window, QStringLiteral("Épületek"))->childCount(), buildings);
     QCOMPARE(Node(QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Malom"));
 }
 
@@ -310,10 +310,12 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
         QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Nézet"), NamedAction(*m_window, qPrintable(hidden))));
     SetClipboard(pasted);
     Select(section);
-    const int items = Node(section)->childCount();
+    const int items = SectionNode(*m_window, section)->childCount();
     DialogAnswerer answerer({QStringLiteral("OK")});
     answerer.NoteWith([&] {
-        return QStringLiteral("%1 step, %2 more").arg(History()->count()).arg(Node(section)->childCount() - items);
+        return QStringLiteral("%1 step, %2 more")
+            .arg(History()->count())
+            .arg(SectionNode(*m_window, section)->childCount() - items);
     });
     PressOnTree(Qt::Key_V);
     QCOMPARE(answerer.Boxes().size(), 1);

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void drops();
     void demoRoundTrip();
     void wrongTypeOnReloadLeavesNoStaleNodes();
+    void sectionItemsAreMadeWhenFirstNeeded_data();
+    void sectionItemsAreMadeWhenFirstNeeded();
 
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
@@ -84,7 +86,7 @@ void TestItemTree::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(TreeDocument);
     m_window = OpenMainWindow();
-    TreeViewOf(*m_window)->expandAll();
+    OpenWholeTree(*m_window);
 }
 
 void TestItemTree::cleanup()
@@ -121,10 +123,10 @@ void TestItemTree::insertOnSectionAddsAndSelects()
     TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot));
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)),
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)),
              (QStringList{QStringLiteral("Ház"), QStringLiteral("Malom"), QStringLiteral("noname"),
                           QStringLiteral("noname")}));
-    QCOMPARE(SelectedNodeOf(*m_window), ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(3));
+    QCOMPARE(SelectedNodeOf(*m_window), SectionNode(*m_window, TItemKind::BuildingsRoot)->child(3));
     QCOMPARE(SelectedNodeOf(*m_window)->type(), TNodeBuilding::Type);
     TJSONObject *buildings = GetObj(RootOf(*m_window), "buildings", false);
     QCOMPARE(SelectedNodeOf(*m_window)->JSON, buildings->ValueAt(3));
@@ -135,9 +137,9 @@ void TestItemTree::insertOnItemAddsAtTheEndOfTheSection()
 {
     TreeViewOf(*m_window)->setCurrentItem(Node(QStringLiteral("Fejfedők/0")));
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)),
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::HatsRoot)),
              (QStringList{QStringLiteral("sapka"), QStringLiteral("kalap"), QStringLiteral("kalap")}));
-    QCOMPARE(SelectedNodeOf(*m_window), ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)->child(2));
+    QCOMPARE(SelectedNodeOf(*m_window), SectionNode(*m_window, TItemKind::HatsRoot)->child(2));
     QCOMPARE(GetArr(RootOf(*m_window), "hats", false)->Count(), 3);
 }
 
@@ -164,14 +166,13 @@ void TestItemTree::deleteAndBackspaceRemoveOnlyItems()
         TreeViewOf(*m_window)->setCurrentItem(fixed);
         QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     }
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 5);
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->childCount(), 2);
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->child(0)->childCount(), 2);
+    QCOMPARE(SectionNode(*m_window, TItemKind::MenuCamerasRoot)->childCount(), 5);
+    QCOMPARE(SectionNode(*m_window, TItemKind::VehiclesRoot)->childCount(), 2);
+    QCOMPARE(SectionNode(*m_window, TItemKind::VehiclesRoot)->child(0)->childCount(), 2);
 
     TreeViewOf(*m_window)->setCurrentItem(Node(QStringLiteral("Épületek/0")));
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Backspace);
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)),
-             QStringList{QStringLiteral("Malom")});
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Malom")});
     QCOMPARE(Keys(GetObj(RootOf(*m_window), "buildings", false)), QStringList{QStringLiteral("Malom")});
 }
 
@@ -190,14 +191,14 @@ void TestItemTree::removalSelectsTheNextNode()
     QFETCH(int, keep);
     QFETCH(int, remove);
     QFETCH(QString, selected);
-    while (ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount() > keep) {
+    while (SectionNode(*m_window, TItemKind::MenuCamerasRoot)->childCount() > keep) {
         TreeViewOf(*m_window)->setCurrentItem(
             ItemTreeOf(*m_window)
                 ->FixedNode(TItemKind::MenuCamerasRoot)
-                ->child(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount() - 1));
+                ->child(SectionNode(*m_window, TItemKind::MenuCamerasRoot)->childCount() - 1));
         QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     }
-    TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->child(remove));
+    TreeViewOf(*m_window)->setCurrentItem(SectionNode(*m_window, TItemKind::MenuCamerasRoot)->child(remove));
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
     QCOMPARE(SelectedNodeOf(*m_window)->text(0), selected);
     QCOMPARE(GetArr(RootOf(*m_window), "menubackgrounds", false)->Count(), keep - 1);
@@ -249,8 +250,8 @@ void TestItemTree::popupActsOnTheNodeUnderThePointer()
     QTest::mouseClick(popup, Qt::LeftButton, {},
                       popup->actionGeometry(NamedAction(*m_window, "KVARemoveItem")).center());
     QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)), hats);
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::HatsRoot)), hats);
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), buildings);
 }
 
 void TestItemTree::longCaptionsScrollAndShowWhole()
@@ -300,7 +301,7 @@ void TestItemTree::drops()
     QFETCH(QString, target);
     QFETCH(DropOutcome, outcome);
     const QByteArray before = Written(*RootOf(*m_window));
-    const QStringList cameras = Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot));
+    const QStringList cameras = Captions(SectionNode(*m_window, TItemKind::MenuCamerasRoot));
     QTreeWidgetItem *sourceNode = Node(source);
     QTreeWidgetItem *targetNode = Node(target);
     QVERIFY(sourceNode && targetNode);
@@ -308,24 +309,23 @@ void TestItemTree::drops()
     QCOMPARE(SelectedNodeOf(*m_window), sourceNode);
     if (outcome != DropOutcome::Swapped) {
         QCOMPARE(Written(*RootOf(*m_window)), before);
-        QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)), cameras);
+        QCOMPARE(Captions(SectionNode(*m_window, TItemKind::MenuCamerasRoot)), cameras);
     } else if (source.startsWith(QStringLiteral("Kamerák"))) {
         const QStringList order{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("4"),
                                 QStringLiteral("5")};
-        QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)), order);
+        QCOMPARE(Captions(SectionNode(*m_window, TItemKind::MenuCamerasRoot)), order);
         QStringList names;
         TJSONArray *section = GetArr(RootOf(*m_window), "menubackgrounds", false);
         for (int i = 0; i < section->Count(); ++i)
             names.append(QString::fromStdString(GetStr(section->ItemAt(i), "name", {})));
         QCOMPARE(names, order);
     } else {
-        QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)),
+        QCOMPARE(Captions(SectionNode(*m_window, TItemKind::VehiclesRoot)),
                  (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         QCOMPARE(Keys(GetObj(RootOf(*m_window), "vehicle", false)),
                  (QStringList{QStringLiteral("Traktor"), QStringLiteral("Kocsi")}));
         // The children travel with their vehicle.
-        auto *traktor =
-            static_cast<TTreeNodeJSON *>(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->child(0));
+        auto *traktor = static_cast<TTreeNodeJSON *>(SectionNode(*m_window, TItemKind::VehiclesRoot)->child(0));
         QCOMPARE(static_cast<TTreeNodeJSON *>(traktor->child(0))->JSON, GetObj(traktor->JSON, "wheels", false));
         QCOMPARE(GetNum(traktor->JSON, "max_speed", 0), 2.0);
     }
@@ -337,10 +337,10 @@ void TestItemTree::demoRoundTrip()
     const QByteArray demo = DemoDocument();
     WriteFile(TKVFormMain::DocumentFileName, demo);
     m_window = OpenMainWindow();
-    TreeViewOf(*m_window)->expandAll();
+    OpenWholeTree(*m_window);
 
-    QCOMPARE(Drag(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(0),
-                  ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(1)),
+    QCOMPARE(Drag(SectionNode(*m_window, TItemKind::BuildingsRoot)->child(0),
+                  SectionNode(*m_window, TItemKind::BuildingsRoot)->child(1)),
              DropOutcome::Swapped);
     TreeViewOf(*m_window)->setCurrentItem(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot));
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Insert);
@@ -361,19 +361,80 @@ void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
 {
     WriteFile(TKVFormMain::DocumentFileName,
               "{\"hats\" : [\"a\"], \"buildings\" : {\"H\" : {}}, \"teleports\" : [{}, 7]}");
-    // The tree meets the wrong-typed section first; the map's next paint may report it too.
+    // The teleports, open before the reload, meet the wrong-typed entry as
+    // they open again; the map's next paint may report it too.
     DialogAnswerer answerer({QStringLiteral("OK"), QStringLiteral("OK")});
     NamedAction(*m_window, "KVAReload")->trigger();
-    QVERIFY(!answerer.Boxes().isEmpty());
+    QTRY_VERIFY(!answerer.Boxes().isEmpty());
     for (const auto &box : answerer.Boxes())
         QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
-    // Built up to the bad section; every later section is empty, none shows freed values.
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("H")});
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->childCount(), 0);
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::MenuCamerasRoot)->childCount(), 0);
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
+    // The section that stops shows none of its items, none shows freed
+    // values, and the others show theirs.
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), QStringList{QStringLiteral("H")});
+    QCOMPARE(SectionNode(*m_window, TItemKind::TeleportsRoot)->childCount(), 0);
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::HatsRoot)), QStringList{QStringLiteral("a")});
+    QCOMPARE(SectionNode(*m_window, TItemKind::MenuCamerasRoot)->childCount(), 0);
+    QCOMPARE(SectionNode(*m_window, TItemKind::VehiclesRoot)->childCount(), 0);
     MapOf(*m_window)->grab();
+}
+
+void TestItemTree::sectionItemsAreMadeWhenFirstNeeded_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList both{QStringLiteral("Ház"), QStringLiteral("Malom")};
+    QTest::newRow("a click on the arrow") << QStringLiteral("arrow") << both;
+    QTest::newRow("the Right key") << QStringLiteral("right") << both;
+    QTest::newRow("* on the map's node") << QStringLiteral("asterisk") << both;
+    QTest::newRow("a search") << QStringLiteral("filter") << both;
+    QTest::newRow("a selection made elsewhere") << QStringLiteral("selection") << both;
+    QTest::newRow("an item added") << QStringLiteral("add") << both + QStringList{QStringLiteral("noname")};
+}
+
+void TestItemTree::sectionItemsAreMadeWhenFirstNeeded()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, captions);
+    m_window = OpenMainWindow();
+    TKVTreeView *tree = TreeViewOf(*m_window);
+    TTreeNodeJSON *section = ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot);
+    // Not made yet, but a user sees that there is something to open; a
+    // section with nothing in it shows no arrow.
+    QCOMPARE(section->childCount(), 0);
+    QCOMPARE(section->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->childIndicatorPolicy(),
+             QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+    TJSONObject *buildings = GetObj(RootOf(*m_window), "buildings", false);
+    if (way == QLatin1String("arrow")) {
+        tree->setFocus();
+        const QRect rect = tree->visualItemRect(section);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+    } else if (way == QLatin1String("right")) {
+        ClickNode(*m_window, QStringLiteral("Épületek"));
+        QTest::keyClick(tree, Qt::Key_Right);
+    } else if (way == QLatin1String("asterisk")) {
+        ClickNode(*m_window, QStringLiteral("Térkép"));
+        QTest::keyClick(tree, Qt::Key_Asterisk);
+    } else if (way == QLatin1String("filter")) {
+        QTest::keyClicks(TreeFilterOf(*m_window), QStringLiteral("Malom"));
+        QCOMPARE(section->childCount(), 2);
+        QVERIFY(section->child(0)->isHidden());
+        QVERIFY(!section->child(1)->isHidden());
+    } else if (way == QLatin1String("selection")) {
+        DocumentOf(*m_window).Select({TItemKind::Building, buildings->ValueAt(1), buildings->NameAt(1), 0});
+    } else if (way == QLatin1String("add")) {
+        ClickNode(*m_window, QStringLiteral("Épületek"));
+        NamedAction(*m_window, "KVAAddItem")->trigger();
+    }
+    QVERIFY(section->isExpanded());
+    QCOMPARE(Captions(section), captions);
+    // Each node stands for its item, none twice.
+    for (int i = 0; i < section->childCount(); ++i)
+        QCOMPARE(static_cast<TTreeNodeJSON *>(section->child(i))->JSON, buildings->ValueAt(i));
+    if (way == QLatin1String("selection") || way == QLatin1String("add"))
+        QCOMPARE(SelectedNodeOf(*m_window), section->child(section->childCount() - 1));
 }
 
 QTEST_MAIN(TestItemTree)

@@ -389,8 +389,8 @@ void TestKVFormMain::missingFileStartsEmpty()
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes().first().Text,
                  QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
-        QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
-        QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::VehiclesRoot)->childCount(), 0);
+        QCOMPARE(SectionNode(*window, TItemKind::BuildingsRoot)->childCount(), 0);
+        QCOMPARE(SectionNode(*window, TItemKind::VehiclesRoot)->childCount(), 0);
         // The window is not shown yet: the message stands in the middle of the screen.
         const QPoint offCentre =
             answerer.Boxes().first().Geometry.center() - window->screen()->availableGeometry().center();
@@ -415,7 +415,7 @@ void TestKVFormMain::brokenFileIsKeptBeforeTheFirstSave()
     QCOMPARE(answerer.Boxes().size(), 2);
     QCOMPARE(answerer.Boxes().first().Text,
              QStringLiteral("Hiba a JSON betöltése közben: Read beyond end of stream (1. sor, 29. oszlop)"));
-    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    QCOMPARE(SectionNode(*window, TItemKind::BuildingsRoot)->childCount(), 0);
 
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 4);
@@ -457,7 +457,7 @@ void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().Text, told);
     QCOMPARE(QString::fromStdString(GetStr(RootOf(*window), "modname", {})), QStringLiteral("M"));
-    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
+    QCOMPARE(SectionNode(*window, TItemKind::BuildingsRoot)->childCount(), buildings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -518,9 +518,9 @@ void TestKVFormMain::demoFileSavesBackByteForByte()
     QVERIFY(demo.size() > 1000);
     WriteFile(TKVFormMain::DocumentFileName, demo);
     const auto window = OpenMainWindow();
-    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount() >= 2);
-    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::VehiclesRoot)->childCount() >= 2);
-    QCOMPARE(Captions(ItemTreeOf(*window)->FixedNode(TItemKind::VehiclesRoot)->child(0)),
+    QVERIFY(SectionNode(*window, TItemKind::BuildingsRoot)->childCount() >= 2);
+    QVERIFY(SectionNode(*window, TItemKind::VehiclesRoot)->childCount() >= 2);
+    QCOMPARE(Captions(SectionNode(*window, TItemKind::VehiclesRoot)->child(0)),
              (QStringList{QStringLiteral("Kerekek"), QStringLiteral("Felfüggesztés")}));
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), demo);
@@ -530,20 +530,20 @@ void TestKVFormMain::reloadDiscardsEdits()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    const QStringList buildings = Captions(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot));
+    const QStringList buildings = Captions(SectionNode(*window, TItemKind::BuildingsRoot));
     TreeViewOf(*window)->setCurrentItem(ItemTreeOf(*window)->FixedNode(TItemKind::Light));
     SetStr(RootOf(*window), "modname", "edited");
     GetObj(RootOf(*window), "buildings", false)->Names.At(0)->Value = "renamed";
 
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     QVERIFY(GetStr(RootOf(*window), "modname", {}) != "edited");
-    QCOMPARE(Captions(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(Captions(SectionNode(*window, TItemKind::BuildingsRoot)), buildings);
     QCOMPARE(SelectedNodeOf(*window), ItemTreeOf(*window)->FixedNode(TItemKind::Light));
 
-    TreeViewOf(*window)->setCurrentItem(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->child(0));
+    TreeViewOf(*window)->setCurrentItem(SectionNode(*window, TItemKind::BuildingsRoot)->child(0));
     NamedAction(*window, "KVAReload")->trigger();
     // The building is still there, under its key: it stays selected.
-    QCOMPARE(SelectedNodeOf(*window), ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->child(0));
+    QCOMPARE(SelectedNodeOf(*window), SectionNode(*window, TItemKind::BuildingsRoot)->child(0));
     QCOMPARE(SelectedNodeOf(*window)->text(0), buildings.first());
 }
 
@@ -805,7 +805,7 @@ void TestKVFormMain::unreadableClassicPictureIsGenerated()
     const auto window = OpenMainWindow();
     // The preview is generated instead, and the load goes on.
     QCOMPARE(MapImageOf(*window).size(), QSize(410, 410));
-    QVERIFY(ItemTreeOf(*window)->FixedNode(TItemKind::BuildingsRoot)->childCount() > 0);
+    QVERIFY(SectionNode(*window, TItemKind::BuildingsRoot)->childCount() > 0);
 }
 
 void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
@@ -816,8 +816,9 @@ void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
-    // Every section was emptied before the build stopped.
-    QCOMPARE(ItemTreeOf(*window)->FixedNode(TItemKind::HatsRoot)->childCount(), 0);
+    // The sections of the right type still show their items.
+    QCOMPARE(Captions(SectionNode(*window, TItemKind::HatsRoot)), QStringList{QStringLiteral("sapka")});
+    QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY(window->isEnabled());
 }
 

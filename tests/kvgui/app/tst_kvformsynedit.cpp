@@ -227,12 +227,12 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument_data()
 void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
 {
     QFETCH(bool, itemSelected);
-    QTreeWidgetItem *selected = itemSelected ? ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(0)
+    QTreeWidgetItem *selected = itemSelected ? SectionNode(*m_window, TItemKind::BuildingsRoot)->child(0)
                                              : ItemTreeOf(*m_window)->FixedNode(TItemKind::Light);
     TreeViewOf(*m_window)->setCurrentItem(selected);
     const TJSONObject *before = RootOf(*m_window);
     const QByteArray text = Written(*before);
-    const QStringList buildings = Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot));
+    const QStringList buildings = Captions(SectionNode(*m_window, TItemKind::BuildingsRoot));
 
     WithEditor([](TKVFormSynEdit &editor) {
         Click(OkButton(editor));
@@ -242,8 +242,8 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
     QCOMPARE(Written(*RootOf(*m_window)), text);
     QCOMPARE(SelectedNodeOf(*m_window), itemSelected ? nullptr : selected);
     // The item nodes are new and point into the new document.
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), buildings);
-    QCOMPARE(static_cast<TTreeNodeJSON *>(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(0))->JSON,
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(static_cast<TTreeNodeJSON *>(SectionNode(*m_window, TItemKind::BuildingsRoot)->child(0))->JSON,
              GetObj(RootOf(*m_window), "buildings", false)->ValueAt(0));
     // Nothing is written until the user saves.
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
@@ -269,15 +269,15 @@ void TestKVFormSynEdit::textWithNulCharactersIsShownAndApplied()
 
 void TestKVFormSynEdit::editedNameIsAppliedAndSaved()
 {
-    const int buildings = ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->childCount();
+    const int buildings = SectionNode(*m_window, TItemKind::BuildingsRoot)->childCount();
     WithEditor([](TKVFormSynEdit &editor) {
         QVERIFY(Text(editor)->findFirst(QStringLiteral("\"Kovácsműhely\""), false, true, false, false));
         Type(Text(editor), QStringLiteral("\"Kőfaragó\""));
         Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->child(1)->text(0), QStringLiteral("Kőfaragó"));
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), buildings);
+    QCOMPARE(SectionNode(*m_window, TItemKind::BuildingsRoot)->child(1)->text(0), QStringLiteral("Kőfaragó"));
+    QCOMPARE(SectionNode(*m_window, TItemKind::BuildingsRoot)->childCount(), buildings);
 
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
@@ -315,7 +315,7 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
     QFETCH(int, column);
     const TJSONObject *before = RootOf(*m_window);
     const QByteArray document = Written(*before);
-    const QStringList buildings = Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot));
+    const QStringList buildings = Captions(SectionNode(*m_window, TItemKind::BuildingsRoot));
 
     WithEditor([&](TKVFormSynEdit &editor) {
         PasteOver(editor, text);
@@ -333,7 +333,7 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
     });
     QCOMPARE(RootOf(*m_window), before);
     QCOMPARE(Written(*before), document);
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), buildings);
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), buildings);
 }
 
 void TestKVFormSynEdit::labelKeepsTheLastErrorUntilApplied()
@@ -360,8 +360,8 @@ void TestKVFormSynEdit::labelKeepsTheLastErrorUntilApplied()
 
 void TestKVFormSynEdit::removedSectionComesBackEmpty()
 {
-    const int teleports = ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->childCount();
-    QVERIFY(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->childCount() > 0);
+    const int teleports = SectionNode(*m_window, TItemKind::TeleportsRoot)->childCount();
+    QVERIFY(SectionNode(*m_window, TItemKind::BuildingsRoot)->childCount() > 0);
     std::unique_ptr<TJSONObject> edited = ParsedObject(Written(*RootOf(*m_window)));
     const TJSONStreamClass *buildings = GetObj(edited.get(), "buildings", false);
     edited->Names.Delete(edited->Values.IndexOf(buildings));
@@ -372,9 +372,9 @@ void TestKVFormSynEdit::removedSectionComesBackEmpty()
         Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+    QCOMPARE(SectionNode(*m_window, TItemKind::BuildingsRoot)->childCount(), 0);
     QCOMPARE(GetObj(RootOf(*m_window), "buildings", false)->Count(), 0);
-    QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->childCount(), teleports);
+    QCOMPARE(SectionNode(*m_window, TItemKind::TeleportsRoot)->childCount(), teleports);
 }
 
 void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
@@ -391,7 +391,10 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         QVERIFY(Message(editor)->text().isEmpty());
         // The new document is in place already.
         QCOMPARE(GetStr(RootOf(*m_window), "modname", {}), std::string("Új"));
+        // The section cannot be opened: it has nothing to show.
         QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->childCount(), 0);
+        QCOMPARE(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)->childIndicatorPolicy(),
+                 QTreeWidgetItem::DontShowIndicatorWhenChildless);
         QCOMPARE(answerer.Boxes().size(), 1);
         editor.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &editor);
@@ -400,7 +403,7 @@ void TestKVFormSynEdit::wrongTypedSectionReachesTheErrorDialog()
         Click(OkButton(editor));
         QVERIFY(!editor.isVisible());
     });
-    QCOMPARE(Captions(ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Ház")});
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), QStringList{QStringLiteral("Ház")});
     QCOMPARE(answerer.Boxes().size(), 1);
 }
 

@@ -66,7 +66,7 @@ void TestMultiSelect::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
-    TreeViewOf(*m_window)->expandAll();
+    OpenWholeTree(*m_window);
 }
 
 void TestMultiSelect::cleanup()

@@ -193,7 +193,7 @@ void TestTreeFilter::filterShowsMatchesWithTheirSections()
         if (const QTreeWidgetItem *fixed = ItemTreeOf(*m_window)->FixedNode(static_cast<TItemKind>(kind)))
             QVERIFY2(!fixed->isHidden(), qPrintable(fixed->text(0)));
     }
-    TreeViewOf(*m_window)->expandAll();
+    OpenWholeTree(*m_window);
     QCOMPARE(Visible(), opened);
 }
 
@@ -209,6 +209,8 @@ void TestTreeFilter::emptiedFilterLeavesTheTreeAsItWas()
     QFETCH(int, key);
     // One section the user opened, one that the filter opens.
     ItemTreeOf(*m_window)->FixedNode(TItemKind::HatsRoot)->setExpanded(true);
+    // The search makes the nodes of the sections not yet opened; they stay.
+    ItemTreeOf(*m_window)->FillAllSections();
     const QStringList before = TreeState(TreeViewOf(*m_window)->invisibleRootItem());
     TypeFilter(QStringLiteral("kerek"));
     QVERIFY(ItemTreeOf(*m_window)->FixedNode(TItemKind::VehiclesRoot)->isExpanded());
@@ -393,7 +395,7 @@ void TestTreeFilter::showOnMapCentresWithoutZooming()
     QFETCH(double, z);
     TKVMapControl *map = MapOf(*m_window);
     TKVTreeView *tree = TreeViewOf(*m_window);
-    tree->expandAll();
+    OpenWholeTree(*m_window);
     QTreeWidgetItem *item = TreeNode(*m_window, node);
     QVERIFY(item);
     tree->setCurrentItem(item);

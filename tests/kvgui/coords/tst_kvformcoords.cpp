@@ -74,7 +74,7 @@ void TestKVFormCoords::init()
     WriteDataFile(Scene);
     WriteFile(TKVFormCoords::LogFileName, Log);
     m_window = OpenMainWindow();
-    TreeViewOf(*m_window)->expandAll();
+    OpenWholeTree(*m_window);
 }
 
 void TestKVFormCoords::cleanup()

@@ -63,7 +63,7 @@ void TestMapInteraction::init()
     m_folder = std::make_unique<TEditorGameFolder>();
     WriteDataFile(Scene);
     m_window = OpenMainWindow();
-    TreeViewOf(*m_window)->expandAll();
+    OpenWholeTree(*m_window);
     TKVMapControl *map = MapOf(*m_window);
     // Zoom 1 on an even-sized view: every pixel is a whole world point.
     map->resize(map->width() & ~1, map->height() & ~1);
