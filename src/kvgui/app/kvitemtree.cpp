@@ -164,9 +164,9 @@ TKVItemTree::TTreeState TKVItemTree::State() const
         state.Selected = FixedNode(*selection.Kind)->Caption();
     } else if (info.Section) {
         const QString section = QString::fromLatin1(SectionKey(*info.Section));
-        const QString place =
-            selection.Key ? QString::fromStdString(selection.Key->Value)
-                          : QString::number(NodeOf(selection.Item)->parent()->indexOfChild(NodeOf(selection.Item)));
+        // From the document, not the nodes: a section that could not be read has none.
+        const QString place = selection.Key ? QString::fromStdString(selection.Key->Value)
+                                            : QString::number(IndexInParent(*selection.Item));
         state.Selected = section + QLatin1Char('/') + place;
     }
     return state;

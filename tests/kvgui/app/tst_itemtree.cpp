@@ -65,6 +65,7 @@ private Q_SLOTS:
     void drops();
     void demoRoundTrip();
     void wrongTypeOnReloadLeavesNoStaleNodes();
+    void selectionInAnUnreadableSectionOutlivesAReload();
     void sectionItemsAreMadeWhenFirstNeeded_data();
     void sectionItemsAreMadeWhenFirstNeeded();
 
@@ -376,6 +377,24 @@ void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()
     QCOMPARE(SectionNode(*m_window, TItemKind::MenuCamerasRoot)->childCount(), 0);
     QCOMPARE(SectionNode(*m_window, TItemKind::VehiclesRoot)->childCount(), 0);
     MapOf(*m_window)->grab();
+}
+
+void TestItemTree::selectionInAnUnreadableSectionOutlivesAReload()
+{
+    WriteFile(TKVFormMain::DocumentFileName, "{\"teleports\" : [{\"name\" : \"Kapu\"}, 7]}");
+    DialogAnswerer answerer(QStringList(6, QStringLiteral("OK")));
+    NamedAction(*m_window, "KVAReload")->trigger();
+    // Selected elsewhere, as the coordinates tool or the map would: the
+    // section cannot be read, so no node shows the item.
+    TJSONArray *teleports = GetArr(RootOf(*m_window), "teleports", false);
+    DocumentOf(*m_window).Select({TItemKind::Teleport, teleports->ItemAt(0), nullptr, 0});
+    QCOMPARE(SelectedNodeOf(*m_window), nullptr);
+    // The reload remembers the selection by its place in the document.
+    NamedAction(*m_window, "KVAReload")->trigger();
+    QTRY_VERIFY(!answerer.Boxes().isEmpty());
+    for (const auto &box : answerer.Boxes())
+        QCOMPARE(box.Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(SectionNode(*m_window, TItemKind::TeleportsRoot)->childCount(), 0);
 }
 
 void TestItemTree::sectionItemsAreMadeWhenFirstNeeded_data()
