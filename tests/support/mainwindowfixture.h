@@ -136,9 +136,8 @@ inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
     QTreeWidgetItem *item = found.size() == 1 ? found.first() : nullptr;
     for (const QString &index : parts.mid(1)) {
         // A section on the way has its items made, as opening it would make them.
-        const TItemKind kind = item ? static_cast<TTreeNodeJSON *>(item)->Kind() : TItemKind::GameRoot;
-        if (ItemKindInfo(kind).SectionKey)
-            ItemTreeOf(window)->FillSection(kind);
+        if (item)
+            ItemTreeOf(window)->FillSection(static_cast<TTreeNodeJSON *>(item)->Kind());
         item = item ? item->child(index.toInt()) : nullptr;
     }
     return item;

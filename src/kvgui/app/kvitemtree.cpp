@@ -15,7 +15,8 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     , m_document(document)
 {
     CreateFixedNodes();
-    connect(&m_view, &QTreeWidget::itemExpanded, this, &TKVItemTree::FillOpened);
+    connect(&m_view, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *node) { FillSection(static_cast<TTreeNodeJSON *>(node)->Kind()); });
     document.ConnectView(&TKVDocument::Replaced, this, &TKVItemTree::BuildTree);
     document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
     document.ConnectView(&TKVDocument::ItemInserted, this, &TKVItemTree::InsertItem);
@@ -105,7 +106,7 @@ void TKVItemTree::BuildTree()
 void TKVItemTree::FillSection(TItemKind section)
 {
     bool &filled = m_filled[static_cast<int>(section)];
-    if (filled)
+    if (filled || !ItemKindInfo(section).SectionKey)
         return;
     filled = true;
     const QScopedValueRollback following(m_following, true);
@@ -140,13 +141,6 @@ void TKVItemTree::FillAllSections()
 {
     for (const TItemKind section : ItemSections)
         FillSection(section);
-}
-
-void TKVItemTree::FillOpened(QTreeWidgetItem *node)
-{
-    const TItemKind kind = static_cast<TTreeNodeJSON *>(node)->Kind();
-    if (ItemKindInfo(kind).SectionKey)
-        FillSection(kind);
 }
 
 TKVItemTree::TTreeState TKVItemTree::State() const

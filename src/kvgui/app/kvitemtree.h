@@ -45,9 +45,10 @@ public:
     TTreeNodeJSON *SelectedNode() const;
 
     void BuildTree();
-    // Makes the section's item nodes, unless they are made. A section with an
-    // entry of the wrong type shows none of its items; its failure is told
-    // once the current step is done, since a view's reading is no step.
+    // Makes the section's item nodes, unless they are made; any other kind
+    // has none to make. A section with an entry of the wrong type shows none
+    // of its items; its failure is told once the current step is done, since
+    // a view's reading is no step.
     void FillSection(TItemKind section);
     void FillAllSections();
 
@@ -83,7 +84,6 @@ private:
     // A node not yet in the tree, known by its value.
     TTreeNodeJSON *MakeNode(TItemKind kind, const std::string &caption, TJSONString *key, TJSONStreamClass *value);
     void ForgetNode(QTreeWidgetItem *node);
-    void FillOpened(QTreeWidgetItem *node);
     void ShowSelection();
     void ShowSelectedNodes();
     void SelectFromView(bool settled);
