@@ -5,6 +5,7 @@
 #include "kvcore/json/jsonclone.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -48,7 +49,7 @@ void TDocumentCommand::redo()
 }
 
 TSetFieldCommand::TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection,
-                                   TTarget target, const TFieldRef &field, bool merges, TJSONStreamClass *item)
+                                   TEditedMember target, const TFieldRef &field, bool merges, TJSONStreamClass *item)
     : TDocumentCommand(document, text, selection, selection)
     , m_item(item ? item : selection.Item)
     , m_target(target)
@@ -56,7 +57,7 @@ TSetFieldCommand::TSetFieldCommand(TKVDocument &document, const QString &text, c
     , m_merges(merges)
 {}
 
-TMemberState TSetFieldCommand::Capture(const TTarget &target)
+TMemberState TSetFieldCommand::Capture(const TEditedMember &target)
 {
     TMemberState state;
     if (!target.Key) {
@@ -92,7 +93,15 @@ int TSetFieldCommand::id() const
 
 bool TSetFieldCommand::SameField(const TSetFieldCommand &other) const
 {
-    return other.m_target == m_target && other.m_item == m_item;
+    if (other.m_item != m_item
+        || std::string_view(other.m_field.Key ? other.m_field.Key : "")
+               != std::string_view(m_field.Key ? m_field.Key : ""))
+        return false;
+    // A keystroke after the one that made the field's object ("fog",
+    // "scale") edits the field inside that object.
+    return other.m_target == m_target
+           || (m_target.Key && other.m_target.Owner
+               && JSONCast<TJSONObject>(m_target.Owner)->ByName(m_target.Key) == other.m_target.Owner);
 }
 
 bool TSetFieldCommand::mergeWith(const QUndoCommand *other)
@@ -100,9 +109,14 @@ bool TSetFieldCommand::mergeWith(const QUndoCommand *other)
     const auto *next = static_cast<const TSetFieldCommand *>(other);
     if (!SameField(*next))
         return false;
-    m_after.Index = next->m_after.Index;
-    m_after.Name = next->m_after.Name;
-    m_after.Value = next->m_after.Value ? CloneJSON(*next->m_after.Value, next->m_after.Value->Parent) : nullptr;
+    if (next->m_target == m_target) {
+        m_after.Index = next->m_after.Index;
+        m_after.Name = next->m_after.Name;
+        m_after.Value = next->m_after.Value ? CloneJSON(*next->m_after.Value, next->m_after.Value->Parent) : nullptr;
+    } else {
+        // The next edit is applied: the object this one made is as it left it.
+        m_after = Capture(m_target);
+    }
     // Typing back what was there leaves nothing to undo.
     setObsolete(!Changes());
     return true;
@@ -174,7 +188,9 @@ void TItemPresenceCommand::TakeOut()
         ForgetSelectionOf(m_value);
     Detach();
     if (m_positionsOf) {
-        KeepPositionBelow(static_cast<TJSONArray *>(m_container)->Count());
+        // The entry of a list, or the list itself out of its item.
+        if (const auto *positions = JSONAs<TJSONArray>(m_container))
+            KeepPositionBelow(positions->Count());
         Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
     } else {
         Q_EMIT Document().ItemRemoved(m_value);

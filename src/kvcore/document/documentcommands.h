@@ -50,20 +50,11 @@ struct TMemberState
 class TSetFieldCommand : public TDocumentCommand
 {
 public:
-    // The field's object and key; for a field that is a whole string (a
-    // building's key, a hat) the string itself with a null key.
-    struct TTarget
-    {
-        TJSONStreamClass *Owner = nullptr;
-        const char *Key = nullptr;
-        bool operator==(const TTarget &) const = default;
-    };
-
     // item: the item whose field it is, when not the selected one.
-    TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection, TTarget target,
+    TSetFieldCommand(TKVDocument &document, const QString &text, const TSelection &selection, TEditedMember target,
                      const TFieldRef &field, bool merges, TJSONStreamClass *item = nullptr);
 
-    static TMemberState Capture(const TTarget &target);
+    static TMemberState Capture(const TEditedMember &target);
     // Whether the other edit is of the same field of the same item.
     bool SameField(const TSetFieldCommand &other) const;
     void SetStates(TMemberState before, TMemberState after);
@@ -78,7 +69,7 @@ private:
     void Restore(const TMemberState &state);
 
     TJSONStreamClass *m_item;
-    TTarget m_target;
+    TEditedMember m_target;
     TFieldRef m_field;
     bool m_merges;
     TMemberState m_before;
@@ -92,8 +83,8 @@ private:
 class TItemPresenceCommand : public TDocumentCommand
 {
 public:
-    // positionsOf: the item whose list of positions this entry belongs to;
-    // nullptr for an item of a section.
+    // positionsOf: the item whose list of positions this entry (or the list
+    // itself) belongs to; nullptr for an item of a section.
     TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before, const TSelection &after,
                          TJSONStreamClass *value, bool removes, TJSONStreamClass *positionsOf = nullptr);
 

@@ -11,12 +11,12 @@ enum class TFieldOwner {
     None,          // a button or a gap: no field
     Item,          // the selected item's object
     Root,          // the document root
-    RootFog,       // root "fog", created when missing
-    RootLight,     // root "light", created when missing
-    ItemScale,     // the item's "scale", created when missing
-    PositionList,  // the item's "position" array, created when missing
+    RootFog,       // root "fog", made by the first edit of one of its fields
+    RootLight,     // root "light", likewise
+    ItemScale,     // the item's "scale", likewise
+    PositionList,  // the item's "position" array
     PositionEntry, // the entry of "position" that the position slider selects
-    TeleportEnd,   // the item's "from" (slider 0) or "to" (slider 1), created when missing
+    TeleportEnd,   // the item's "from" (slider 0) or "to" (slider 1), made by an edit as "fog" is
     BuildingKey,   // the key of the building's member in "buildings"
     HatString,     // the hat's string element itself
 };
@@ -41,13 +41,27 @@ struct TFieldContext
 // Whether the field is a whole string value (a building's key, a hat) rather
 // than a member of an object.
 bool IsWholeValue(const TFieldRef &field);
-// The object that holds the field, created when missing; for a whole string
-// value, the string itself.
-TJSONStreamClass *FieldHolder(const TFieldRef &field, const TFieldContext &context);
+
+// The member of an object that an edit of the field replaces (a null key for
+// a whole string value: the string itself). Where the object that holds the
+// field is missing ("fog", "scale", a teleport's end), it is that whole
+// object as a member of its parent, so that the step which makes it also
+// takes it away again.
+struct TEditedMember
+{
+    TJSONStreamClass *Owner = nullptr;
+    const char *Key = nullptr;
+    bool operator==(const TEditedMember &) const = default;
+};
+TEditedMember EditedMember(const TFieldRef &field, const TFieldContext &context);
+// Whether an edit of the field with several items selected goes into each
+// of them, not only into the current one.
+bool OfEverySelectedItem(const TFieldRef &field);
 
 // Reads and writes go through the member access functions, so a value of
 // another type than the field's is an invalid type cast, except colours,
-// which read as 0.
+// which read as 0. A read creates nothing: a field whose object is missing
+// reads as its default. A write makes the object it needs.
 std::string ReadText(const TFieldRef &field, const TFieldContext &context);
 void WriteText(const TFieldRef &field, const TFieldContext &context, const std::string &text);
 std::string ReadWords(const TFieldRef &field, const TFieldContext &context);
@@ -63,5 +77,5 @@ void WriteBool(const TFieldRef &field, const TFieldContext &context, bool value)
 std::uint32_t ReadColor(const TFieldRef &field, const TFieldContext &context);
 void WriteColor(const TFieldRef &field, const TFieldContext &context, std::uint32_t value);
 
-// The item's "position" array, created when missing.
-TJSONArray *PositionList(const TFieldContext &context);
+// How many entries the item's "position" array holds: none when it is missing.
+int PositionCount(const TFieldContext &context);

@@ -117,6 +117,7 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
         m_backup.SetNeeded(m_unread);
     }
     m_undoStack->clear();
+    MakeMissingParts(*root);
     ExchangeRoot(std::move(root));
     Q_EMIT Loaded();
     Q_EMIT Replaced();
@@ -148,6 +149,14 @@ bool TKVDocument::ChangedOnDisk(const QString &fileName) const
     // A file that is gone holds nothing to lose and nothing to reload.
     const TFileStamp onDisk = TFileStamp::Of(fileName);
     return onDisk.Size >= 0 && onDisk != m_diskStamp;
+}
+
+void TKVDocument::MakeMissingParts(TJSONObject &root)
+{
+    // Section by section: one of the wrong type leaves the others whole, and
+    // its failure comes once the views have the new values.
+    for (const TItemKind section : ItemSections)
+        Follow([&] { ::MakeMissingParts(&root, section); });
 }
 
 std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObject> root)
@@ -264,7 +273,7 @@ void TKVDocument::SetPosition(int index)
     const TPanelRow *slider = m_selection.Kind ? PanelRow(*m_selection.Kind, PanelTags::PositionSlider) : nullptr;
     if (!slider)
         return;
-    const int last = slider->Field.Owner == TFieldOwner::PositionList ? PositionList(Context())->Count() - 1 : 1;
+    const int last = slider->Field.Owner == TFieldOwner::PositionList ? PositionCount(Context()) - 1 : 1;
     TSelection selection = m_selection;
     selection.Position = std::clamp(index, 0, std::max(0, last));
     Select(selection);
@@ -343,12 +352,7 @@ void TKVDocument::EndStep()
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)
 {
-    // A key or a hat's text is what tells items apart: it stays the current
-    // item's own.
-    const bool ofItems = row.Field.Owner == TFieldOwner::Item || row.Field.Owner == TFieldOwner::ItemScale
-                         || row.Field.Owner == TFieldOwner::PositionEntry
-                         || row.Field.Owner == TFieldOwner::TeleportEnd;
-    if (!ofItems || m_alsoSelected.empty()) {
+    if (!OfEverySelectedItem(row.Field) || m_alsoSelected.empty()) {
         EditFieldOf(m_selection, row, value, typing);
         return;
     }
@@ -371,8 +375,7 @@ bool TKVDocument::HasPosition(const TSelection &item) const
 void TKVDocument::EditFieldOf(const TSelection &item, const TPanelRow &row, const TFieldValue &value, bool typing)
 {
     const TFieldContext context{m_root.get(), item.Item, item.Key, item.Position};
-    const TSetFieldCommand::TTarget target{FieldHolder(row.Field, context),
-                                           IsWholeValue(row.Field) ? nullptr : row.Field.Key};
+    const TEditedMember target = EditedMember(row.Field, context);
     TMemberState before = TSetFieldCommand::Capture(target);
     WriteField(row, context, value);
     auto command = std::make_unique<TSetFieldCommand>(*this, FieldStep(row), m_selection, target, row.Field,
@@ -400,8 +403,25 @@ void TKVDocument::EditNumber(int tag, double value, TJSONStreamClass *item)
 
 void TKVDocument::AddPosition(double x, double z)
 {
+    if (PositionsOf(m_selection.Item, false)) {
+        AppendPositionStep(x, z);
+        return;
+    }
+    // A list that is not there is made within the step, so that its undo
+    // leaves the item as it was; the list stays the same value throughout,
+    // as the position's own step holds on to it.
+    WholeStep(AddPositionStep, false, [&] {
+        TJSONArray *positions = PositionsOf(m_selection.Item, true);
+        Commit(new TItemPresenceCommand(*this, AddPositionStep, m_selection, m_selection, positions, false,
+                                        m_selection.Item));
+        AppendPositionStep(x, z);
+    });
+}
+
+void TKVDocument::AppendPositionStep(double x, double z)
+{
     const TSelection before = m_selection;
-    TJSONArray *positions = PositionList(Context());
+    TJSONArray *positions = PositionsOf(before.Item, false);
     TJSONObject *position = AppendPosition(positions, x, z);
     TSelection after = before;
     after.Position = positions->Count() - 1;
@@ -410,8 +430,8 @@ void TKVDocument::AddPosition(double x, double z)
 
 void TKVDocument::RemovePosition()
 {
-    TJSONArray *positions = PositionList(Context());
-    if (positions->Count() <= 1)
+    TJSONArray *positions = PositionsOf(m_selection.Item, false);
+    if (!positions || positions->Count() <= 1)
         return;
     TSelection after = m_selection;
     after.Position = std::min(m_selection.Position, positions->Count() - 2);
@@ -504,6 +524,7 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
     WholeStep(step, false, [&] {
         for (int i = 0; i < batch.Count(); ++i, ++index) {
             std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
+            MakeMissingItemParts(info.Item, copy.get());
             ShiftOnMap(info.Item, copy.get(), shift, shift);
             TJSONStreamClass *value = copy.get();
             TJSONString *key = nullptr;
@@ -547,5 +568,6 @@ bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
 
 void TKVDocument::ReplaceRoot(std::unique_ptr<TJSONObject> root)
 {
+    MakeMissingParts(*root);
     Commit(new TReplaceRootCommand(*this, ReplaceStep, m_selection, std::move(root)));
 }

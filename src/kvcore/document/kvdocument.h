@@ -68,7 +68,8 @@ public:
     QUndoStack *UndoStack() const { return m_undoStack; }
     bool IsModified() const;
 
-    // Reads the file in the ANSI code page and starts a new history. On a
+    // Reads the file in the ANSI code page and starts a new history; the
+    // values gain what every save of them holds (see MakeMissingParts). On a
     // failure the document is empty and the reader's message comes back; a
     // file that exists but does not read is kept as a backup at the next save.
     // Anything else than a regular file reads as a missing one.
@@ -140,7 +141,8 @@ public:
     // Exchanges two items of one container; false, and nothing changed, when
     // they are not in the same container.
     bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
-    // Replaces every value, as one step.
+    // Replaces every value, as one step; the new values gain what a read
+    // would give them.
     void ReplaceRoot(std::unique_ptr<TJSONObject> root);
 
     // Throws the failure a view's reaction met during the last change, if any.
@@ -216,8 +218,10 @@ private:
     void Change(const TSelection &selection, const std::function<void()> &change);
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
+    void MakeMissingParts(TJSONObject &root);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);
     bool HasPosition(const TSelection &item) const;
+    void AppendPositionStep(double x, double z);
     void EditFieldOf(const TSelection &target, const TPanelRow &row, const TFieldValue &value, bool typing);
     TSelection SelectionAfterRemoving(const std::vector<TItemEntry> &removed) const;
     void InsertItems(const TItemBatch &batch, const QString &step, double shift);

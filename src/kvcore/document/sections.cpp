@@ -2,6 +2,7 @@
 #include "kvcore/document/sections.h"
 
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/map/itemmappoint.h"
 
 #include <stdexcept>
 
@@ -35,9 +36,10 @@ void Hats(TJSONArray *section, const TItemVisit &visit)
 void Vehicles(TJSONObject *section, const TItemVisit &visit)
 {
     KeyedItems(section, TItemKind::Vehicle, [&visit](TItemEntry &&vehicle) {
-        for (const auto &[kind, key] : VehicleParts)
-            vehicle.Children.push_back(
-                {kind, ItemKindInfo(kind).Caption, nullptr, GetObj(vehicle.Value, key, true), {}});
+        for (const auto &[kind, key] : VehicleParts) {
+            if (TJSONObject *part = GetObj(vehicle.Value, key, false))
+                vehicle.Children.push_back({kind, ItemKindInfo(kind).Caption, nullptr, part, {}});
+        }
         visit(std::move(vehicle));
     });
 }
@@ -60,37 +62,46 @@ void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVis
 {
     const TSectionInfo &info = SectionInfo(section);
     switch (info.Shape) {
-    case TSectionShape::Keyed: {
-        TJSONObject *items = GetObj(document, info.Key, true);
-        if (info.Item == TItemKind::Vehicle)
-            Vehicles(items, visit);
-        else
-            KeyedItems(items, info.Item, visit);
+    case TSectionShape::Keyed:
+        if (TJSONObject *items = GetObj(document, info.Key, false)) {
+            if (info.Item == TItemKind::Vehicle)
+                Vehicles(items, visit);
+            else
+                KeyedItems(items, info.Item, visit);
+        }
         break;
-    }
     case TSectionShape::Named:
-        NamedItems(GetArr(document, info.Key, true), info.Item, visit);
+        if (TJSONArray *items = GetArr(document, info.Key, false))
+            NamedItems(items, info.Item, visit);
         break;
     case TSectionShape::Strings:
-        Hats(GetArr(document, info.Key, true), visit);
+        if (TJSONArray *items = GetArr(document, info.Key, false))
+            Hats(items, visit);
         break;
     }
 }
 
-void CreateMissingSectionParts(TJSONObject *document, TItemKind section)
+void MakeMissingItemParts(TItemKind kind, TJSONStreamClass *item)
+{
+    if (kind == TItemKind::Vehicle) {
+        for (const auto &[part, key] : VehicleParts)
+            GetObj(item, key, true);
+    }
+    AddMissingMapPlaces(kind, item);
+}
+
+void MakeMissingParts(TJSONObject *document, TItemKind section)
 {
     const TSectionInfo &info = SectionInfo(section);
     if (info.Shape != TSectionShape::Keyed) {
-        GetArr(document, info.Key, true);
+        TJSONArray *items = GetArr(document, info.Key, true);
+        for (int i = 0; i < items->Count(); ++i)
+            MakeMissingItemParts(info.Item, items->ItemAt(i));
         return;
     }
     TJSONObject *items = GetObj(document, info.Key, true);
-    if (info.Item != TItemKind::Vehicle)
-        return;
-    for (int i = 0; i < items->Count(); ++i) {
-        for (const auto &[kind, key] : VehicleParts)
-            GetObj(items->ValueAt(i), key, true);
-    }
+    for (int i = 0; i < items->Count(); ++i)
+        MakeMissingItemParts(info.Item, items->ValueAt(i));
 }
 
 int SectionSize(const TJSONObject *document, TItemKind section)

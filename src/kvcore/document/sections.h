@@ -42,18 +42,24 @@ inline constexpr std::pair<TItemKind, const char *> VehicleParts[] = {
     {TItemKind::VehicleSuspension, "suspension"},
 };
 
-// The items of a section, in document order. The section, and a vehicle's
-// "wheels" and "suspension", are created empty when missing. An entry of
-// the wrong type is an invalid type cast.
+// The items of a section, in document order; none when the section is
+// missing. Reading creates nothing: a vehicle's missing "wheels" or
+// "suspension" has no entry. A section or entry of the wrong type is an
+// invalid type cast.
 std::vector<TItemEntry> SectionItems(TJSONObject *document, TItemKind section);
 // The same, one at a time: a section of many thousand items is not listed
 // whole before it is used.
 using TItemVisit = std::function<void(TItemEntry &&)>;
 void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVisit &visit);
-// Creates what SectionItems creates, without listing the items: the section,
-// and each vehicle's "wheels" and "suspension", empty where missing. A section
-// or part of the wrong type is an invalid type cast; an item is not looked at.
-void CreateMissingSectionParts(TJSONObject *document, TItemKind section);
+// Gives the document what every save of it holds, where it lacks it: the
+// section, empty, and what each of its items needs (a vehicle's "wheels" and
+// "suspension", a building's "position" list, a teleport's "from" and "to").
+// The document makes these once, when it reads or replaces its values, so
+// that what a save writes never depends on what the user looked at. A
+// section or part of the wrong type is an invalid type cast.
+void MakeMissingParts(TJSONObject *document, TItemKind section);
+// The same for one item of the kind, as it joins the document.
+void MakeMissingItemParts(TItemKind kind, TJSONStreamClass *item);
 // How many items a section holds, creating nothing: none when it is missing
 // or of another type.
 int SectionSize(const TJSONObject *document, TItemKind section);

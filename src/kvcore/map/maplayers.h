@@ -19,3 +19,20 @@ struct TMapLayers
     void SetShown(TItemKind kind, bool shown) { Hidden[static_cast<std::size_t>(kind)] = !shown; }
     bool operator==(const TMapLayers &) const = default;
 };
+
+// The map's kinds that the user can hide, in the "Nézet" menu's order: the
+// menu entry's object name (also the name the settings keep a hidden kind
+// by) and its caption.
+struct TMapLayerRow
+{
+    TItemKind Kind;
+    const char *Name;
+    const char *Caption;
+};
+
+inline constexpr TMapLayerRow MapLayerRows[] = {
+    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "Talajmódosítók"},
+    {TItemKind::MenuCamera, "KVAShowMenuCameras", "Menükamerák"},
+    {TItemKind::Teleport, "KVAShowTeleports", "Teleportok"},
+    {TItemKind::Building, "KVAShowBuildings", "Épületek"},
+};

@@ -33,8 +33,8 @@ public:
 
     void TerrainModifiers(TJSONObject *document)
     {
-        TJSONArray *modifiers = GetArr(document, SectionKey(TItemKind::TerrainMRoot), true);
-        for (int i = 0; m_layers.Shows(TItemKind::TerrainM) && i < modifiers->Count(); ++i) {
+        TJSONArray *modifiers = GetArr(document, SectionKey(TItemKind::TerrainMRoot), false);
+        for (int i = 0; m_layers.Shows(TItemKind::TerrainM) && modifiers && i < modifiers->Count(); ++i) {
             TJSONStreamClass *modifier = modifiers->ItemAt(i);
             ForEachMapPoint(TItemKind::TerrainM, modifier, [&](const TMapPoint &point) {
                 const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
@@ -49,8 +49,8 @@ public:
 
     void Cameras(TJSONObject *document)
     {
-        TJSONArray *cameras = GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), true);
-        for (int i = 0; m_layers.Shows(TItemKind::MenuCamera) && i < cameras->Count(); ++i) {
+        TJSONArray *cameras = GetArr(document, SectionKey(TItemKind::MenuCamerasRoot), false);
+        for (int i = 0; m_layers.Shows(TItemKind::MenuCamera) && cameras && i < cameras->Count(); ++i) {
             TJSONStreamClass *camera = cameras->ItemAt(i);
             ForEachMapPoint(TItemKind::MenuCamera, camera, [&](const TMapPoint &point) {
                 const auto &style =
@@ -72,10 +72,9 @@ public:
 
     void Buildings(TJSONObject *document)
     {
-        TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), true);
-        for (int i = 0; m_layers.Shows(TItemKind::Building) && i < buildings->Count(); ++i) {
+        TJSONObject *buildings = GetObj(document, SectionKey(TItemKind::BuildingsRoot), false);
+        for (int i = 0; m_layers.Shows(TItemKind::Building) && buildings && i < buildings->Count(); ++i) {
             TJSONStreamClass *building = buildings->ValueAt(i);
-            AddMissingMapPlaces(TItemKind::Building, building);
             const bool selected = IsSelected(TItemKind::Building, building);
             const int current = CurrentPoint(TItemKind::Building, building);
             ForEachMapPoint(TItemKind::Building, building, [&](const TMapPoint &point) {
@@ -91,10 +90,9 @@ public:
 
     void Teleports(TJSONObject *document)
     {
-        TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), true);
-        for (int i = 0; m_layers.Shows(TItemKind::Teleport) && i < teleports->Count(); ++i) {
+        TJSONArray *teleports = GetArr(document, SectionKey(TItemKind::TeleportsRoot), false);
+        for (int i = 0; m_layers.Shows(TItemKind::Teleport) && teleports && i < teleports->Count(); ++i) {
             TJSONStreamClass *teleport = teleports->ItemAt(i);
-            AddMissingMapPlaces(TItemKind::Teleport, teleport);
             std::optional<TWorldPoint> ends[2];
             ForEachMapPoint(TItemKind::Teleport, teleport,
                             [&ends](const TMapPoint &point) { ends[point.Index] = point.At; });

@@ -18,6 +18,7 @@
 #include "kvgui/app/kvmenubarstyle.h"
 #include "kvgui/app/kvrememberedplace.h"
 #include "kvgui/app/kvtreefilter.h"
+#include "kvgui/app/kvwindowlayout.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 #include "kvgui/common/kvtreeview.h"
@@ -42,7 +43,6 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -58,11 +58,8 @@
 
 namespace {
 
-constexpr int TreeWidth = 175;
-constexpr int PanelWidth = 190;
 constexpr int SideMaximumWidth = 300;
 constexpr int SplitterWidth = 5;
-constexpr QSize InitialSize(800, 600);
 constexpr std::chrono::milliseconds GameWatchInterval(100);
 // Long enough to be read; the pointer's position shows again afterwards.
 constexpr int ToolStatusMs = 15000;
@@ -70,18 +67,6 @@ const QString UndoCaption = QStringLiteral("Visszavonás");
 const QString RedoCaption = QStringLiteral("Mégis");
 const QString CutStep = QStringLiteral("Kivágás");
 
-// Where the user's settings keep the main window's layout.
-namespace LayoutKeys {
-const QString Geometry = QStringLiteral("mainwindow/geometry");
-const QString Splitter = QStringLiteral("mainwindow/splitter");
-const QString Zoom = QStringLiteral("map/zoom");
-const QString CenterX = QStringLiteral("map/centerx");
-const QString CenterZ = QStringLiteral("map/centerz");
-const QString Hidden = QStringLiteral("map/hidden");
-const QString Names = QStringLiteral("map/names");
-const QString Expanded = QStringLiteral("tree/expanded");
-const QString Selected = QStringLiteral("tree/selected");
-} // namespace LayoutKeys
 constexpr int NoIcon = -1;
 const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
 const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
@@ -99,21 +84,6 @@ QString StepCaption(const QString &caption, const QString &step)
 {
     return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
 }
-
-// The map's kinds in the "Nézet" menu, in its order.
-struct TMapLayerRow
-{
-    TItemKind Kind;
-    const char *Name;
-    const char *Caption;
-};
-
-constexpr TMapLayerRow MapLayerRows[] = {
-    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "Talajmódosítók"},
-    {TItemKind::MenuCamera, "KVAShowMenuCameras", "Menükamerák"},
-    {TItemKind::Teleport, "KVAShowTeleports", "Teleportok"},
-    {TItemKind::Building, "KVAShowBuildings", "Épületek"},
-};
 
 } // namespace
 
@@ -207,12 +177,10 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     });
     // A selection the views cannot show fails as an edit would.
     Guarded([this] { LoadDocument(DocumentFileName); });
-    Guarded([this] { m_itemTree->ShowFirstState(); });
-
-    resize(InitialSize);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    Guarded([this] { RestoreLayout(); });
+    m_layout = std::make_unique<TKVWindowLayout>(*this, *m_splitter, *m_mapControl, *m_itemTree,
+                                                 [this](const TMapLayers &layers) { ShowMapLayers(layers); });
+    Guarded([this] { m_layout->SetDefault(); });
+    Guarded([this] { m_layout->Restore(); });
 
     m_gameWatch = new QTimer(this);
     m_gameWatch->setInterval(GameWatchInterval);
@@ -411,63 +379,14 @@ void TKVFormMain::ShowMapLayers(const TMapLayers &layers)
     m_viewMenu->findChild<QAction *>(QStringLiteral("KVAShowNames"))->setChecked(layers.Names);
 }
 
-void TKVFormMain::SaveLayout() const
-{
-    const std::unique_ptr<QSettings> settings = UserSettings();
-    settings->setValue(LayoutKeys::Geometry, saveGeometry());
-    settings->setValue(LayoutKeys::Splitter, m_splitter->saveState());
-    settings->setValue(LayoutKeys::Zoom, m_mapControl->Zoom());
-    settings->setValue(LayoutKeys::CenterX, m_mapControl->ViewCenter(0));
-    settings->setValue(LayoutKeys::CenterZ, m_mapControl->ViewCenter(1));
-    QStringList hidden;
-    for (const TMapLayerRow &row : MapLayerRows) {
-        if (!m_mapControl->Layers().Shows(row.Kind))
-            hidden.append(QString::fromLatin1(row.Name));
-    }
-    settings->setValue(LayoutKeys::Hidden, hidden);
-    settings->setValue(LayoutKeys::Names, m_mapControl->Layers().Names);
-    const TKVItemTree::TTreeState tree = m_itemTree->State();
-    settings->setValue(LayoutKeys::Expanded, tree.Expanded);
-    settings->setValue(LayoutKeys::Selected, tree.Selected);
-}
-
-void TKVFormMain::RestoreLayout()
-{
-    const std::unique_ptr<QSettings> settings = UserSettings();
-    if (!settings->contains(LayoutKeys::Geometry))
-        return;
-    // Whatever no longer fits the screen, the document or the view's limits
-    // is brought back within them, or left as the window starts.
-    restoreGeometry(settings->value(LayoutKeys::Geometry).toByteArray());
-    m_splitter->restoreState(settings->value(LayoutKeys::Splitter).toByteArray());
-    m_mapControl->SetZoom(settings->value(LayoutKeys::Zoom, m_mapControl->Zoom()).toDouble());
-    m_mapControl->SetViewCenter(0, settings->value(LayoutKeys::CenterX, 0).toDouble());
-    m_mapControl->SetViewCenter(1, settings->value(LayoutKeys::CenterZ, 0).toDouble());
-    const QStringList hidden = settings->value(LayoutKeys::Hidden).toStringList();
-    TMapLayers layers;
-    for (const TMapLayerRow &row : MapLayerRows)
-        layers.SetShown(row.Kind, !hidden.contains(QString::fromLatin1(row.Name)));
-    layers.Names = settings->value(LayoutKeys::Names, false).toBool();
-    ShowMapLayers(layers);
-    m_itemTree->RestoreState(
-        {settings->value(LayoutKeys::Expanded).toStringList(), settings->value(LayoutKeys::Selected).toString()});
-}
-
 void TKVFormMain::KVADefaultLayoutExecute()
 {
-    resize(InitialSize);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    m_splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
-    m_mapControl->SetZoom(TViewTransform::MinZoom);
-    m_mapControl->SetViewCenter(0, 0);
-    m_mapControl->SetViewCenter(1, 0);
-    m_mapControl->update();
-    ShowMapLayers({});
-    m_itemTree->ShowFirstState();
+    m_layout->SetDefault();
     ForgetPlaces();
-    if (m_coordsForm)
-        m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
+    for (QWidget *tool : {static_cast<QWidget *>(m_coordsForm), static_cast<QWidget *>(m_checkForm)}) {
+        if (tool)
+            tool->move(geometry().center() - tool->rect().center());
+    }
 }
 
 // Tab goes as the window reads: the filter, the tree, the map, then the
@@ -574,7 +493,6 @@ void TKVFormMain::CreateLayout()
     splitter->addWidget(mapArea);
     splitter->addWidget(panelScroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - 2 * SplitterWidth, PanelWidth});
     setCentralWidget(splitter);
 
     m_pointerStatus = new QLabel(this);
@@ -693,7 +611,7 @@ void TKVFormMain::closeEvent(QCloseEvent *event)
     bool quit = false;
     Guarded([&] { quit = FormCloseQuery(); });
     if (quit)
-        SaveLayout();
+        m_layout->Save();
     event->setAccepted(quit);
 }
 
@@ -722,8 +640,7 @@ void TKVFormMain::KVACoordsExecute()
         m_mapControl->SetPickedCoordinate(std::nullopt);
         UpdateActions();
     });
-    m_coordsForm->move(geometry().center() - m_coordsForm->rect().center());
-    RememberPlace(m_coordsForm, QStringLiteral("coordinates"));
+    PlaceToolWindow(m_coordsForm, QStringLiteral("coordinates"));
     m_coordsForm->show();
     UpdateActions();
 }
@@ -903,11 +820,19 @@ void TKVFormMain::KVAModPackerExecute()
         PackMod(this, *fileName);
 }
 
+void TKVFormMain::PlaceToolWindow(QWidget *window, const QString &key)
+{
+    // Over the main window, not where a desktop without a window manager
+    // would put it (over the menu bar), unless the user moved it before.
+    window->move(geometry().center() - window->rect().center());
+    RememberPlace(window, key);
+}
+
 void TKVFormMain::KVACheckExecute()
 {
     if (!m_checkForm) {
         m_checkForm = new TKVFormCheck(this, *m_document);
-        RememberPlace(m_checkForm, QStringLiteral("check"));
+        PlaceToolWindow(m_checkForm, QStringLiteral("check"));
     }
     m_checkForm->show();
     m_checkForm->raise();

@@ -32,6 +32,7 @@ class TKVFormSynEdit;
 class TKVMapControl;
 class TKVPropertyPanel;
 class TTerrainPicture;
+class TKVWindowLayout;
 
 // The main window: builds the views of the game document (a tree of items,
 // a map, a property panel and the tool windows), wires them to it, and runs
@@ -92,10 +93,6 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateViewMenu(QMenu *view);
-    // The window's layout, the map's view, the tree's open nodes and
-    // selection and the "Nézet" choices, kept in the user's settings.
-    void SaveLayout() const;
-    void RestoreLayout();
     void KVADefaultLayoutExecute();
     void ShowMapLayers(const TMapLayers &layers);
     void CreateLayout();
@@ -138,6 +135,7 @@ private:
     void OpenUnreadFile();
     void KVAModPackerExecute();
     void KVACheckExecute();
+    void PlaceToolWindow(QWidget *window, const QString &key);
     void KVAStartGameExecute();
     void KVAStartGameWindowedExecute();
     bool KVAStartGameUpdate() const;
@@ -175,6 +173,7 @@ private:
     QMenu *m_treePopup = nullptr;
     QSplitter *m_splitter = nullptr;
     QMenu *m_viewMenu = nullptr;
+    std::unique_ptr<TKVWindowLayout> m_layout;
     // Asks the game process while it runs, so the start entries come back.
     QTimer *m_gameWatch = nullptr;
 };

@@ -95,11 +95,6 @@ void TKVItemTree::BuildTree()
                                           ? QTreeWidgetItem::ShowIndicator
                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
-    // The document gains its missing sections at its reading, whether or
-    // not a section is ever opened, so that what a save writes does not
-    // depend on what the user looked at.
-    for (const TItemKind section : ItemSections)
-        CreateMissingSectionParts(m_document.Root(), section);
     ShowSelection();
 }
 

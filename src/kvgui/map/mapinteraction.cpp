@@ -53,7 +53,7 @@ void EditSelected(TMapClickAction action, const TSelection &selection, TWorldPoi
         EditDistance(PanelTags::Radius, WorldPointOf(item), point, document);
         break;
     case TMapClickAction::SetVisibleRange:
-        EditDistance(PanelTags::VisibleRange, WorldPointOf(TeleportEndOf(item, 0, true)), point, document);
+        EditDistance(PanelTags::VisibleRange, WorldPointOf(TeleportEndOf(item, 0, false)), point, document);
         break;
     case TMapClickAction::TurnCamera:
         if (const std::optional<TWorldPoint> at = WorldPointOf(item))

@@ -324,7 +324,7 @@ void TKVPropertyPanel::LoadValue(const Control &control)
         static_cast<TKVColorButton *>(widget)->SetColorValue(ReadColor(row.Field, context));
         break;
     case TRowEditor::Slider: {
-        const int last = row.Field.Owner == TFieldOwner::PositionList ? PositionList(context)->Count() - 1 : 1;
+        const int last = row.Field.Owner == TFieldOwner::PositionList ? PositionCount(context) - 1 : 1;
         auto *slider = static_cast<QSlider *>(widget);
         slider->setRange(0, std::max(0, last));
         slider->setValue(context.Slider);

@@ -32,7 +32,7 @@ void ShowInPanel(TJSONObject *root, const TItemEntry &node)
     int places = 1;
     for (const TPanelRow &row : PanelRows(node.Kind)) {
         if (row.Field.Owner == TFieldOwner::PositionList)
-            places = std::max(1, PositionList(context)->Count());
+            places = std::max(1, PositionCount(context));
         else if (row.Field.Owner == TFieldOwner::TeleportEnd)
             places = 2;
     }

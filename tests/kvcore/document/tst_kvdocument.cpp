@@ -3,6 +3,7 @@
 #include "kvcore/document/itembatch.h"
 #include "kvcore/document/kvdocument.h"
 #include "kvcore/document/panelrows.h"
+#include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonmembers.h"
 #include "loadeddocument.h"
 
@@ -16,16 +17,19 @@
 
 namespace {
 
-// Three hats, a vehicle, the fog, two buildings (the first with two
-// positions), no teleports and one terrain modifier: every kind of step has
-// something to work on. The sections and the fog are there, as the views
-// make them when they show them.
+// Three hats, two vehicles (one with a scale), two buildings (the first
+// with two positions), two teleports (the second without ends) and one
+// terrain modifier: every kind of step has something to work on, and
+// several items where a step takes several. The file lacks what the reading
+// makes (two sections, the vehicles' parts, the second teleport's ends), and
+// the fog and the light, which only an edit of theirs makes.
 const QByteArray Document =
-    "{\"hats\" : [\"a\", \"b\", \"c\"], \"vehicle\" : {\"V\" : {\"effect\" : false}}, \"fog\" : {\"radius_sunny\" : "
-    "100},"
-    " \"buildings\" : {\"H\" : {\"zone\" : \"a\", \"position\" : [{\"x\" : 1, \"y\" : 0, \"z\" : 1},"
+    "{\"hats\" : [\"a\", \"b\", \"c\"], \"vehicle\" : {\"V\" : {\"effect\" : false}, \"W\" : {\"scale\" : {\"x\" : "
+    "2}}},"
+    " \"buildings\" : {\"H\" : {\"zone\" : \"a\", \"scalex\" : 2, \"position\" : [{\"x\" : 1, \"y\" : 0, \"z\" : 1},"
     " {\"x\" : 2, \"y\" : 0, \"z\" : 2}]}, \"K\" : {\"position\" : [{\"x\" : 3, \"y\" : 0, \"z\" : 3}]}},"
-    " \"teleports\" : [], \"terrain_modifiers\" : [{\"name\" : \"M\", \"x\" : 1, \"y\" : 0, \"z\" : 1, \"radius\" : "
+    " \"teleports\" : [{\"name\" : \"T\", \"from\" : {\"x\" : 0, \"z\" : 0}, \"to\" : {\"x\" : 0, \"z\" : -40}},"
+    " {\"name\" : \"U\"}], \"terrain_modifiers\" : [{\"name\" : \"M\", \"x\" : 1, \"y\" : 0, \"z\" : 1, \"radius\" : "
     "15}]}";
 
 const TPanelRow &Row(TItemKind kind, int tag)
@@ -49,6 +53,17 @@ TJSONStreamClass *ItemAt(const TKVDocument &document, const char *section, int i
 void SelectItem(TKVDocument &document, const char *section, int index)
 {
     document.Select(*document.SelectionOf(ItemAt(document, section, index)));
+}
+
+// The first index is the current item, the others are selected beside it.
+void SelectSeveral(TKVDocument &document, const char *section, const QList<int> &indexes, int position = 0)
+{
+    std::vector<TJSONStreamClass *> items;
+    for (const int index : indexes)
+        items.push_back(ItemAt(document, section, index));
+    TSelection current = *document.SelectionOf(items.front());
+    current.Position = position;
+    document.SelectItems(current, items);
 }
 
 // Every kind of step the document takes, from the fixture's document.
@@ -85,6 +100,50 @@ const std::map<QString, TStep> &Steps()
          [](TKVDocument &d) {
              d.Select({TItemKind::Fog});
              d.EditField(Row(TItemKind::Fog, 1), std::uint32_t{0xFF123456}, false);
+         }},
+        {QStringLiteral("scale made by its first edit"),
+         [](TKVDocument &d) {
+             SelectItem(d, "vehicle", 0);
+             d.EditField(Row(TItemKind::Vehicle, 110), 3.0);
+             d.EditField(Row(TItemKind::Vehicle, 110), 35.0);
+         }},
+        {QStringLiteral("light made by its first edit"),
+         [](TKVDocument &d) {
+             d.Select({TItemKind::Light});
+             d.EditField(Row(TItemKind::Light, 2), std::uint32_t{0xFF0000FF}, false);
+         }},
+        {QStringLiteral("position list made by its first position"),
+         [](TKVDocument &d) {
+             d.Select(*d.SelectionOf(GetObj(ItemAt(d, "vehicle", 0), "wheels", false)));
+             d.AddPosition(1, 2);
+         }},
+        {QStringLiteral("several items duplicated"),
+         [](TKVDocument &d) {
+             SelectSeveral(d, "buildings", {0, 1});
+             d.DuplicateItems();
+         }},
+        {QStringLiteral("several items pasted onto taken keys"),
+         [](TKVDocument &d) {
+             SelectSeveral(d, "buildings", {1, 0});
+             d.PasteItems(TItemBatch(d.SelectedItems()));
+         }},
+        {QStringLiteral("several items removed"),
+         [](TKVDocument &d) {
+             SelectSeveral(d, "teleports", {1, 0});
+             d.RemoveItems(QStringLiteral("Törlés"));
+         }},
+        {QStringLiteral("several items moved"),
+         [](TKVDocument &d) {
+             SelectSeveral(d, "buildings", {0, 1});
+             d.BeginStep(QStringLiteral("Kattintás"));
+             d.EditNumber(PanelTags::X, 11);
+             d.EditNumber(PanelTags::X, 13, ItemAt(d, "buildings", 1));
+             d.EndStep();
+         }},
+        {QStringLiteral("several items edited"),
+         [](TKVDocument &d) {
+             SelectSeveral(d, "vehicle", {1, 0});
+             d.EditField(Row(TItemKind::Vehicle, 111), 4.0);
          }},
         {QStringLiteral("position added"),
          [](TKVDocument &d) {
@@ -135,6 +194,13 @@ private Q_SLOTS:
     void cleanup();
     void everyStepUndoesToTheLoadedBytes_data();
     void everyStepUndoesToTheLoadedBytes();
+    void readingMakesWhatSavesHoldAndLookingAddsNothing();
+    void aWrongTypedSectionKeepsUndoExact_data();
+    void aWrongTypedSectionKeepsUndoExact();
+    void groupEditsReachTheItemsTheFieldTableNames_data();
+    void groupEditsReachTheItemsTheFieldTableNames();
+    void pastedCopiesGetFreeKeys_data();
+    void pastedCopiesGetFreeKeys();
     void removalSelectsTheNeighbour_data();
     void removalSelectsTheNeighbour();
     void removalTakesTheItemNotItsNamesake();
@@ -197,6 +263,222 @@ void TestKVDocument::everyStepUndoesToTheLoadedBytes()
     QCOMPARE(Saved(), edited);
 }
 
+void TestKVDocument::readingMakesWhatSavesHoldAndLookingAddsNothing()
+{
+    const QByteArray loaded = Saved();
+    const auto root = ParsedObject(loaded, TJSONEncoding::AnsiCodePage);
+    // What every save holds: the missing sections, each vehicle's parts, the
+    // ends of a teleport; not what only an edit makes.
+    for (const char *section : {"menubackgrounds", "terrain_modifiers", "hats"})
+        QVERIFY2(root->ByName(section), section);
+    QVERIFY(GetObj(GetObj(root.get(), "vehicle", false)->ValueAt(0), "suspension", false));
+    QVERIFY(GetObj(GetArr(root.get(), "teleports", false)->ItemAt(1), "to", false));
+    QVERIFY(!root->ByName("fog"));
+    QVERIFY(!root->ByName("light"));
+    QVERIFY(!JSONCast<TJSONObject>(GetObj(root.get(), "vehicle", false)->ValueAt(0))->ByName("scale"));
+
+    // Every node, every field of it, at every position, as the panel and
+    // the tree read them.
+    std::vector<TSelection> nodes;
+    for (int kind = 0; kind < ItemKindCount; ++kind) {
+        if (ItemKindInfo(static_cast<TItemKind>(kind)).Fixed)
+            nodes.push_back({static_cast<TItemKind>(kind)});
+    }
+    for (const TItemKind section : ItemSections) {
+        for (const TItemEntry &item : SectionItems(m_document->Root(), section)) {
+            nodes.push_back(*m_document->SelectionOf(item.Value));
+            for (const TItemEntry &part : item.Children)
+                nodes.push_back(*m_document->SelectionOf(part.Value));
+        }
+    }
+    int read = 0;
+    for (TSelection node : nodes) {
+        for (node.Position = 0; node.Position < 2; ++node.Position) {
+            m_document->Select(node);
+            const TFieldContext context = m_document->Context();
+            for (const TPanelRow &row : PanelRows(*node.Kind)) {
+                try {
+                    switch (row.Editor) {
+                    case TRowEditor::Text:
+                        ReadText(row.Field, context);
+                        break;
+                    case TRowEditor::Words:
+                        ReadWords(row.Field, context);
+                        break;
+                    case TRowEditor::Number:
+                    case TRowEditor::Angle:
+                    case TRowEditor::Integer:
+                        ReadNumber(row.Field, context);
+                        FieldText(row.Field, context);
+                        break;
+                    case TRowEditor::CheckBox:
+                        ReadBool(row.Field, context);
+                        break;
+                    case TRowEditor::Color:
+                        ReadColor(row.Field, context);
+                        break;
+                    case TRowEditor::Slider:
+                        PositionCount(context);
+                        break;
+                    default:
+                        continue;
+                    }
+                    ++read;
+                } catch (const EJSONArrayException &) {
+                    // A position the item lacks: nothing to show, nothing made.
+                }
+            }
+        }
+    }
+    QVERIFY(read > 100);
+    QCOMPARE(Saved(), loaded);
+    QCOMPARE(StepCount(), 0);
+}
+
+void TestKVDocument::aWrongTypedSectionKeepsUndoExact_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("hat added") << QStringLiteral("add");
+    QTest::newRow("hat pasted") << QStringLiteral("paste");
+}
+
+// A section that does not read stops neither the others' making nor the
+// load: the step on another section undoes to the bytes read.
+void TestKVDocument::aWrongTypedSectionKeepsUndoExact()
+{
+    QFETCH(QString, step);
+    WriteFile(TKVDocument::FileName, "{\"buildings\" : 5}");
+    QVERIFY_THROWS_EXCEPTION(EInvalidCast, m_document->Load());
+    const QByteArray loaded = Saved();
+    QVERIFY(loaded.contains("\"hats\""));
+    m_document->Select({TItemKind::HatsRoot});
+    if (step == QStringLiteral("add"))
+        m_document->AddItem(0, 0);
+    else
+        m_document->PasteItems(*TItemBatch::FromText(R"({"kind" : "hats", "items" : ["k"]})"));
+    QVERIFY(Saved() != loaded);
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+}
+
+void TestKVDocument::groupEditsReachTheItemsTheFieldTableNames_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QList<int>>("selected"); // the current item first
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QList<int>>("reached");
+    const QByteArray buildings("buildings");
+    QTest::newRow("text") << buildings << QList{0, 1} << 0 << 2 << QVariant(QStringLiteral("z")) << QList{0, 1};
+    QTest::newRow("words") << buildings << QList{1, 0} << 0 << 201 << QVariant(QStringLiteral("a b")) << QList{0, 1};
+    QTest::newRow("number one item already holds")
+        << buildings << QList{0, 1} << 0 << 3 << QVariant(2.0) << QList{0, 1};
+    QTest::newRow("position every item has")
+        << buildings << QList{0, 1} << 0 << int(PanelTags::X) << QVariant(7.0) << QList{0, 1};
+    QTest::newRow("position from the second item")
+        << buildings << QList{1, 0} << 0 << int(PanelTags::Z) << QVariant(-7.0) << QList{0, 1};
+    QTest::newRow("position another item lacks")
+        << buildings << QList{0, 1} << 1 << int(PanelTags::X) << QVariant(7.0) << QList{0};
+    QTest::newRow("key stays the current item's")
+        << buildings << QList{0, 1} << 0 << int(PanelTags::Name) << QVariant(QStringLiteral("Q")) << QList{0};
+    QTest::newRow("hat stays the current item's") << QByteArray("hats") << QList{2, 0, 1} << 0 << int(PanelTags::Name)
+                                                  << QVariant(QStringLiteral("x")) << QList{2};
+    QTest::newRow("scale one item lacks")
+        << QByteArray("vehicle") << QList{1, 0} << 0 << 110 << QVariant(5.0) << QList{0, 1};
+    QTest::newRow("check box") << QByteArray("vehicle") << QList{0, 1} << 0 << 1 << QVariant(true) << QList{0, 1};
+    QTest::newRow("teleport end") << QByteArray("teleports") << QList{0, 1} << 1 << int(PanelTags::X) << QVariant(9.0)
+                                  << QList{0, 1};
+}
+
+void TestKVDocument::groupEditsReachTheItemsTheFieldTableNames()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, position);
+    QFETCH(int, tag);
+    QFETCH(QVariant, value);
+    QFETCH(QList<int>, reached);
+    const QByteArray loaded = Saved();
+    SelectSeveral(*m_document, section.constData(), selected, position);
+    const TSelection current = m_document->Selection();
+    QCOMPARE(m_document->SelectedItems().size(), std::size_t(selected.size()));
+    const TPanelRow &row = Row(*current.Kind, tag);
+    const auto read = [&](int index) {
+        TSelection item = *m_document->SelectionOf(ItemAt(*m_document, section.constData(), index));
+        const TFieldContext context{m_document->Root(), item.Item, item.Key, position};
+        try {
+            if (row.Editor == TRowEditor::CheckBox)
+                return QVariant(ReadBool(row.Field, context));
+            if (row.Editor == TRowEditor::Number)
+                return QVariant(ReadNumber(row.Field, context));
+            if (row.Editor == TRowEditor::Words)
+                return QVariant(QString::fromStdString(ReadWords(row.Field, context)));
+            return QVariant(QString::fromStdString(ReadText(row.Field, context)));
+        } catch (const EJSONArrayException &) {
+            return QVariant(); // no such position
+        }
+    };
+    TFieldValue edit;
+    if (value.typeId() == QMetaType::Bool)
+        edit = value.toBool();
+    else if (value.typeId() == QMetaType::Double)
+        edit = value.toDouble();
+    else
+        edit = value.toString().toStdString();
+
+    m_document->EditField(row, edit, false);
+    QCOMPARE(StepCount(), 1);
+    for (const int index : selected) {
+        // A key is read from the item's own key, which a group edit never shares.
+        if (reached.contains(index))
+            QCOMPARE(read(index), value);
+        else
+            QVERIFY2(read(index) != value, qPrintable(QStringLiteral("item %1").arg(index)));
+    }
+    const QByteArray edited = Saved();
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+    m_document->UndoStack()->redo();
+    QCOMPARE(Saved(), edited);
+}
+
+void TestKVDocument::pastedCopiesGetFreeKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("a free key") << QStringLiteral("Z") << QStringLiteral("Z");
+    QTest::newRow("a taken key") << QStringLiteral("K") << QStringLiteral("K_2");
+    QTest::newRow("taken whatever its case") << QStringLiteral("k") << QStringLiteral("k_2");
+    QTest::newRow("two copies of a taken key") << QStringLiteral("H H") << QStringLiteral("H_2 H_3");
+    QTest::newRow("two copies of a free key") << QStringLiteral("Z z") << QStringLiteral("Z z_2");
+    QTest::newRow("a copy whose next key is taken too") << QStringLiteral("K_2 K") << QStringLiteral("K_2 K_3");
+}
+
+void TestKVDocument::pastedCopiesGetFreeKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QString items;
+    for (const QString &key : keys.split(QLatin1Char(' ')))
+        items += QStringLiteral("%1\"%2\" : {}").arg(items.isEmpty() ? QString() : QStringLiteral(", "), key);
+    const auto batch =
+        TItemBatch::FromText(QStringLiteral("{\"kind\" : \"buildings\", \"items\" : {%1}}").arg(items).toStdString());
+    QVERIFY(batch);
+    const QByteArray loaded = Saved();
+    m_document->Select({TItemKind::BuildingsRoot});
+    m_document->PasteItems(*batch);
+
+    QStringList made;
+    for (const TItemEntry &item : m_document->SelectedItems())
+        made.append(QString::fromStdString(item.Key->Value));
+    QCOMPARE(made.join(QLatin1Char(' ')), pasted);
+    QCOMPARE(SectionItems(m_document->Root(), TItemKind::BuildingsRoot).size(),
+             std::size_t(2 + keys.count(QLatin1Char(' ')) + 1));
+    m_document->UndoStack()->undo();
+    QCOMPARE(Saved(), loaded);
+}
+
 void TestKVDocument::removalSelectsTheNeighbour_data()
 {
     QTest::addColumn<QByteArray>("section");
@@ -241,8 +523,11 @@ void TestKVDocument::removalTakesTheItemNotItsNamesake()
     const QByteArray loaded = Saved();
     SelectItem(*m_document, "buildings", 2);
     m_document->RemoveItem();
-    QCOMPARE(Saved(), CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"A\" : {", "\t\t\t\"n\" : 1", "\t\t},",
-                                 "\t\t\"B\" : {", "\t\t}", "\t}", "}"}));
+    const auto expected = ParsedObject(loaded, TJSONEncoding::AnsiCodePage);
+    TJSONObject *buildings = GetObj(expected.get(), "buildings", false);
+    buildings->Names.Delete(2);
+    buildings->Values.Delete(2);
+    QCOMPARE(Saved(), Written(*expected, TJSONEncoding::AnsiCodePage));
     m_document->UndoStack()->undo();
     QCOMPARE(Saved(), loaded);
 }

@@ -29,6 +29,13 @@ QStringList Outline(TJSONObject *document)
     return lines;
 }
 
+// The values as the document's reading leaves them.
+void MakeAllMissingParts(TJSONObject *document)
+{
+    for (const TItemKind section : ItemSections)
+        MakeMissingParts(document, section);
+}
+
 QStringList Keys(const TJSONObject *object)
 {
     QStringList keys;
@@ -46,7 +53,7 @@ class TestSections : public QObject
 private Q_SLOTS:
     void buildsTheTree_data();
     void buildsTheTree();
-    void missingSectionsAreAppendedInBuildOrder();
+    void missingPartsAreAppendedInBuildOrder();
     void entriesPointIntoTheDocument();
     void wrongTypesAreInvalidCasts_data();
     void wrongTypesAreInvalidCasts();
@@ -99,29 +106,34 @@ void TestSections::buildsTheTree()
     QFETCH(QByteArray, document);
     QFETCH(QStringList, outline);
     const auto root = ParsedObject(document);
+    MakeAllMissingParts(root.get());
     QCOMPARE(Outline(root.get()), outline);
 }
 
-void TestSections::missingSectionsAreAppendedInBuildOrder()
+void TestSections::missingPartsAreAppendedInBuildOrder()
 {
-    const auto root = ParsedObject("{\"modname\" : \"m\", \"Teleports\" : [], \"vehicle\" : {\"V\" : {\"x\" : 1}}}");
-    Outline(root.get());
+    const QByteArray text(
+        "{\"modname\" : \"m\", \"Teleports\" : [{\"from\" : {}}], \"vehicle\" : {\"V\" : {\"x\" : 1}},"
+        " \"buildings\" : {\"B\" : {}}}");
+    const auto root = ParsedObject(text);
+    // Listing the items, as the tree and the map do, makes nothing.
+    QCOMPARE(Outline(root.get()).at(3), QStringLiteral("Járművek: V"));
+    QCOMPARE(Written(*root), Written(*ParsedObject(text)));
+
+    MakeAllMissingParts(root.get());
     QCOMPARE(Keys(root.get()),
              (QStringList{QStringLiteral("modname"), QStringLiteral("Teleports"), QStringLiteral("vehicle"),
                           QStringLiteral("buildings"), QStringLiteral("terrain_modifiers"),
                           QStringLiteral("menubackgrounds"), QStringLiteral("hats")}));
     QCOMPARE(Keys(GetObj(GetObj(root.get(), "vehicle", false), "V", false)),
              (QStringList{QStringLiteral("x"), QStringLiteral("wheels"), QStringLiteral("suspension")}));
-    // A second build adds nothing more.
+    QCOMPARE(Keys(JSONCast<TJSONObject>(GetArr(root.get(), "teleports", false)->ItemAt(0))),
+             (QStringList{QStringLiteral("from"), QStringLiteral("to")}));
+    QCOMPARE(Keys(GetObj(GetObj(root.get(), "buildings", false), "B", false)), QStringList{QStringLiteral("position")});
+    // A second time adds nothing more.
     const QByteArray once = Written(*root);
-    Outline(root.get());
+    MakeAllMissingParts(root.get());
     QCOMPARE(Written(*root), once);
-    // Making only the missing parts changes the document as the build does.
-    const auto prepared =
-        ParsedObject("{\"modname\" : \"m\", \"Teleports\" : [], \"vehicle\" : {\"V\" : {\"x\" : 1}}}");
-    for (const TItemKind section : ItemSections)
-        CreateMissingSectionParts(prepared.get(), section);
-    QCOMPARE(Written(*prepared), once);
 }
 
 void TestSections::entriesPointIntoTheDocument()
@@ -155,6 +167,8 @@ void TestSections::wrongTypesAreInvalidCasts_data()
         << QByteArray("{\"teleports\" : [1]}") << int(TItemKind::TeleportsRoot) << false << 1;
     QTest::newRow("a name is a number") << QByteArray("{\"menubackgrounds\" : [{\"name\" : 2}]}")
                                         << int(TItemKind::MenuCamerasRoot) << false << 1;
+    QTest::newRow("a vehicle is a number")
+        << QByteArray("{\"vehicle\" : {\"V\" : 1}}") << int(TItemKind::VehiclesRoot) << true << 1;
     QTest::newRow("wheels is an array") << QByteArray("{\"vehicle\" : {\"V\" : {\"wheels\" : []}}}")
                                         << int(TItemKind::VehiclesRoot) << true << 1;
 }
@@ -170,9 +184,9 @@ void TestSections::wrongTypesAreInvalidCasts()
     QCOMPARE(SectionSize(root.get(), kind), size);
     QVERIFY_THROWS_EXCEPTION(EInvalidCast, SectionItems(root.get(), kind));
     if (inParts)
-        QVERIFY_THROWS_EXCEPTION(EInvalidCast, CreateMissingSectionParts(root.get(), kind));
+        QVERIFY_THROWS_EXCEPTION(EInvalidCast, MakeMissingParts(root.get(), kind));
     else
-        CreateMissingSectionParts(root.get(), kind);
+        MakeMissingParts(root.get(), kind);
 }
 
 QTEST_GUILESS_MAIN(TestSections)

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void imageCoversTheWorldSquare_data();
     void imageCoversTheWorldSquare();
     void emptyImageLeavesTransparentBlack();
-    void paintingCreatesWhatItReads();
+    void paintingCreatesNothing();
     void pointsOfAnotherTypeAreLeftOut();
 };
 
@@ -229,31 +229,14 @@ void TestMapPainter::emptyImageLeavesTransparentBlack()
     QCOMPARE(map.pixelColor(3, 3), QColor(0, 0, 0, 0));
 }
 
-void TestMapPainter::paintingCreatesWhatItReads()
+// The document makes what a save holds when it reads; painting only reads,
+// also where the parts are missing.
+void TestMapPainter::paintingCreatesNothing()
 {
-    const auto document = ParsedObject("{\"buildings\" : {\"A\" : {}}, \"teleports\" : [{\"radius\" : 1}]}");
+    const QByteArray text("{\"buildings\" : {\"A\" : {}}, \"teleports\" : [{\"radius\" : 1}]}");
+    const auto document = ParsedObject(text);
     PaintMap(QSize(50, 50), ZoomOne(), QImage(), document.get(), {});
-    QCOMPARE(Written(*document), CrLfLines({"{",
-                                            "\t\"buildings\" : {",
-                                            "\t\t\"A\" : {",
-                                            "\t\t\t\"position\" : [",
-                                            "\t\t\t]",
-                                            "\t\t}",
-                                            "\t},",
-                                            "\t\"teleports\" : [",
-                                            "\t\t{",
-                                            "\t\t\t\"radius\" : 1,",
-                                            "\t\t\t\"from\" : {",
-                                            "\t\t\t},",
-                                            "\t\t\t\"to\" : {",
-                                            "\t\t\t}",
-                                            "\t\t}",
-                                            "\t],",
-                                            "\t\"terrain_modifiers\" : [",
-                                            "\t],",
-                                            "\t\"menubackgrounds\" : [",
-                                            "\t]",
-                                            "}"}));
+    QCOMPARE(Written(*document), Written(*ParsedObject(text)));
 }
 
 void TestMapPainter::pointsOfAnotherTypeAreLeftOut()

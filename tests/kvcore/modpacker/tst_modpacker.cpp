@@ -559,7 +559,10 @@ void TestModPacker::listReadsAsUtf8WhileTheDataFileIsLoadedAndSaved()
     // Long texts to convert keep the editor's reads busy with the code page.
     const QByteArray hat = "\t\t\"Kalap \xE9s s\xE1l " + QByteArray(200000, '\xE9') + '"';
     const QByteArray dataFile =
-        CrLfLines({"{", "\t\"modname\" : \"N\xE9vtelen Mod\",", "\t\"hats\" : [", hat + ',', hat, "\t]", "}"});
+        CrLfLines({"{", "\t\"modname\" : \"N\xE9vtelen Mod\",", "\t\"hats\" : [", hat + ',', hat, "\t],",
+                   // The sections that a document makes when it reads the file.
+                   "\t\"buildings\" : {", "\t},", "\t\"terrain_modifiers\" : [", "\t],", "\t\"teleports\" : [", "\t],",
+                   "\t\"vehicle\" : {", "\t},", "\t\"menubackgrounds\" : [", "\t]", "}"});
     const QString dataFileName = m_dir->filePath(QStringLiteral("stuff.json"));
     WriteFile(dataFileName, dataFile);
     m_server->Answer(TTestHttpServer::Ok(WithDigests(CompleteList)));

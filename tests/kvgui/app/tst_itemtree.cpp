@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void drops_data();
     void drops();
     void demoRoundTrip();
+    void lookingAtEveryNodeChangesNoSave();
     void wrongTypeOnReloadLeavesNoStaleNodes();
     void selectionInAnUnreadableSectionOutlivesAReload();
     void sectionItemsAreMadeWhenFirstNeeded_data();
@@ -356,6 +358,45 @@ void TestItemTree::demoRoundTrip()
     const QByteArray expected = Written(*document, TJSONEncoding::AnsiCodePage);
     QVERIFY(expected != demo);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), expected);
+}
+
+// A file that lacks what only an edit makes: the fog, the light, a vehicle's
+// scale, a suspension's positions. Clicking every node, every position, hiding
+// and showing the map's kinds adds none of it, and the save writes what the
+// document alone would write.
+void TestItemTree::lookingAtEveryNodeChangesNoSave()
+{
+    m_window.reset();
+    WriteFile(TKVFormMain::DocumentFileName,
+              R"({"a" : 1, "vehicle" : {"V" : {"wheels" : {"position" : [{}]}}}, "teleports" : [{"name" : "T"}],)"
+              R"( "buildings" : {"B" : {"position" : [{}]}}})");
+    QByteArray alone;
+    {
+        TKVDocument document;
+        QVERIFY(!document.Load());
+        document.Save(QStringLiteral("alone.json"));
+        alone = FileBytes(QStringLiteral("alone.json"));
+    }
+    m_window = OpenMainWindow();
+    OpenWholeTree(*m_window);
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator node(TreeViewOf(*m_window)); *node; ++node)
+        nodes.append(*node);
+    QCOMPARE(nodes.size(), 15);
+    for (QTreeWidgetItem *node : std::as_const(nodes)) {
+        TreeViewOf(*m_window)->setCurrentItem(node);
+        // The second position or end, where the item has one.
+        DocumentOf(*m_window).SetPosition(1);
+    }
+    for (const char *layer : {"KVAShowBuildings", "KVAShowTeleports"}) {
+        NamedAction(*m_window, layer)->trigger();
+        NamedAction(*m_window, layer)->trigger();
+    }
+    QVERIFY(!m_window->windowTitle().contains(QLatin1Char('*')));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), alone);
+    for (const char *made : {"\"fog\"", "\"light\"", "\"scale\"", "\"suspension\" : {\r\n\t\t\t\t\""})
+        QVERIFY2(!alone.contains(made), made);
 }
 
 void TestItemTree::wrongTypeOnReloadLeavesNoStaleNodes()

@@ -389,19 +389,21 @@ void TestPropertyPanel::missingValues_data()
     QTest::addColumn<QString>("node");
     QTest::addColumn<int>("tag");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("created"); // a path the showing adds, written as saved
+    // A path that a save after only showing the node writes, and what it holds
+    // there: what the reading makes, but nothing the showing would.
+    QTest::addColumn<QString>("created");
     QTest::addColumn<QByteArray>("createdValue");
     QTest::newRow("scalex defaults to 1")
         << QByteArray("{\"buildings\" : {\"B\" : {\"position\" : [{}]}}}") << QStringLiteral("Épületek/0") << 3
         << QStringLiteral("1") << QString() << QByteArray();
-    QTest::newRow("scale is created") << QByteArray("{\"vehicle\" : {\"V\" : {}}}") << QStringLiteral("Járművek/0")
-                                      << 110 << QStringLiteral("0") << QStringLiteral("vehicle/V/scale")
-                                      << QByteArray("{\r\n}");
-    QTest::newRow("from is created") << QByteArray("{\"teleports\" : [{}]}") << QStringLiteral("Teleportok/0") << 100
-                                     << QStringLiteral("0") << QStringLiteral("teleports/0/from")
-                                     << QByteArray("{\r\n}");
-    QTest::newRow("fog is created") << QByteArray("{}") << QStringLiteral("Köd") << 2 << QStringLiteral("0")
-                                    << QStringLiteral("fog") << QByteArray("{\r\n}");
+    QTest::newRow("scale is not made") << QByteArray("{\"vehicle\" : {\"V\" : {}}}") << QStringLiteral("Járművek/0")
+                                       << 110 << QStringLiteral("0") << QStringLiteral("vehicle/V/scale")
+                                       << QByteArray("<absent>");
+    QTest::newRow("from is made by the reading")
+        << QByteArray("{\"teleports\" : [{}]}") << QStringLiteral("Teleportok/0") << 100 << QStringLiteral("0")
+        << QStringLiteral("teleports/0/from") << QByteArray("{\r\n}");
+    QTest::newRow("fog is not made") << QByteArray("{}") << QStringLiteral("Köd") << 2 << QStringLiteral("0")
+                                     << QStringLiteral("fog") << QByteArray("<absent>");
     QTest::newRow("seed 12.5 shows 12") << QByteArray("{\"random_seed\" : 12.5}") << QStringLiteral("Térkép") << 1
                                         << QStringLiteral("12") << QString() << QByteArray();
     QTest::newRow("seed 13.5 shows 14") << QByteArray("{\"random_seed\" : 13.5}") << QStringLiteral("Térkép") << 1
