@@ -19,3 +19,21 @@ struct TMapLayers
     void SetShown(TItemKind kind, bool shown) { Hidden[static_cast<std::size_t>(kind)] = !shown; }
     bool operator==(const TMapLayers &) const = default;
 };
+
+// The kinds the map can hide, in the "Nézet" menu's order: the menu entry's
+// object name and caption (with its mnemonic), and the kind as a sentence
+// begins with it.
+struct TMapLayerRow
+{
+    TItemKind Kind;
+    const char *Name;
+    const char *Caption;
+    const char *SentenceStart;
+};
+
+inline constexpr TMapLayerRow MapLayerRows[] = {
+    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "&Talajmódosítók", "A talajmódosítók"},
+    {TItemKind::MenuCamera, "KVAShowMenuCameras", "&Menükamerák", "A menükamerák"},
+    {TItemKind::Teleport, "KVAShowTeleports", "Te&leportok", "A teleportok"},
+    {TItemKind::Building, "KVAShowBuildings", "&Épületek", "Az épületek"},
+};
