@@ -82,7 +82,7 @@ void TKVMapControl::SetLayers(const TMapLayers &layers)
         if (!layers.Shows(row.Kind))
             hidden.append(QString::fromUtf8(row.Caption).remove(u'&'));
     }
-    m_hiddenKinds->setText(QStringLiteral("Rejtve: ") + hidden.join(QStringLiteral(", ")));
+    m_hiddenKinds->setText(QStringLiteral("Rejtve (Nézet): ") + hidden.join(QStringLiteral(", ")));
     m_hiddenKinds->adjustSize();
     m_hiddenKinds->setVisible(!hidden.isEmpty());
     update();

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void hiddenKindIsNeitherDrawnNorHit();
     void hiddenKindIsNotEditedBlind_data();
     void hiddenKindIsNotEditedBlind();
+    void hiddenKindsAreNamedAfterARestart();
     void namesStandBesideTheMarkers();
     void worldSquareHasABorder();
 
@@ -152,7 +153,7 @@ void TestMapLayers::hiddenKindIsNotEditedBlind()
     QCOMPARE(ClickOn({point.x(), point.y()}), caption);
     QVERIFY(Toggle(entry.constData()));
     QVERIFY(corner->isVisible());
-    QCOMPARE(corner->text(), QStringLiteral("Rejtve: ") + hidden);
+    QCOMPARE(corner->text(), QStringLiteral("Rejtve (Nézet): ") + hidden);
 
     const QPoint elsewhere = map->WorldToScreen({100, 100});
     QTest::mouseClick(map, Qt::RightButton, {}, elsewhere);
@@ -165,6 +166,25 @@ void TestMapLayers::hiddenKindIsNotEditedBlind()
     QVERIFY(!corner->isVisible());
     QTest::mouseClick(map, Qt::RightButton, {}, elsewhere);
     QVERIFY(DocumentOf(*m_window).IsModified());
+}
+
+// The hidden kinds are remembered: the next start must not look like a
+// document without such items.
+void TestMapLayers::hiddenKindsAreNamedAfterARestart()
+{
+    QVERIFY(Toggle("KVAShowBuildings"));
+    QVERIFY(Toggle("KVAShowTeleports"));
+    {
+        DialogAnswerer answerer({QStringLiteral("Igen")});
+        QVERIFY(m_window->close());
+    }
+    m_window = OpenMainWindow();
+    auto *corner = NamedChild<QLabel>(*MapOf(*m_window), "KVHiddenKinds");
+    QVERIFY(corner->isVisible());
+    QCOMPARE(corner->text(), QStringLiteral("Rejtve (Nézet): Teleportok, Épületek"));
+    // Legible over the terrain, inside the map.
+    QVERIFY(MapOf(*m_window)->rect().contains(corner->geometry()));
+    QVERIFY(corner->autoFillBackground());
 }
 
 void TestMapLayers::namesStandBesideTheMarkers()
