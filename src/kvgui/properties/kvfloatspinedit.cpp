@@ -22,17 +22,12 @@ TKVFloatSpinEdit::TKVFloatSpinEdit(QWidget *parent)
 void TKVFloatSpinEdit::TypingEnded()
 {
     m_typedFrom.reset();
-    if (m_outOfRange) {
-        bool ok = false;
-        const double typed = QLocale::c().toDouble(text().trimmed(), &ok);
-        ShowValue();
-        if (ok)
-            Q_EMIT TypedBeyondRange(
-                QStringLiteral("A %1 kívül esik a megengedett tartományon (%2); a mező nem változott.")
-                    .arg(NumberText(typed), RangeText()));
-        return;
-    }
+    const bool refused = m_outOfRange;
+    const double typed = QLocale::c().toDouble(text().trimmed());
     ShowValue();
+    if (refused)
+        Q_EMIT TypedBeyondRange(QStringLiteral("A %1 kívül esik a megengedett tartományon (%2); a mező nem változott.")
+                                    .arg(NumberText(typed), RangeText()));
 }
 
 void TKVFloatSpinEdit::SetValue(double value)
