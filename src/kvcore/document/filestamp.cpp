@@ -3,9 +3,7 @@
 
 #include "kvcore/io/readfile.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHashFunctions>
 
 namespace {
@@ -21,11 +19,6 @@ std::size_t HashChunk(std::string_view chunk, std::size_t seed)
     return qHashBits(chunk.data(), chunk.size(), seed);
 }
 
-qint64 ModifiedTime(const QString &fileName)
-{
-    return QFileInfo(fileName).lastModified().toMSecsSinceEpoch();
-}
-
 } // namespace
 
 TFileStamp TFileStamp::Of(const QString &fileName)
@@ -35,7 +28,6 @@ TFileStamp TFileStamp::Of(const QString &fileName)
     if (!OpenRegularFile(file))
         return stamp;
     stamp.Size = 0;
-    stamp.ModifiedMs = ModifiedTime(fileName);
     for (QByteArray chunk; !(chunk = file.read(ChunkSize)).isEmpty();) {
         stamp.Size += chunk.size();
         stamp.Digest = HashChunk(std::string_view(chunk.constData(), std::size_t(chunk.size())), stamp.Digest);
@@ -43,11 +35,10 @@ TFileStamp TFileStamp::Of(const QString &fileName)
     return stamp;
 }
 
-TFileStamp TFileStamp::OfBytes(std::string_view bytes, const QString &fileName)
+TFileStamp TFileStamp::OfBytes(std::string_view bytes)
 {
     TFileStamp stamp;
     stamp.Size = qint64(bytes.size());
-    stamp.ModifiedMs = ModifiedTime(fileName);
     for (std::size_t at = 0; at < bytes.size(); at += std::size_t(ChunkSize))
         stamp.Digest = HashChunk(bytes.substr(at, std::size_t(ChunkSize)), stamp.Digest);
     return stamp;

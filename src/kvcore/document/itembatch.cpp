@@ -71,21 +71,40 @@ TItemBatch::TItemBatch(std::unique_ptr<TJSONObject> root, TItemKind section)
     , m_section(section)
 {}
 
-std::optional<TItemBatch> TItemBatch::FromText(std::string_view text)
+std::optional<TItemBatch> TItemBatch::FromText(std::string_view text, std::string *why)
 {
+    const auto refuse = [why](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return std::nullopt;
+    };
     auto root = std::make_unique<TJSONObject>(nullptr);
     try {
         // Text the reader passes over (after the batch, \u escapes) would be
         // lost without a word: not a batch.
         if (ReadJSON(*root, text).SaveLosesText())
-            return std::nullopt;
+            return refuse("olvasáskor szöveg veszne el");
     } catch (const std::exception &) {
-        return std::nullopt;
+        return refuse("nem JSON szöveg");
     }
-    const auto *kind = dynamic_cast<const TJSONString *>(root->Find(KindKey, true));
-    const std::optional<TItemKind> section = kind ? SectionOfKey(kind->Value) : std::nullopt;
-    if (!section || !HasSectionShape(root->Find(ItemsKey, true), SectionInfo(*section).Shape))
-        return std::nullopt;
+    // The reader keeps both of two equal keys; which one was meant is not
+    // for the editor to guess.
+    int kinds = 0;
+    for (int i = 0; i < root->Count(); ++i)
+        kinds += root->NameAt(i)->Value == KindKey;
+    if (kinds > 1)
+        return refuse("kétszer áll benne „kind”");
+    const TJSONStreamClass *kindValue = root->Find(KindKey, true);
+    if (!kindValue)
+        return refuse("a „kind” hiányzik");
+    const auto *kind = dynamic_cast<const TJSONString *>(kindValue);
+    if (!kind)
+        return refuse("a „kind” nem szöveg");
+    const std::optional<TItemKind> section = SectionOfKey(kind->Value);
+    if (!section)
+        return refuse("„" + kind->Value + "” elemei nem illeszthetők be");
+    if (!HasSectionShape(root->Find(ItemsKey, true), SectionInfo(*section).Shape))
+        return refuse("az „items” nem „" + kind->Value + "” elemeket tartalmaz");
     return TItemBatch(std::move(root), *section);
 }
 
@@ -118,6 +137,19 @@ const TJSONStreamClass &TItemBatch::ValueAt(int index) const
     if (const auto *object = dynamic_cast<const TJSONObject *>(Items()))
         return *object->ValueAt(index);
     return *static_cast<const TJSONArray *>(Items())->ItemAt(index);
+}
+
+std::string PasteRefusal(const TJSONObject &root, const TItemBatch &batch)
+{
+    const TSectionInfo info = SectionInfo(batch.Section());
+    const TJSONStreamClass *section = root.ByName(info.Key);
+    const bool fits = !section
+                      || (info.Shape == TSectionShape::Keyed ? dynamic_cast<const TJSONObject *>(section) != nullptr
+                                                             : dynamic_cast<const TJSONArray *>(section) != nullptr);
+    if (fits)
+        return {};
+    return std::string("a fájlban a „") + info.Key + "” nem "
+           + (info.Shape == TSectionShape::Keyed ? "objektum" : "tömb") + ", így nem kaphat elemeket";
 }
 
 std::string FreeKey(const std::string &key, const std::unordered_set<std::string> &takenLowered)

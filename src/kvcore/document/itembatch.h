@@ -20,8 +20,9 @@ class TItemBatch
 public:
     // Copies of the items, at least one, all of one section's kind.
     explicit TItemBatch(const std::vector<TItemEntry> &items);
-    // Nothing when the text is not such a batch of items that can be added.
-    static std::optional<TItemBatch> FromText(std::string_view text);
+    // Nothing when the text is not such a batch of items that can be added;
+    // then why, when asked.
+    static std::optional<TItemBatch> FromText(std::string_view text, std::string *why = nullptr);
 
     std::string Text() const;
     TItemKind Section() const { return m_section; }
@@ -37,6 +38,10 @@ private:
     std::unique_ptr<TJSONObject> m_root;
     TItemKind m_section;
 };
+
+// Why the batch cannot go into the document, whose section for it holds
+// something else than a section; empty when it can.
+std::string PasteRefusal(const TJSONObject &root, const TItemBatch &batch);
 
 // The first key of the form KEY_2, KEY_3, … that none of the taken keys has
 // (compared as the reader compares keys); the key itself when it is free.

@@ -105,7 +105,7 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
         const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         // Of the bytes read, not of the file read again: another program may
         // have written it since.
-        m_diskStamp = TFileStamp::OfBytes(text, fileName);
+        m_diskStamp = TFileStamp::OfBytes(text);
         m_readNotes = ReadJSON(*root, text, TJSONEncoding::AnsiCodePage);
         m_backup.SetNeeded(m_readNotes.SaveLosesText());
     } catch (const std::exception &failure) {
@@ -139,7 +139,7 @@ bool TKVDocument::Save(const QString &fileName)
     m_unread = false;
     // Of the bytes written, not of the file read back: another program may
     // have written it since.
-    m_diskStamp = TFileStamp::OfBytes(bytes, fileName);
+    m_diskStamp = TFileStamp::OfBytes(bytes);
     m_undoStack->setClean();
     return backedUp;
 }

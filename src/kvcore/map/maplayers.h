@@ -20,19 +20,20 @@ struct TMapLayers
     bool operator==(const TMapLayers &) const = default;
 };
 
-// The map's kinds that the user can hide, in the "Nézet" menu's order: the
-// menu entry's object name (also the name the settings keep a hidden kind
-// by) and its caption.
+// The kinds the map can hide, in the "Nézet" menu's order: the menu entry's
+// object name and caption (with its mnemonic), and the kind as a sentence
+// begins with it.
 struct TMapLayerRow
 {
     TItemKind Kind;
     const char *Name;
     const char *Caption;
+    const char *SentenceStart;
 };
 
 inline constexpr TMapLayerRow MapLayerRows[] = {
-    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "Talajmódosítók"},
-    {TItemKind::MenuCamera, "KVAShowMenuCameras", "Menükamerák"},
-    {TItemKind::Teleport, "KVAShowTeleports", "Teleportok"},
-    {TItemKind::Building, "KVAShowBuildings", "Épületek"},
+    {TItemKind::TerrainM, "KVAShowTerrainModifiers", "&Talajmódosítók", "A talajmódosítók"},
+    {TItemKind::MenuCamera, "KVAShowMenuCameras", "&Menükamerák", "A menükamerák"},
+    {TItemKind::Teleport, "KVAShowTeleports", "Te&leportok", "A teleportok"},
+    {TItemKind::Building, "KVAShowBuildings", "&Épületek", "Az épületek"},
 };

@@ -13,7 +13,10 @@
 namespace {
 
 constexpr QSize ClientSize(514, 260);
+// The box keeps its own light colours whatever the desktop's: its texts are
+// dark on them, also under a dark palette.
 constexpr QRgb Background = 0xF4F4F4;
+constexpr QRgb TextColor = 0x000000;
 constexpr QRgb TitleColor = 0x2A2A2A;
 constexpr int TitleHeight = 50;
 constexpr int PictureSize = 222;
@@ -50,6 +53,7 @@ TKVFormAbout::TKVFormAbout(QWidget *parent)
     setFixedSize(ClientSize);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(Background));
+    background.setColor(QPalette::WindowText, QColor(TextColor));
     setPalette(background);
     setAutoFillBackground(true);
 

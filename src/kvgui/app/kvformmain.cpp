@@ -63,8 +63,8 @@ constexpr int SplitterWidth = 5;
 constexpr std::chrono::milliseconds GameWatchInterval(100);
 // Long enough to be read; the pointer's position shows again afterwards.
 constexpr int ToolStatusMs = 15000;
-const QString UndoCaption = QStringLiteral("Visszavonás");
-const QString RedoCaption = QStringLiteral("Mégis");
+const QString UndoCaption = QStringLiteral("&Visszavonás");
+const QString RedoCaption = QStringLiteral("&Mégis");
 const QString CutStep = QStringLiteral("Kivágás");
 
 constexpr int NoIcon = -1;
@@ -108,28 +108,28 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
      false},
     {&TKVFormMain::KVAReload, "KVAReload", "Új&ratöltés", "", "Ctrl+R", 1, "", &TKVFormMain::KVAReloadExecute, nullptr,
      false},
-    {&TKVFormMain::KVAClose, "KVAClose", "Kilépés", "", "Ctrl+Q", 11, "", &TKVFormMain::KVACloseExecute, nullptr,
+    {&TKVFormMain::KVAClose, "KVAClose", "&Kilépés", "", "Ctrl+Q", 11, "", &TKVFormMain::KVACloseExecute, nullptr,
      false},
-    {&TKVFormMain::KVAUndo, "KVAUndo", "Visszavonás", "", "Ctrl+Z", 13, "", &TKVFormMain::KVAUndoExecute,
+    {&TKVFormMain::KVAUndo, "KVAUndo", "&Visszavonás", "", "Ctrl+Z", 13, "", &TKVFormMain::KVAUndoExecute,
      &TKVFormMain::KVAUndoUpdate, false},
-    {&TKVFormMain::KVARedo, "KVARedo", "Mégis", "", "Ctrl+Y; Ctrl+Shift+Z", 14, "", &TKVFormMain::KVARedoExecute,
+    {&TKVFormMain::KVARedo, "KVARedo", "&Mégis", "", "Ctrl+Y; Ctrl+Shift+Z", 14, "", &TKVFormMain::KVARedoExecute,
      &TKVFormMain::KVARedoUpdate, false},
-    {&TKVFormMain::KVAFind, "KVAFind", "Keresés", "", "Ctrl+F", 16, "", &TKVFormMain::KVAFindExecute, nullptr, false},
-    {&TKVFormMain::KVAShowOnMap, "KVAShowOnMap", "Megjelenítés a térképen", "", "", 2, "",
+    {&TKVFormMain::KVAFind, "KVAFind", "Ke&resés", "", "Ctrl+F", 16, "", &TKVFormMain::KVAFindExecute, nullptr, false},
+    {&TKVFormMain::KVAShowOnMap, "KVAShowOnMap", "&Megjelenítés a térképen", "", "", 2, "",
      &TKVFormMain::KVAShowOnMapExecute, &TKVFormMain::KVAShowOnMapUpdate, false},
-    {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem hozzáadása", "", "", 0, "", &TKVFormMain::KVAAddItemExecute,
+    {&TKVFormMain::KVAAddItem, "KVAAddItem", "Elem &hozzáadása", "", "", 0, "", &TKVFormMain::KVAAddItemExecute,
      &TKVFormMain::KVAAddItemUpdate, false},
-    {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
+    {&TKVFormMain::KVARemoveItem, "KVARemoveItem", "Elem &törlése", "", "", 1, "", &TKVFormMain::KVARemoveItemExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
     // The items that can be removed are the ones that can be copied: the
     // others (vehicles, their parts) are a fixed set the game expects.
-    {&TKVFormMain::KVADuplicateItem, "KVADuplicateItem", "Elem megkettőzése", "", "Ctrl+D", NoIcon, "",
+    {&TKVFormMain::KVADuplicateItem, "KVADuplicateItem", "Elem me&gkettőzése", "", "Ctrl+D", NoIcon, "",
      &TKVFormMain::KVADuplicateItemExecute, &TKVFormMain::KVARemoveItemUpdate, false},
-    {&TKVFormMain::KVACutItems, "KVACutItems", "Kivágás", "", "Ctrl+X", NoIcon, "", &TKVFormMain::KVACutItemsExecute,
+    {&TKVFormMain::KVACutItems, "KVACutItems", "&Kivágás", "", "Ctrl+X", NoIcon, "", &TKVFormMain::KVACutItemsExecute,
      &TKVFormMain::KVARemoveItemUpdate, false},
-    {&TKVFormMain::KVACopyItems, "KVACopyItems", "Másolás", "", "Ctrl+C", NoIcon, "", &TKVFormMain::KVACopyItemsExecute,
-     &TKVFormMain::KVARemoveItemUpdate, false},
-    {&TKVFormMain::KVAPasteItems, "KVAPasteItems", "Beillesztés", "", "Ctrl+V", NoIcon, "",
+    {&TKVFormMain::KVACopyItems, "KVACopyItems", "Má&solás", "", "Ctrl+C", NoIcon, "",
+     &TKVFormMain::KVACopyItemsExecute, &TKVFormMain::KVARemoveItemUpdate, false},
+    {&TKVFormMain::KVAPasteItems, "KVAPasteItems", "&Beillesztés", "", "Ctrl+V", NoIcon, "",
      &TKVFormMain::KVAPasteItemsExecute, nullptr, false},
     {&TKVFormMain::KVASynEdit, "KVASynEdit", "Forrá&s szerkesztése", "", "Ctrl+U", 2, "",
      &TKVFormMain::KVASynEditExecute, &TKVFormMain::KVASynEditUpdate, false},
@@ -138,21 +138,21 @@ const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
     {&TKVFormMain::KVAModPacker, "KVAModPacker", "&Mod csomagoló", "", "", 3, "", &TKVFormMain::KVAModPackerExecute,
      nullptr, false},
     {&TKVFormMain::KVACheck, "KVACheck", "&Ellenőrzés", "", "", 15, "", &TKVFormMain::KVACheckExecute, nullptr, false},
-    {&TKVFormMain::KVAStartGame, "KVAStartGame", "", "Játék indítása", "", 5, "", &TKVFormMain::KVAStartGameExecute,
-     &TKVFormMain::KVAStartGameUpdate, false},
-    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "", "Játék indítása ablakban", "", 6, "",
-     &TKVFormMain::KVAStartGameWindowedExecute, &TKVFormMain::KVAStartGameUpdate, false},
-    {&TKVFormMain::KVAShowModHelp, "KVAShowModHelp", "Leírás a modok készítéséhez", "", "", 7, "Help",
+    {&TKVFormMain::KVAStartGame, "KVAStartGame", "Játék &indítása", "Játék indítása", "F5", 5, "",
+     &TKVFormMain::KVAStartGameExecute, &TKVFormMain::KVAStartGameUpdate, false},
+    {&TKVFormMain::KVAStartGameWindowed, "KVAStartGameWindowed", "Játék indítása a&blakban", "Játék indítása ablakban",
+     "Shift+F5", 6, "", &TKVFormMain::KVAStartGameWindowedExecute, &TKVFormMain::KVAStartGameUpdate, false},
+    {&TKVFormMain::KVAShowModHelp, "KVAShowModHelp", "&Leírás a modok készítéséhez", "", "", 7, "Help",
      &TKVFormMain::KVAShowModHelpExecute, nullptr, true},
-    {&TKVFormMain::KVAShowMods, "KVAShowMods", "Modok letöltése", "", "", 8, "Help", &TKVFormMain::KVAShowModsExecute,
+    {&TKVFormMain::KVAShowMods, "KVAShowMods", "&Modok letöltése", "", "", 8, "Help", &TKVFormMain::KVAShowModsExecute,
      nullptr, true},
-    {&TKVFormMain::KVAShowKarvelinPage, "KVAShowKarvelinPage", "Karvelin weboldala", "", "", 8, "Help",
+    {&TKVFormMain::KVAShowKarvelinPage, "KVAShowKarvelinPage", "Karvelin &weboldala", "", "", 8, "Help",
      &TKVFormMain::KVAShowKarvelinPageExecute, nullptr, true},
-    {&TKVFormMain::KVAShowKarvelinForum, "KVAShowKarvelinForum", "Karvelin fóruma", "", "", 8, "Help",
+    {&TKVFormMain::KVAShowKarvelinForum, "KVAShowKarvelinForum", "Karvelin &fóruma", "", "", 8, "Help",
      &TKVFormMain::KVAShowKarvelinForumExecute, nullptr, false},
-    {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin névjegye", "", "", 12, "Help",
+    {&TKVFormMain::KVAShowAbout, "KVAShowAbout", "A Karvelin &névjegye", "", "", 12, "Help",
      &TKVFormMain::KVAShowAboutExecute, nullptr, false},
-    {&TKVFormMain::KVADefaultLayout, "KVADefaultLayout", "Alapértelmezett elrendezés", "", "", NoIcon, "",
+    {&TKVFormMain::KVADefaultLayout, "KVADefaultLayout", "&Alapértelmezett elrendezés", "", "", NoIcon, "",
      &TKVFormMain::KVADefaultLayoutExecute, nullptr, false},
 };
 
@@ -181,6 +181,9 @@ TKVFormMain::TKVFormMain(QWidget *parent)
                                                  [this](const TMapLayers &layers) { ShowMapLayers(layers); });
     Guarded([this] { m_layout->SetDefault(); });
     Guarded([this] { m_layout->Restore(); });
+    // The keys of the menus work from the start: the filter box would take
+    // Ctrl+U and the others for its own line.
+    m_treeView->setFocus();
 
     m_gameWatch = new QTimer(this);
     m_gameWatch->setInterval(GameWatchInterval);
@@ -277,6 +280,8 @@ void TKVFormMain::CreateMenus()
     file->addAction(KVASave);
     file->addAction(KVAReload);
     file->addSeparator();
+    file->addActions({KVAStartGame, KVAStartGameWindowed});
+    file->addSeparator();
     file->addAction(KVAClose);
 
     QMenu *edit = bar->addMenu(KVIcons::Menu(13), QStringLiteral("S&zerkesztés"));
@@ -342,8 +347,16 @@ void TKVFormMain::CreateMenus()
     KVAShowOnMap->setIcon(KVIcons::Popup(2));
     connect(m_treePopup, &QMenu::aboutToShow, this, &TKVFormMain::UpdateActions);
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); });
+    const auto popupAt = [this](const QPoint &pos) { m_treePopup->popup(m_treeView->viewport()->mapToGlobal(pos)); };
+    connect(m_treeView, &QWidget::customContextMenuRequested, this, popupAt);
+    // Shift+F10 is the Menu key of keyboards without one: the popup opens
+    // at the current node, where the keyboard is.
+    auto *popupKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_treeView);
+    popupKey->setContext(Qt::WidgetShortcut);
+    connect(popupKey, &QShortcut::activated, this, [this, popupAt] {
+        const QTreeWidgetItem *current = m_treeView->currentItem();
+        popupAt(current ? m_treeView->visualItemRect(current).center() : QPoint());
+    });
 }
 
 void TKVFormMain::CreateViewMenu(QMenu *view)
@@ -366,7 +379,7 @@ void TKVFormMain::CreateViewMenu(QMenu *view)
         })->setChecked(true);
     }
     view->addSeparator();
-    addShown("KVAShowNames", "Nevek a térképen", [](TMapLayers &layers, bool on) { layers.Names = on; });
+    addShown("KVAShowNames", "&Nevek a térképen", [](TMapLayers &layers, bool on) { layers.Names = on; });
     view->addSeparator();
     view->addAction(KVADefaultLayout);
     m_viewMenu = view;
@@ -462,7 +475,10 @@ void TKVFormMain::CreateLayout()
     connect(m_mapControl, &TKVMapControl::PointerMoved, this,
             [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
     connect(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
-        Guarded([&] { MapControlClick(event, *m_mapControl, *m_document); });
+        Guarded([&] {
+            if (const QString refused = MapControlClick(event, *m_mapControl, *m_document); !refused.isEmpty())
+                statusBar()->showMessage(refused, ToolStatusMs);
+        });
     });
     connect(m_treeFilter, &TKVTreeFilter::MatchesChanged, m_mapControl, &TKVMapControl::SetFound);
 
@@ -481,6 +497,9 @@ void TKVFormMain::CreateLayout()
     m_properties = new TKVPropertyPanel(m_panel, *m_document);
     m_properties->setObjectName(QStringLiteral("KVPropertyPanel"));
     connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
+    // A box left as the window closes still tells, to a bar still there.
+    connect(m_properties, &TKVPropertyPanel::Told, statusBar(),
+            [bar = statusBar()](const QString &message) { bar->showMessage(message, ToolStatusMs); });
     connect(m_properties, &TKVPropertyPanel::GenerateTerrainRequested, m_terrainPicture,
             [this] { Guarded([this] { m_terrainPicture->Generate(); }); });
     m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
@@ -542,10 +561,7 @@ bool TKVFormMain::Confirm(const QString &question)
 
 void TKVFormMain::KVAReloadExecute()
 {
-    if (m_document->IsModified()
-        && MessageDlgCustom(Caption, QStringLiteral("Elveted a mentetlen változtatásokat?"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, {QStringLiteral("Igen"), QStringLiteral("Nem")})
-               != QMessageBox::Yes)
+    if (m_document->IsModified() && !Confirm(QStringLiteral("Elveted a mentetlen változtatásokat?")))
         return;
     const TKVItemTree::TTreeState tree = m_itemTree->State();
     LoadDocument(DocumentFileName);
@@ -786,10 +802,25 @@ void TKVFormMain::KVACutItemsExecute()
 
 void TKVFormMain::KVAPasteItemsExecute()
 {
-    const std::optional<TItemBatch> batch = TItemBatch::FromText(QGuiApplication::clipboard()->text().toStdString());
+    std::string why;
+    const std::optional<TItemBatch> batch =
+        TItemBatch::FromText(QGuiApplication::clipboard()->text().toStdString(), &why);
     if (!batch) {
-        ShowMessage(this, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
+        ShowMessage(this, QStringLiteral("A vágólap tartalma nem illeszthető be: nem Karvelin elemek (%1).")
+                              .arg(QString::fromStdString(why)));
         return;
+    }
+    if (const std::string refusal = PasteRefusal(*m_document->Root(), *batch); !refusal.empty()) {
+        ShowMessage(this,
+                    QStringLiteral("A vágólap elemei nem illeszthetők be: %1.").arg(QString::fromStdString(refusal)));
+        return;
+    }
+    // Pasted items the filter would hide could not be seen, nor would they
+    // stay selected.
+    if (!m_treeFilter->text().isEmpty()) {
+        m_treeFilter->clear();
+        statusBar()->showMessage(QStringLiteral("A szűrő kiürült, hogy a beillesztett elemek látsszanak."),
+                                 ToolStatusMs);
     }
     m_document->PasteItems(*batch);
 }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,16 +53,17 @@ constexpr unsigned MarkBit(int marker)
 }
 
 // The colours of the JSON text: strings (keys too) green, numbers red,
-// symbols bold; everything else plain black. The lexer's JSON has no
+// symbols bold; everything else in the palette's text colour, on its base,
+// so that a dark desktop gets a dark editor. The lexer's JSON has no
 // hexadecimal numbers and takes the document's colours for errors: those are
 // numbers here, red like the others, and so is what really is an error.
 struct TextStyle
 {
     int Style;
-    QRgb Color;
+    std::optional<QRgb> Color; // none: the palette's text colour
     bool Bold;
 };
-constexpr QRgb Plain = 0x000000;
+constexpr std::optional<QRgb> Plain = std::nullopt;
 constexpr QRgb StringGreen = 0x00AA00;
 constexpr QRgb NumberRed = 0xFF0000;
 constexpr TextStyle TextStyles[] = {
@@ -198,16 +200,21 @@ void TKVFormSynEdit::CreateEditor()
     auto *lexer = new QsciLexerJSON(SynEdit1);
     lexer->setDefaultFont(font);
     lexer->setFont(font);
-    lexer->setColor(QColor(Plain));
-    lexer->setPaper(QColor(Qt::white));
+    lexer->setColor(palette().color(QPalette::Text));
+    lexer->setPaper(palette().color(QPalette::Base));
     for (const TextStyle &style : TextStyles) {
-        lexer->setColor(QColor(style.Color), style.Style);
+        if (style.Color)
+            lexer->setColor(QColor(*style.Color), style.Style);
         QFont styleFont = font;
         styleFont.setBold(style.Bold);
         lexer->setFont(styleFont, style.Style);
     }
     SynEdit1->setLexer(lexer);
     SynEdit1->setMarginsFont(font);
+    SynEdit1->setMarginsBackgroundColor(palette().color(QPalette::Window));
+    SynEdit1->setMarginsForegroundColor(palette().color(QPalette::WindowText));
+    SynEdit1->setFoldMarginColors(palette().color(QPalette::Window), palette().color(QPalette::Window));
+    SynEdit1->setCaretForegroundColor(palette().color(QPalette::Text));
 
     SynEdit1->setMargins(MarginCount);
     SynEdit1->setMarginType(BookmarkMargin, QsciScintilla::SymbolMargin);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -31,7 +32,10 @@ TKVTreeFilter::TKVTreeFilter(TKVItemTree &tree, QTreeWidget &view, QWidget *pare
         clear->setToolTip(QStringLiteral("Szűrő törlése (Escape)"));
         clear->setAccessibleName(QStringLiteral("Szűrő törlése"));
     }
-    connect(this, &QLineEdit::textChanged, this, &TKVTreeFilter::Apply);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        Apply();
+        LeaveHiddenNodes();
+    });
     connect(this, &QLineEdit::returnPressed, this, &TKVTreeFilter::SelectFirstMatch);
     connect(&tree, &TKVItemTree::NodesChanged, this, &TKVTreeFilter::Apply);
 }
@@ -110,6 +114,36 @@ void TKVTreeFilter::Restore(QTreeWidgetItem *node)
     }
     for (int i = 0; i < node->childCount(); ++i)
         Restore(node->child(i));
+}
+
+// A node out of sight is out of reach of Delete, Ctrl+C and the others: the
+// selection leaves it for the first match, or for nothing. Only the box's
+// text moves it: an edit that renames the current item away from the text
+// leaves the node the user is at work on selected.
+void TKVTreeFilter::LeaveHiddenNodes()
+{
+    const auto hidden = [](const QTreeWidgetItem *node) {
+        for (; node; node = node->parent()) {
+            if (node->isHidden())
+                return true;
+        }
+        return false;
+    };
+    if (hidden(m_view.currentItem())) {
+        if (m_matches.isEmpty())
+            m_view.setCurrentItem(nullptr, 0, QItemSelectionModel::Clear);
+        else
+            SelectFirstMatch();
+        return;
+    }
+    // The view's own list of selected nodes leaves the hidden ones out.
+    QList<QTreeWidgetItem *> out;
+    for (QTreeWidgetItemIterator it(&m_view, QTreeWidgetItemIterator::Selected); *it; ++it) {
+        if (hidden(*it))
+            out.append(*it);
+    }
+    for (QTreeWidgetItem *node : out)
+        node->setSelected(false);
 }
 
 void TKVTreeFilter::SelectFirstMatch()

@@ -16,8 +16,9 @@ class TTreeNodeJSON;
 // above them and the parts below them; the fixed nodes always show, and a
 // node above a match opens. Emptied, the tree is as it was before: every node
 // shows, and each node the filter opened is open or closed as it was, save
-// those above the selected node, which stays in sight. Escape empties the
-// box; Enter selects the first match, as a click on it would.
+// those above the selected node, which stays in sight. A text that hides the
+// selected nodes selects the first match instead. Escape empties the box;
+// Enter selects the first match, as a click on it would.
 class TKVTreeFilter : public QLineEdit
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     void Open(QTreeWidgetItem *node);
     void Restore(QTreeWidgetItem *node);
     void SelectFirstMatch();
+    void LeaveHiddenNodes();
 
     TKVItemTree &m_tree;
     QTreeWidget &m_view;

@@ -2,9 +2,13 @@
 #include "kvgui/map/kvmapcontrol.h"
 
 #include "kvcore/document/kvdocument.h"
+#include "kvcore/document/sections.h"
+#include "kvcore/map/itemmappoint.h"
 #include "kvcore/map/maprenderer.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -27,6 +31,7 @@ constexpr double WheelUnitsPerZoom = 500.0;
 // Notches of one turn of the wheel come closer together than this.
 constexpr int WheelRestMs = 120;
 constexpr int FocusFrameWidth = 2;
+constexpr int HiddenKindsMargin = 4;
 
 } // namespace
 
@@ -43,6 +48,17 @@ TKVMapControl::TKVMapControl(TKVDocument &document, QWidget *parent)
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(WheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // A kind hidden in an earlier session must not look like a kind with no
+    // items: the corner says which are hidden.
+    m_hiddenKinds = new QLabel(this);
+    m_hiddenKinds->setObjectName(QStringLiteral("KVHiddenKinds"));
+    m_hiddenKinds->setAutoFillBackground(true);
+    m_hiddenKinds->setBackgroundRole(QPalette::ToolTipBase);
+    m_hiddenKinds->setForegroundRole(QPalette::ToolTipText);
+    m_hiddenKinds->setMargin(2);
+    m_hiddenKinds->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hiddenKinds->move(HiddenKindsMargin, HiddenKindsMargin);
+    m_hiddenKinds->hide();
     document.ConnectChanges(this, &TKVMapControl::DocumentChanged);
     document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVMapControl::SelectionChanged);
     document.ConnectView(&TKVDocument::StepEnded, this, [this] {
@@ -61,6 +77,14 @@ void TKVMapControl::SetLayers(const TMapLayers &layers)
     if (layers == m_layers)
         return;
     m_layers = layers;
+    QStringList hidden;
+    for (const TMapLayerRow &row : MapLayerRows) {
+        if (!layers.Shows(row.Kind))
+            hidden.append(QString::fromUtf8(row.Caption).remove(u'&'));
+    }
+    m_hiddenKinds->setText(QStringLiteral("Rejtve (Nézet): ") + hidden.join(QStringLiteral(", ")));
+    m_hiddenKinds->adjustSize();
+    m_hiddenKinds->setVisible(!hidden.isEmpty());
     update();
     BuildScene();
 }
@@ -107,6 +131,7 @@ void TKVMapControl::BuildScene()
     m_sceneSelection = MapSelection();
     try {
         m_scene = BuildMapScene(m_document.Root(), m_sceneSelection, m_layers);
+        setAccessibleDescription(SelectionDescription());
         m_sceneFailure.clear();
     } catch (const std::exception &failure) {
         // Thrown on to the step that changed the document, unless it is the
@@ -115,6 +140,20 @@ void TKVMapControl::BuildScene()
             std::exchange(m_sceneFailure, message) != message)
             throw;
     }
+}
+
+QString TKVMapControl::SelectionDescription() const
+{
+    const TSelection &selected = m_document.Selection();
+    if (!selected.Item)
+        return QStringLiteral("Nincs kijelölt elem.");
+    QString text = QStringLiteral("Kijelölve: ")
+                   + QString::fromStdString(ItemCaption(*selected.Kind, selected.Item, selected.Key));
+    if (const std::optional<TWorldPoint> at = ItemMapPoint(*selected.Kind, selected.Item, selected.Position)) {
+        const QLocale numbers = QLocale::c();
+        text += QStringLiteral(", x: %1, z: %2").arg(numbers.toString(at->x, 'f', 2), numbers.toString(at->z, 'f', 2));
+    }
+    return text;
 }
 
 void TKVMapControl::paintEvent(QPaintEvent *)

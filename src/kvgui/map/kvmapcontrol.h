@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QPainter;
 class TKVDocument;
 class TMapRenderer;
@@ -66,8 +67,9 @@ public:
 
     bool Dragging() const { return m_dragging; }
 
-    // The kinds shown and whether captions stand beside them. Showing a kind
-    // reads its items: a failure there is thrown.
+    // The kinds shown and whether captions stand beside them; the hidden
+    // ones are named in a corner. Showing a kind reads its items: a failure
+    // there is thrown.
     const TMapLayers &Layers() const { return m_layers; }
     void SetLayers(const TMapLayers &layers);
 
@@ -103,6 +105,8 @@ private:
     void DocumentChanged();
     void SelectionChanged();
     TMapSelection MapSelection() const;
+    // For a screen reader: what is selected and where it stands.
+    QString SelectionDescription() const;
 
     TKVDocument &m_document;
     TViewTransform m_view;
@@ -120,6 +124,7 @@ private:
     QSet<const TJSONStreamClass *> m_found;
     std::optional<TWorldPoint> m_pickedCoordinate;
     TMapLayers m_layers;
+    QLabel *m_hiddenKinds = nullptr;
     std::unique_ptr<TMapRenderer> m_renderer;
     bool m_wheelTurned = false;   // since the last paint
     QTimer m_wheelRest;           // the exact picture after stretched ones

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,9 +84,15 @@ void LeftClick(TWorldPoint point, const TMapLayers &layers, TKVDocument &documen
 
 const QString MapEditStep = QStringLiteral("Szerkesztés a térképen");
 
+QString HiddenKindText(TItemKind kind)
+{
+    const auto row = std::ranges::find(MapLayerRows, kind, &TMapLayerRow::Kind);
+    return QString::fromUtf8(row->SentenceStart) + QStringLiteral(" rejtve vannak a térképen (Nézet).");
+}
+
 } // namespace
 
-void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocument &document)
+QString MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocument &document)
 {
     const TWorldPoint point = map.ScreenToWorld(event.Pos);
     const TSelection selection = document.Selection();
@@ -94,10 +101,13 @@ void MapControlClick(const TMapMouseEvent &event, TKVMapControl &map, TKVDocumen
     if (action == TMapClickAction::Select) {
         LeftClick(point, map.Layers(), document);
     } else if (action != TMapClickAction::None) {
+        if (!map.Layers().Shows(*selection.Kind))
+            return HiddenKindText(*selection.Kind);
         document.BeginStep(MapEditStep);
         const auto step = qScopeGuard([&document] { document.EndStep(); });
         EditSelected(action, selection, point, document);
     }
+    return {};
 }
 
 TMapPointerInfo MapPointerInfo(const TKVDocument &document, TWorldPoint point, const TMapLayers &layers)

@@ -4,12 +4,15 @@
 #include "kvcore/properties/colorchannels.h"
 #include "kvgui/properties/kvformcolorpicker.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,6 +21,57 @@ QColor ColorValueToQColor(std::uint32_t value)
     return QColor(GetColorChannel(value, ColorChannel::Red), GetColorChannel(value, ColorChannel::Green),
                   GetColorChannel(value, ColorChannel::Blue));
 }
+
+QString ColorValueText(std::uint32_t value)
+{
+    QString text = QStringLiteral("#");
+    for (const int channel : {ColorChannel::Red, ColorChannel::Green, ColorChannel::Blue, ColorChannel::Alpha})
+        text += QStringLiteral("%1").arg(GetColorChannel(value, channel), 2, 16, QLatin1Char('0')).toUpper();
+    return text;
+}
+
+// To a screen reader the swatch is a button whose value is its colour.
+class TColorButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit TColorButtonAccessible(TKVColorButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return ColorValueText(Button()->ColorValue());
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &action) override
+    {
+        // The picker is modal: it opens after the reader's call has returned.
+        if (action == pressAction())
+            QTimer::singleShot(0, Button(), [button = QPointer(Button())] {
+                if (button)
+                    button->Click();
+            });
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TKVColorButton *Button() const { return static_cast<TKVColorButton *>(widget()); }
+};
+
+namespace {
+
+QAccessibleInterface *ColorButtonAccessible(const QString &, QObject *object)
+{
+    auto *button = qobject_cast<TKVColorButton *>(object);
+    return button ? new TColorButtonAccessible(button) : nullptr;
+}
+
+} // namespace
 
 TKVColorShape::TKVColorShape(QWidget *parent)
     : QWidget(parent)
@@ -55,6 +109,7 @@ void TKVColorShape::mousePressEvent(QMouseEvent *event)
 TKVColorButton::TKVColorButton(QWidget *parent)
     : TKVColorShape(parent)
 {
+    [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(&ColorButtonAccessible), true);
     setFocusPolicy(Qt::StrongFocus);
     SetColorValue(0);
 }
@@ -93,6 +148,10 @@ void TKVColorButton::SetColorValue(std::uint32_t value)
 {
     m_colorValue = value;
     SetFill(ColorValueToQColor(value));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, ColorValueText(value));
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TKVColorButton::mousePressEvent(QMouseEvent *event)

@@ -9,6 +9,8 @@
 // How a colour value looks on screen: its red, green and blue; alpha is
 // never drawn.
 QColor ColorValueToQColor(std::uint32_t value);
+// "#RRGGBBAA", as a screen reader reads a colour value out.
+QString ColorValueText(std::uint32_t value);
 
 // A rounded rectangle filled with a colour and outlined in the palette's
 // shadow colour.
@@ -64,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend class TColorButtonAccessible;
     void Click();
 
     std::uint32_t m_colorValue = 0;

@@ -16,11 +16,18 @@ TKVFloatSpinEdit::TKVFloatSpinEdit(QWidget *parent)
     WheelOnlyWithFocus(this);
     ShowValue();
     connect(lineEdit(), &QLineEdit::textEdited, this, &TKVFloatSpinEdit::TextEdited);
-    // Text beyond the range stays, so that the user sees what did not go in.
-    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (!m_outOfRange)
-            ShowValue();
-    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TKVFloatSpinEdit::TypingEnded);
+}
+
+void TKVFloatSpinEdit::TypingEnded()
+{
+    m_typedFrom.reset();
+    const bool refused = m_outOfRange;
+    const double typed = QLocale::c().toDouble(text().trimmed());
+    ShowValue();
+    if (refused)
+        Q_EMIT TypedBeyondRange(QStringLiteral("A %1 kívül esik a megengedett tartományon (%2); a mező nem változott.")
+                                    .arg(NumberText(typed), RangeText()));
 }
 
 void TKVFloatSpinEdit::SetValue(double value)
@@ -35,6 +42,7 @@ void TKVFloatSpinEdit::LoadValue(double value)
 
 void TKVFloatSpinEdit::Hold(double value)
 {
+    m_typedFrom.reset();
     const bool changed = value != m_value;
     m_value = value;
     ShowValue();
@@ -90,13 +98,19 @@ QValidator::State TKVFloatSpinEdit::validate(QString &input, int &) const
     return value >= m_minimum && value <= m_maximum ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-// Typing changes the value at once, to exactly what was typed.
+// Typing changes the value at once, to exactly what was typed. Beyond the
+// range it goes back to the value before the typing, not to the last one
+// within the range that the typing passed on its way.
 void TKVFloatSpinEdit::TextEdited(const QString &text)
 {
+    if (!m_typedFrom)
+        m_typedFrom = m_value;
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
     MarkOutOfRange(ok && (value < m_minimum || value > m_maximum));
-    if (!ok || m_outOfRange || value == m_value)
+    if (m_outOfRange)
+        value = *m_typedFrom;
+    if (!ok || value == m_value)
         return;
     m_value = value;
     Q_EMIT ValueChanged(m_value);
@@ -127,19 +141,20 @@ void TKVFloatSpinEdit::MarkOutOfRange(bool outOfRange)
     setToolTip(outOfRange ? QStringLiteral("Megengedett: %1").arg(RangeText()) : QString());
 }
 
-// "−9999 … 9999": the ends as the box would show them, without trailing zeros,
-// with a true minus sign.
+QString TKVFloatSpinEdit::NumberText(double value) const
+{
+    QString text = QLocale::c().toString(value, 'f', m_decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text.replace(QLatin1Char('-'), QChar(0x2212));
+}
+
+// "−9999 … 9999"
 QString TKVFloatSpinEdit::RangeText() const
 {
-    const auto end = [this](double value) {
-        QString text = QLocale::c().toString(value, 'f', m_decimals);
-        if (text.contains(QLatin1Char('.'))) {
-            while (text.endsWith(QLatin1Char('0')))
-                text.chop(1);
-            if (text.endsWith(QLatin1Char('.')))
-                text.chop(1);
-        }
-        return text.replace(QLatin1Char('-'), QChar(0x2212));
-    };
-    return end(m_minimum) + QStringLiteral(" … ") + end(m_maximum);
+    return NumberText(m_minimum) + QStringLiteral(" … ") + NumberText(m_maximum);
 }

@@ -3,13 +3,17 @@
 
 #include <QAbstractSpinBox>
 
+#include <optional>
+
 // A number box that shows its decimals with '.' but keeps the exact double
 // it holds: a coordinate set from the map or typed with more decimals goes
 // into the document unrounded. Typed, stepped and set values stay within the
 // range; a value loaded from the document is shown as it is, so that a box
 // whose range is narrower than the game's values never changes them unasked.
-// Typed text beyond the range stays as typed, marked, and changes nothing.
-// With no decimals it is the whole-number box.
+// Typed text beyond the range stays as typed, marked, while the value goes
+// back to what it was before the typing began; when the typing ends, the box
+// shows that value again and says why. With no decimals it is the
+// whole-number box.
 class TKVFloatSpinEdit : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
 
 Q_SIGNALS:
     void ValueChanged(double value);
+    // The typing ended beyond the range: what to tell the user.
+    void TypedBeyondRange(const QString &message);
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -47,6 +53,9 @@ private:
     void TextEdited(const QString &text);
     void ShowValue();
     void MarkOutOfRange(bool outOfRange);
+    void TypingEnded();
+    // As the box shows the number, without trailing zeros, with a true minus sign.
+    QString NumberText(double value) const;
     QString RangeText() const;
 
     double m_value = 0;
@@ -55,4 +64,6 @@ private:
     double m_step = 1;
     int m_decimals = DefaultDecimals;
     bool m_outOfRange = false;
+    // The value before the typing under way began.
+    std::optional<double> m_typedFrom;
 };

@@ -171,6 +171,7 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         if (row.Editor == TRowEditor::Integer)
             spin->SetDecimals(0);
         connect(spin, &TKVFloatSpinEdit::ValueChanged, this, changed(spin));
+        connect(spin, &TKVFloatSpinEdit::TypedBeyondRange, this, &TKVPropertyPanel::Told);
         editor = spin;
         break;
     }

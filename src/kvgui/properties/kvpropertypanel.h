@@ -44,6 +44,8 @@ Q_SIGNALS:
     void Built();
     // The user asks for a terrain generated anew from the document.
     void GenerateTerrainRequested();
+    // For the status bar: why an edit did not go in.
+    void Told(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

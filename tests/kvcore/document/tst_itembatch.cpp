@@ -14,6 +14,8 @@ private Q_SLOTS:
     void copiesReadBackAsTheyWereWritten();
     void foreignTextIsNoBatch_data();
     void foreignTextIsNoBatch();
+    void wrongTypedSectionTakesNoPaste_data();
+    void wrongTypedSectionTakesNoPaste();
     void freeKeyCountsOnFromTheBase_data();
     void freeKeyCountsOnFromTheBase();
     void shiftMovesEveryPointTheMapShows_data();
@@ -55,24 +57,72 @@ void TestItemBatch::copiesReadBackAsTheyWereWritten()
 void TestItemBatch::foreignTextIsNoBatch_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("words") << QByteArray("Őrtorony");
-    QTest::newRow("empty") << QByteArray("");
-    QTest::newRow("broken") << QByteArray(R"({"kind": "hats", "items": ["a")");
-    QTest::newRow("no kind") << QByteArray(R"({"items": ["a"]})");
-    QTest::newRow("unknown kind") << QByteArray(R"({"kind": "cars", "items": ["a"]})");
-    QTest::newRow("fixed set of vehicles") << QByteArray(R"({"kind": "vehicle", "items": {"V": {}}})");
-    QTest::newRow("kind in other case") << QByteArray(R"({"kind": "HATS", "items": ["a"]})");
-    QTest::newRow("no items") << QByteArray(R"({"kind": "hats", "items": []})");
-    QTest::newRow("buildings as a list") << QByteArray(R"({"kind": "buildings", "items": [{}]})");
-    QTest::newRow("teleport that is a number") << QByteArray(R"({"kind": "teleports", "items": [{}, 5]})");
-    QTest::newRow("hat that is an object") << QByteArray(R"({"kind": "hats", "items": [{}]})");
-    QTest::newRow("text after it") << QByteArray(R"({"kind": "hats", "items": ["a"]} and more)");
+    QTest::addColumn<QString>("why");
+    const QString notJson = QStringLiteral("nem JSON szöveg");
+    QTest::newRow("words") << QByteArray("Őrtorony") << notJson;
+    QTest::newRow("empty") << QByteArray("") << notJson;
+    QTest::newRow("broken") << QByteArray(R"({"kind": "hats", "items": ["a")") << notJson;
+    QTest::newRow("no kind") << QByteArray(R"({"items": ["a"]})") << QStringLiteral("a „kind” hiányzik");
+    QTest::newRow("kind that is no text")
+        << QByteArray(R"({"kind": 5, "items": ["a"]})") << QStringLiteral("a „kind” nem szöveg");
+    QTest::newRow("two kinds") << QByteArray(R"({"kind": "hats", "kind": "teleports", "items": ["a"]})")
+                               << QStringLiteral("kétszer áll benne „kind”");
+    QTest::newRow("unknown kind") << QByteArray(R"({"kind": "cars", "items": ["a"]})")
+                                  << QStringLiteral("„cars” elemei nem illeszthetők be");
+    QTest::newRow("fixed set of vehicles") << QByteArray(R"({"kind": "vehicle", "items": {"V": {}}})")
+                                           << QStringLiteral("„vehicle” elemei nem illeszthetők be");
+    QTest::newRow("kind in other case") << QByteArray(R"({"kind": "HATS", "items": ["a"]})")
+                                        << QStringLiteral("„HATS” elemei nem illeszthetők be");
+    QTest::newRow("no items") << QByteArray(R"({"kind": "hats", "items": []})")
+                              << QStringLiteral("az „items” nem „hats” elemeket tartalmaz");
+    QTest::newRow("buildings as a list") << QByteArray(R"({"kind": "buildings", "items": [{}]})")
+                                         << QStringLiteral("az „items” nem „buildings” elemeket tartalmaz");
+    QTest::newRow("teleport that is a number") << QByteArray(R"({"kind": "teleports", "items": [{}, 5]})")
+                                               << QStringLiteral("az „items” nem „teleports” elemeket tartalmaz");
+    QTest::newRow("hat that is an object") << QByteArray(R"({"kind": "hats", "items": [{}]})")
+                                           << QStringLiteral("az „items” nem „hats” elemeket tartalmaz");
+    QTest::newRow("text after it") << QByteArray(R"({"kind": "hats", "items": ["a"]} and more)")
+                                   << QStringLiteral("olvasáskor szöveg veszne el");
 }
 
 void TestItemBatch::foreignTextIsNoBatch()
 {
     QFETCH(QByteArray, text);
+    QFETCH(QString, why);
+    std::string told;
+    QVERIFY(!TItemBatch::FromText(text.toStdString(), &told));
+    QCOMPARE(QString::fromStdString(told), why);
     QVERIFY(!TItemBatch::FromText(text.toStdString()));
+}
+
+void TestItemBatch::wrongTypedSectionTakesNoPaste_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("batch");
+    QTest::addColumn<QString>("why");
+    const QByteArray hats = R"({"kind": "hats", "items": ["a"]})";
+    const QByteArray buildings = R"({"kind": "buildings", "items": {"B": {}}})";
+    QTest::newRow("missing section") << QByteArray("{}") << hats << QString();
+    QTest::newRow("right type") << QByteArray(R"({"hats": []})") << hats << QString();
+    QTest::newRow("list that is a number") << QByteArray(R"({"hats": 5})") << hats
+                                           << QStringLiteral("a fájlban a „hats” nem tömb, így nem kaphat elemeket");
+    QTest::newRow("keyed section that is a list")
+        << QByteArray(R"({"buildings": [1]})") << buildings
+        << QStringLiteral("a fájlban a „buildings” nem objektum, így nem kaphat elemeket");
+    // Keys are found as the document finds them, ASCII case aside.
+    QTest::newRow("other case") << QByteArray(R"({"BUILDINGS": "x"})") << buildings
+                                << QStringLiteral("a fájlban a „buildings” nem objektum, így nem kaphat elemeket");
+}
+
+void TestItemBatch::wrongTypedSectionTakesNoPaste()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, batch);
+    QFETCH(QString, why);
+    const auto root = ParsedObject(document);
+    const std::optional<TItemBatch> read = TItemBatch::FromText(batch.toStdString());
+    QVERIFY(read);
+    QCOMPARE(QString::fromStdString(PasteRefusal(*root, *read)), why);
 }
 
 void TestItemBatch::freeKeyCountsOnFromTheBase_data()

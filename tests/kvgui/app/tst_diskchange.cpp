@@ -5,6 +5,7 @@
 #include "mainwindowfixture.h"
 #include "namedchild.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void changeElsewhereShowsTheBarUntilReloaded();
     void closedBarComesBackOnTheNextChange();
     void ownSaveDoesNotShowTheBar();
+    void sameBytesAreNoChange_data();
+    void sameBytesAreNoChange();
     void writeRightAfterASaveIsNoticed();
     void saveOverAChangedFileAsks_data();
     void saveOverAChangedFileAsks();
@@ -104,7 +107,7 @@ void TestDiskChange::closedBarComesBackOnTheNextChange()
     QVERIFY(!Bar()->isVisible());
     QTest::qWait(TKVDiskChangeBar::PollMs + 200);
     QVERIFY(!Bar()->isVisible());
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    WriteFile(TKVFormMain::DocumentFileName, ChangedElsewhere().replace("1441", "1442"));
     QTRY_VERIFY(Bar()->isVisible());
     QCOMPARE(DayLength(), 1440.0);
 }
@@ -117,6 +120,31 @@ void TestDiskChange::ownSaveDoesNotShowTheBar()
     // Long enough for the watcher and a poll to have looked.
     QTest::qWait(TKVDiskChangeBar::PollMs + 200);
     QVERIFY(!Bar()->isVisible());
+}
+
+void TestDiskChange::sameBytesAreNoChange_data()
+{
+    QTest::addColumn<bool>("rewritten");
+    // As backup and sync tools leave a file: a new time, not a new byte.
+    QTest::newRow("touched") << false;
+    QTest::newRow("written again") << true;
+}
+
+void TestDiskChange::sameBytesAreNoChange()
+{
+    QFETCH(bool, rewritten);
+    if (rewritten)
+        WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    QFile file(TKVFormMain::DocumentFileName);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    file.close();
+    QTest::qWait(TKVDiskChangeBar::PollMs + 200);
+    QVERIFY(!Bar()->isVisible());
+    DialogAnswerer answerer({});
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(answerer.Boxes().isEmpty());
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), DemoDocument());
 }
 
 // Another program writes the moment the save has put the file in place,

@@ -5,6 +5,7 @@
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
 #include "mainwindowfixture.h"
+#include "menuclick.h"
 #include "namedchild.h"
 #include "standingame.h"
 #include "standinlauncher.h"
@@ -107,23 +108,32 @@ void TestGameLaunch::EditDocument()
 void TestGameLaunch::startSavesThenStarts_data()
 {
     QTest::addColumn<bool>("windowed");
+    QTest::addColumn<QString>("way");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("full screen") << false << QStringList();
-    QTest::newRow("windowed") << true << QStringList{GameWindowedArgument};
+    for (const char *way : {"button", "key", "menu"}) {
+        QTest::addRow("full screen, %s", way) << false << QString::fromLatin1(way) << QStringList();
+        QTest::addRow("windowed, %s", way) << true << QString::fromLatin1(way) << QStringList{GameWindowedArgument};
+    }
 }
 
 void TestGameLaunch::startSavesThenStarts()
 {
     QFETCH(bool, windowed);
+    QFETCH(QString, way);
     QFETCH(QStringList, arguments);
     CopyStandInGame();
     EditDocument();
-    QToolButton *button =
-        StartButton(windowed ? NamedAction(*m_window, "KVAStartGameWindowed") : NamedAction(*m_window, "KVAStartGame"));
+    QAction *start = NamedAction(*m_window, windowed ? "KVAStartGameWindowed" : "KVAStartGame");
+    QToolButton *button = StartButton(start);
     QVERIFY(button);
     QVERIFY(!GameRunning(*m_window));
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (way == QStringLiteral("key"))
+        QTest::keyClick(m_window.get(), Qt::Key_F5, windowed ? Qt::ShiftModifier : Qt::NoModifier);
+    else if (way == QStringLiteral("menu"))
+        QVERIFY(ClickMenuEntry(*m_window, QStringLiteral("Fájl"), start));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(GameRunning(*m_window));
     for (QAction *action : {NamedAction(*m_window, "KVAStartGame"), NamedAction(*m_window, "KVAStartGameWindowed")})
         QVERIFY(!action->isEnabled());

@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void cutAndPasteMoveAnItem();
     void textThatIsNoCopyPastesNothing_data();
     void textThatIsNoCopyPastesNothing();
+    void pasteIntoAWrongTypedSectionSaysWhy_data();
+    void pasteIntoAWrongTypedSectionSaysWhy();
+    void pasteUnderAFilterShowsWhatItPasted();
     void textBoxesKeepTheirOwnClipboardKeys();
     void aPasteAViewCannotShowIsMadeWholeThenTold_data();
     void aPasteAViewCannotShowIsMadeWholeThenTold();
@@ -244,26 +248,93 @@ void TestItemCopies::cutAndPasteMoveAnItem()
 void TestItemCopies::textThatIsNoCopyPastesNothing_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("words") << "Őrtorony";
-    QTest::newRow("a data file") << QString::fromUtf8(DemoDocument());
-    QTest::newRow("vehicles") << R"({"kind" : "vehicle", "items" : {"Kocsi" : {}}})";
-    QTest::newRow("broken") << R"({"kind" : "hats", "items" : ["a")";
+    QTest::addColumn<QString>("why");
+    QTest::newRow("words") << "Őrtorony"
+                           << "nem JSON szöveg";
+    QTest::newRow("a data file") << QString::fromUtf8(DemoDocument()) << "a „kind” hiányzik";
+    QTest::newRow("vehicles") << R"({"kind" : "vehicle", "items" : {"Kocsi" : {}}})"
+                              << "„vehicle” elemei nem illeszthetők be";
+    QTest::newRow("broken") << R"({"kind" : "hats", "items" : ["a")"
+                            << "nem JSON szöveg";
+    QTest::newRow("two kinds") << R"({"kind" : "hats", "items" : ["a"], "kind" : "buildings"})"
+                               << "kétszer áll benne „kind”";
 }
 
 void TestItemCopies::textThatIsNoCopyPastesNothing()
 {
     QFETCH(QString, text);
+    QFETCH(QString, why);
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
     SetClipboard(text);
     Select(QStringLiteral("Épületek/0"));
     DialogAnswerer answerer({QStringLiteral("OK")});
     PressOnTree(Qt::Key_V);
     QVERIFY(answerer.AllAnswered());
-    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
+    QCOMPARE(answerer.Boxes().first().Text,
+             QStringLiteral("A vágólap tartalma nem illeszthető be: nem Karvelin elemek (%1).").arg(why));
     QCOMPARE(History()->count(), 0);
     QCOMPARE(SelectedNodeOf(*m_window), Node(QStringLiteral("Épületek/0")));
     Save();
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
+}
+
+void TestItemCopies::pasteIntoAWrongTypedSectionSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("buildings that are a list")
+        << QByteArray(R"({"buildings" : [1], "hats" : ["a"]})") << R"({"kind" : "buildings", "items" : {"B" : {}}})"
+        << "A vágólap elemei nem illeszthetők be: a fájlban a „buildings” nem objektum, így nem kaphat elemeket.";
+    QTest::newRow("hats that are a number")
+        << QByteArray(R"({"hats" : 5, "teleports" : []})") << R"({"kind" : "hats", "items" : ["sapka"]})"
+        << "A vágólap elemei nem illeszthetők be: a fájlban a „hats” nem tömb, így nem kaphat elemeket.";
+}
+
+// The document's own section cannot take items: nothing changes, and the
+// message says why, in place of a bare type error.
+void TestItemCopies::pasteIntoAWrongTypedSectionSaysWhy()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, copied);
+    QFETCH(QString, told);
+    m_window.reset();
+    WriteFile(TKVFormMain::DocumentFileName, document);
+    {
+        // The wrong-typed section is told of as the window opens.
+        DialogAnswerer opening({QStringLiteral("OK"), QStringLiteral("OK")});
+        m_window = std::make_unique<TKVFormMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    SetClipboard(copied);
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    TreeViewOf(*m_window)->setFocus();
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, told);
+    QCOMPARE(History()->count(), 0);
+    QVERIFY(!DocumentOf(*m_window).IsModified());
+}
+
+void TestItemCopies::pasteUnderAFilterShowsWhatItPasted()
+{
+    Select(QStringLiteral("Épületek/0"));
+    const QString copied = SelectedNodeOf(*m_window)->text(0);
+    PressOnTree(Qt::Key_C);
+    auto *filter = TreeFilterOf(*m_window);
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("zzz"));
+    TreeViewOf(*m_window)->setFocus();
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("A szűrő kiürült, hogy a beillesztett elemek látsszanak."));
+    QTreeWidgetItem *pasted = SelectedNodeOf(*m_window);
+    QVERIFY(pasted);
+    QCOMPARE(pasted->text(0), copied + QStringLiteral("_2"));
+    QVERIFY(!pasted->isHidden());
+    QCOMPARE(DocumentOf(*m_window).Selection().Item, static_cast<TTreeNodeJSON *>(pasted)->JSON);
 }
 
 void TestItemCopies::textBoxesKeepTheirOwnClipboardKeys()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browserstandin.h"
+#include "contrast.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformabout.h"
 #include "kvgui/app/kvformmain.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void creditOpensItsPageAndStaysOpen();
     void closes_data();
     void closes();
+    void textsReadOnADarkDesktop();
 
 private:
     // Opens the about box from the "Súgó" menu and runs the steps while it is
@@ -158,6 +160,20 @@ void TestKVFormAbout::closes()
     });
     QCOMPARE(closedWith, result);
     QVERIFY(m_browser->Opened.isEmpty());
+}
+
+// The box keeps its own light background: its texts must not take the
+// desktop's light text colour onto it.
+void TestKVFormAbout::textsReadOnADarkDesktop()
+{
+    const TDarkPalette dark;
+    WithAbout([](TKVFormAbout &about) {
+        const QImage shown = about.grab().toImage();
+        for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
+            const QRect area = NamedChild<QLabel>(about, name)->geometry();
+            QVERIFY2(TextContrast(shown, area) >= 4.5, name);
+        }
+    });
 }
 
 QTEST_MAIN(TestKVFormAbout)

@@ -24,12 +24,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -70,6 +72,12 @@ private Q_SLOTS:
     void windowLayout();
     void menusAndActions();
     void iconOnlyControlsAreNamed();
+    void everyMenuEntryHasALetterOfItsOwn();
+    void windowOpensWithTheKeysAtTheTree();
+    void shiftF10OpensTheTreePopup();
+    void startButtonsAreNamedButtons();
+    void mapDescribesTheSelection_data();
+    void mapDescribesTheSelection();
     void menusOpenByTheirLetters_data();
     void menusOpenByTheirLetters();
     void tabGoesInReadingOrder();
@@ -91,6 +99,8 @@ private Q_SLOTS:
     void quitAsks();
     void quitWithUnsavedChangesOffersToSave_data();
     void quitWithUnsavedChangesOffersToSave();
+    void hastyKeysKeepTheEdits_data();
+    void hastyKeysKeepTheEdits();
     void quitStaysWhenTheSaveDoesNotHappen_data();
     void quitStaysWhenTheSaveDoesNotHappen();
     void errorDialogQuitAsksAboutUnsavedChanges();
@@ -179,13 +189,15 @@ void TestKVFormMain::menusAndActions()
         titles.append(menu->text());
     QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Nézet"),
                                   QStringLiteral("&Eszközök"), QStringLiteral("&Súgó")}));
-    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 4);
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 7);
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
     QCOMPARE(NamedAction(*window, "KVASave")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(NamedAction(*window, "KVAReload")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
     QCOMPARE(NamedAction(*window, "KVAClose")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(NamedAction(*window, "KVASynEdit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+    QCOMPARE(NamedAction(*window, "KVAStartGame")->shortcut(), QKeySequence(QStringLiteral("F5")));
+    QCOMPARE(NamedAction(*window, "KVAStartGameWindowed")->shortcut(), QKeySequence(QStringLiteral("Shift+F5")));
     QCOMPARE(NamedAction(*window, "KVAShowAbout")->property("category").toString(), QStringLiteral("Help"));
     QVERIFY(!NamedAction(*window, "KVAShowAbout")->icon().isNull());
 
@@ -201,7 +213,108 @@ void TestKVFormMain::menusAndActions()
     QCOMPARE(buttons.size(), 2);
     QCOMPARE(buttons.at(0)->defaultAction(), NamedAction(*window, "KVAStartGameWindowed"));
     QCOMPARE(buttons.at(1)->defaultAction(), NamedAction(*window, "KVAStartGame"));
-    QVERIFY(NamedAction(*window, "KVAStartGame")->text().isEmpty());
+    // The buttons show the pictures only; the menu names them.
+    for (const QToolButton *button : buttons)
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(NamedAction(*window, "KVAStartGame")->text(), QStringLiteral("Játék &indítása"));
+    QCOMPARE(NamedAction(*window, "KVAStartGameWindowed")->text(), QStringLiteral("Játék indítása a&blakban"));
+}
+
+// Each entry of a menu is reached by a letter of its own, in the menu bar's
+// menus and in the tree's popup alike.
+void TestKVFormMain::everyMenuEntryHasALetterOfItsOwn()
+{
+    const auto window = OpenMainWindow({QStringLiteral("OK")});
+    QList<QMenu *> menus{NamedChild<QMenu>(*window, "KVTreeViewPopup")};
+    for (QAction *entry : window->menuBar()->actions())
+        menus.append(entry->menu());
+    QCOMPARE(menus.size(), 6);
+    QStringList faults;
+    for (const QMenu *menu : menus) {
+        QList<QKeySequence> letters;
+        for (const QAction *entry : menu->actions()) {
+            if (entry->isSeparator())
+                continue;
+            const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+            if (letter.isEmpty() || letters.contains(letter))
+                faults.append(menu->title() + QStringLiteral(" › ") + entry->text());
+            letters.append(letter);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+void TestKVFormMain::windowOpensWithTheKeysAtTheTree()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    QCOMPARE(QApplication::focusWidget(), TreeViewOf(*window));
+    // Ctrl+U is the menu's, not the filter box's, which would empty its line.
+    TreeFilterOf(*window)->setText(QStringLiteral("x"));
+    TreeViewOf(*window)->setFocus();
+    bool opened = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        if (TKVFormSynEdit *editor = SynEditFormOf(*window)) {
+            opened = true;
+            editor->done(QDialog::Rejected);
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(opened);
+    QCOMPARE(TreeFilterOf(*window)->text(), QStringLiteral("x"));
+}
+
+void TestKVFormMain::shiftF10OpensTheTreePopup()
+{
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+    const auto window = OpenMainWindow();
+    ClickNode(*window, QStringLiteral("Épületek/0"));
+    auto *popup = NamedChild<QMenu>(*window, "KVTreeViewPopup");
+    QVERIFY(!popup->isVisible());
+    QTest::keyClick(TreeViewOf(*window), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(popup->isVisible());
+    // At the current node, where the keyboard is.
+    const QRect node = TreeViewOf(*window)->visualItemRect(TreeViewOf(*window)->currentItem());
+    QCOMPARE(popup->pos(), TreeViewOf(*window)->viewport()->mapToGlobal(node.center()));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+void TestKVFormMain::startButtonsAreNamedButtons()
+{
+    const auto window = OpenMainWindow({QStringLiteral("OK")});
+    QStringList names;
+    for (QToolButton *button : window->menuBar()->cornerWidget(Qt::TopRightCorner)->findChildren<QToolButton *>()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        names.append(accessible->text(QAccessible::Name));
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("Játék indítása ablakban"), QStringLiteral("Játék indítása")}));
+}
+
+void TestKVFormMain::mapDescribesTheSelection_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("building") << QStringLiteral("Épületek/0")
+                              << QStringLiteral("Kijelölve: Malom, x: -200.00, z: 12.50");
+    QTest::newRow("teleport") << QStringLiteral("Teleportok/0") << QStringLiteral("Kijelölve: Kapu, x: 3.25, z: 0.00");
+    QTest::newRow("a node not on the map") << QStringLiteral("Járművek") << QStringLiteral("Nincs kijelölt elem.");
+}
+
+// What a screen reader says of the map: what is selected, and where.
+void TestKVFormMain::mapDescribesTheSelection()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, description);
+    WriteDataFile(R"({"buildings" : {"Malom" : {"position" : [{"x" : -200, "z" : 12.5}]}},
+        "teleports" : [{"name" : "Kapu", "from" : {"x" : 3.25, "z" : 0}, "to" : {"x" : 9, "z" : 9}}]})");
+    const auto window = OpenMainWindow();
+    QVERIFY(TreeNode(*window, node));
+    ClickNode(*window, node);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(MapOf(*window));
+    QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 void TestKVFormMain::iconOnlyControlsAreNamed()
@@ -624,6 +737,65 @@ void TestKVFormMain::quitWithUnsavedChangesOffersToSave()
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName).contains("\"Mod\""), saved);
     QCOMPARE(window->windowTitle().endsWith(QLatin1Char('*')), !saved);
+}
+
+void TestKVFormMain::hastyKeysKeepTheEdits_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("changedElsewhere");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("defaultButton");
+    const QString reload = QStringLiteral("Elveted a mentetlen változtatásokat?");
+    const struct
+    {
+        const char *Way;
+        bool ChangedElsewhere;
+        QString Question;
+        QString Default;
+    } questions[] = {
+        {"Ctrl+R", false, reload, QStringLiteral("Nem")},
+        {"Újratöltés", true, reload, QStringLiteral("Nem")},
+        {"Ctrl+S", true, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"), QStringLiteral("Nem")},
+        {"Ctrl+Q", false, QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?"),
+         QStringLiteral("Mentés")},
+    };
+    for (const auto &row : questions) {
+        for (const char *key : {"<Return>", "<Escape>"})
+            QTest::addRow("%s, %s", row.Way, key)
+                << QString::fromUtf8(row.Way) + QLatin1Char(' ') + QString::fromLatin1(key) << row.ChangedElsewhere
+                << row.Question << row.Default;
+    }
+}
+
+// Every question that could drop the edits keeps them when answered by Enter
+// or Escape: in the document, and in the file unless the answer saves them.
+void TestKVFormMain::hastyKeysKeepTheEdits()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, changedElsewhere);
+    QFETCH(QString, question);
+    QFETCH(QString, defaultButton);
+    const auto window = OpenEditedWindow();
+    const QByteArray elsewhere = "{\"modname\" : \"elsewhere\"}";
+    if (changedElsewhere)
+        WriteFile(TKVFormMain::DocumentFileName, elsewhere);
+    const QByteArray before = FileBytes(TKVFormMain::DocumentFileName);
+    const QString key = way.section(QLatin1Char(' '), 1);
+    DialogAnswerer answerer({key, QStringLiteral("OK")});
+    if (way.startsWith(QStringLiteral("Újratöltés"))) {
+        auto *bar = NamedChild<QWidget>(*window, "KVDiskChangeBar");
+        QTRY_VERIFY(bar->isVisible());
+        QTest::mouseClick(NamedChild<QPushButton>(*bar, "ReloadButton"), Qt::LeftButton);
+    } else {
+        const QKeySequence keys(way.section(QLatin1Char(' '), 0, 0));
+        QTest::keyClick(window.get(), keys[0].key(), keys[0].keyboardModifiers());
+    }
+    QVERIFY(!answerer.Boxes().isEmpty());
+    QCOMPARE(answerer.Boxes().first().Text, question);
+    QCOMPARE(answerer.Boxes().first().Default, defaultButton);
+    QCOMPARE(GetStr(RootOf(*window), "modname", {}), std::string("Mod"));
+    const QByteArray after = FileBytes(TKVFormMain::DocumentFileName);
+    QVERIFY2(after == before || after.contains("\"Mod\""), after.constData());
 }
 
 void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen_data()

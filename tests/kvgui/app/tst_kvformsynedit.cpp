@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contrast.h"
 #include "crlflines.h"
 #include "dialoganswerer.h"
 #include "jsontestutil.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void changeMarksFollowEdits();
     void bookmarks();
     void textWithNulCharactersIsShownAndApplied();
+    void darkDesktopGetsADarkEditor();
 
 private:
     // Opens the editor with Ctrl+U and runs the steps while it is open; an
@@ -568,6 +570,31 @@ void TestKVFormSynEdit::bookmarks()
         QTest::keyClick(text, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Marked(editor, 3), QList<int>{5});
         QCOMPARE(text->text(), opened);
+    });
+}
+
+// Text, paper and margins come from the palette: no run of text stands on
+// white in a dark editor, and the gutter is as dark as the window.
+void TestKVFormSynEdit::darkDesktopGetsADarkEditor()
+{
+    const TDarkPalette dark;
+    WithEditor([](TKVFormSynEdit &editor) {
+        QsciScintilla *text = Text(editor);
+        const QPalette &palette = text->palette();
+        for (int style = 0; style < QsciScintillaBase::STYLE_DEFAULT; ++style)
+            QCOMPARE(text->lexer()->paper(style), palette.color(QPalette::Base));
+        const QImage shown = text->viewport()->grab().toImage();
+        int gutter = 0;
+        for (int margin = 0; margin < text->margins(); ++margin)
+            gutter += text->marginWidth(margin);
+        const int lines = 5 * text->textHeight(0);
+        const QRect margins(0, 0, gutter - 2, lines);
+        const QRect body(gutter + 2, 0, shown.width() - gutter - 40, lines);
+        QCOMPARE(BackgroundOf(shown, body), palette.color(QPalette::Base));
+        QVERIFY(TextContrast(shown, body) >= 4.5);
+        QVERIFY2(ContrastRatio(BackgroundOf(shown, margins), palette.color(QPalette::Window)) < 1.5,
+                 qPrintable(BackgroundOf(shown, margins).name()));
+        QVERIFY(TextContrast(shown, margins) >= 4.5);
     });
 }
 

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void selectionMadeWhileFilteringStaysInSight();
     void findReachesTheBoxFromAnywhere();
     void enterSelectsTheFirstMatch();
+    void hiddenSelectionLeavesForTheFirstMatch_data();
+    void hiddenSelectionLeavesForTheFirstMatch();
     void matchesAreRingedOnTheMap();
     void changesWhileFilteringKeepTheFilter_data();
     void changesWhileFilteringKeepTheFilter();
@@ -270,6 +272,52 @@ void TestTreeFilter::enterSelectsTheFirstMatch()
     QCOMPARE(selected.Item, Building("Őrtorony"));
     QCOMPARE(SelectedNodeOf(*m_window)->text(0), QStringLiteral("Őrtorony"));
     QCOMPARE(static_cast<QLineEdit *>(PanelControl(*m_window, 200))->text(), QStringLiteral("Őrtorony"));
+}
+
+void TestTreeFilter::hiddenSelectionLeavesForTheFirstMatch_data()
+{
+    QTest::addColumn<QStringList>("clicked"); // Ctrl+clicks after the first
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("selected"); // the current node first
+    QTest::addColumn<QStringList>("left");     // the buildings after Delete
+    const QString tower = QStringLiteral("Őrtorony");
+    const QString mill = QStringLiteral("Malom");
+    QTest::newRow("hidden, to the first match")
+        << QStringList{QStringLiteral("Épületek/1")} << QStringLiteral("kapu")
+        << QStringList{QStringLiteral("Kapu az őrtoronyhoz")} << QStringList{tower, mill};
+    QTest::newRow("hidden, no match") << QStringList{QStringLiteral("Épületek/1")} << QStringLiteral("zzz")
+                                      << QStringList{} << QStringList{tower, mill};
+    QTest::newRow("shown, stays") << QStringList{QStringLiteral("Épületek/0")} << QStringLiteral("orto")
+                                  << QStringList{tower} << QStringList{mill};
+    QTest::newRow("hidden one of several") << QStringList{QStringLiteral("Épületek/1"), QStringLiteral("Épületek/0")}
+                                           << QStringLiteral("orto") << QStringList{tower} << QStringList{mill};
+}
+
+// Delete acts on what the tree shows selected, never on a node the filter hid.
+void TestTreeFilter::hiddenSelectionLeavesForTheFirstMatch()
+{
+    QFETCH(QStringList, clicked);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, left);
+    ClickNode(*m_window, clicked.first());
+    for (const QString &path : clicked.mid(1))
+        ClickNode(*m_window, path, Qt::ControlModifier);
+    TypeFilter(typed);
+    const TKVDocument &document = DocumentOf(*m_window);
+    QStringList selection;
+    if (const TTreeNodeJSON *current = SelectedNodeOf(*m_window); current && document.Selection().Item)
+        selection.append(current->text(0));
+    for (const TJSONStreamClass *item : document.AlsoSelected())
+        selection.append(ItemTreeOf(*m_window)->NodeOf(item)->text(0));
+    QCOMPARE(selection, selected);
+
+    DialogAnswerer answerer({});
+    TreeViewOf(*m_window)->setFocus();
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Delete);
+    QVERIFY(answerer.Boxes().isEmpty());
+    QTest::keyClick(Filter(), Qt::Key_Escape);
+    QCOMPARE(Captions(SectionNode(*m_window, TItemKind::BuildingsRoot)), left);
 }
 
 void TestTreeFilter::matchesAreRingedOnTheMap()

@@ -356,7 +356,7 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
     Type(*name, QStringLiteral("abc"));
     QUndoStack *history = DocumentOf(*m_window).UndoStack();
     QCOMPARE(history->count(), 1);
-    QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Név módosítása"));
+    QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("&Visszavonás: Név módosítása"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek/0"))->text(0), QStringLiteral("Őrtoronyabc"));
 
     // With the box focused, Ctrl+Z is the box's: it takes back typed letters.
@@ -418,7 +418,8 @@ void TestUndo::reloadAsksOnlyWithUnsavedChanges()
         QVERIFY_THROWS_NO_EXCEPTION(Type(Editor(*m_window, 200), QStringLiteral("x")));
     // Another program changes the file meanwhile; a reload shows its name.
     QByteArray changed = DemoDocument();
-    changed.replace("Dűne", "Domb");
+    changed.replace(QByteArray::fromStdString(Utf8ToAnsi("Dűne")), QByteArray::fromStdString(Utf8ToAnsi("Domb")));
+    QVERIFY(changed != DemoDocument());
     WriteFile(TKVFormMain::DocumentFileName, changed);
 
     {
@@ -464,7 +465,7 @@ void TestUndo::undoRestoresARemovedItemWithItsKey()
     const int count = TreeNode(*m_window, QStringLiteral("Épületek"))->childCount();
     m_window->ExecuteAction(NamedAction(*m_window, "KVARemoveItem"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count - 1);
-    QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("Visszavonás: Elem törlése"));
+    QCOMPARE(NamedAction(*m_window, "KVAUndo")->text(), QStringLiteral("&Visszavonás: Elem törlése"));
     m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
     QCOMPARE(TreeNode(*m_window, QStringLiteral("Épületek"))->childCount(), count);
     QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Épületek/1")));
@@ -472,7 +473,7 @@ void TestUndo::undoRestoresARemovedItemWithItsKey()
     auto *name = qobject_cast<QLineEdit *>(PanelControl(*m_window, 200));
     QVERIFY(name);
     QCOMPARE(name->text(), caption);
-    QCOMPARE(NamedAction(*m_window, "KVARedo")->text(), QStringLiteral("Mégis: Elem törlése"));
+    QCOMPARE(NamedAction(*m_window, "KVARedo")->text(), QStringLiteral("&Mégis: Elem törlése"));
 }
 
 QTEST_MAIN(TestUndo)

@@ -6,6 +6,8 @@
 #include "menuclick.h"
 #include "namedchild.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -28,6 +30,9 @@ private Q_SLOTS:
     void cleanup();
     void hiddenKindIsNeitherDrawnNorHit_data();
     void hiddenKindIsNeitherDrawnNorHit();
+    void hiddenKindIsNotEditedBlind_data();
+    void hiddenKindIsNotEditedBlind();
+    void hiddenKindsAreNamedAfterARestart();
     void namesStandBesideTheMarkers();
     void worldSquareHasABorder();
 
@@ -110,6 +115,76 @@ void TestMapLayers::hiddenKindIsNeitherDrawnNorHit()
 
     QVERIFY(Toggle(entry.constData()));
     QCOMPARE(ClickOn(at), caption);
+}
+
+void TestMapLayers::hiddenKindIsNotEditedBlind_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("terrain modifiers") << QByteArray("KVAShowTerrainModifiers") << QPointF(0, 0) << "Gödör"
+                                       << "Talajmódosítók"
+                                       << "A talajmódosítók rejtve vannak a térképen (Nézet).";
+    QTest::newRow("menu cameras") << QByteArray("KVAShowMenuCameras") << QPointF(0, 200) << "Kilátás"
+                                  << "Menükamerák"
+                                  << "A menükamerák rejtve vannak a térképen (Nézet).";
+    QTest::newRow("teleports") << QByteArray("KVAShowTeleports") << QPointF(200, -200) << "Kapu"
+                               << "Teleportok"
+                               << "A teleportok rejtve vannak a térképen (Nézet).";
+    QTest::newRow("buildings") << QByteArray("KVAShowBuildings") << QPointF(-200, 0) << "Malom"
+                               << "Épületek"
+                               << "Az épületek rejtve vannak a térképen (Nézet).";
+}
+
+// A right click would move the selected item where nobody sees it: it does
+// nothing but say why, and the map says in its corner what it hides.
+void TestMapLayers::hiddenKindIsNotEditedBlind()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QPointF, point);
+    QFETCH(QString, caption);
+    QFETCH(QString, hidden);
+    QFETCH(QString, told);
+    TKVMapControl *map = MapOf(*m_window);
+    auto *corner = NamedChild<QLabel>(*map, "KVHiddenKinds");
+    QVERIFY(!corner->isVisible());
+    QCOMPARE(ClickOn({point.x(), point.y()}), caption);
+    QVERIFY(Toggle(entry.constData()));
+    QVERIFY(corner->isVisible());
+    QCOMPARE(corner->text(), QStringLiteral("Rejtve (Nézet): ") + hidden);
+
+    const QPoint elsewhere = map->WorldToScreen({100, 100});
+    QTest::mouseClick(map, Qt::RightButton, {}, elsewhere);
+    QCOMPARE(m_window->statusBar()->currentMessage(), told);
+    QVERIFY(!DocumentOf(*m_window).IsModified());
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), caption);
+
+    // Shown again, the same click edits it.
+    QVERIFY(Toggle(entry.constData()));
+    QVERIFY(!corner->isVisible());
+    QTest::mouseClick(map, Qt::RightButton, {}, elsewhere);
+    QVERIFY(DocumentOf(*m_window).IsModified());
+}
+
+// The hidden kinds are remembered: the next start must not look like a
+// document without such items.
+void TestMapLayers::hiddenKindsAreNamedAfterARestart()
+{
+    QVERIFY(Toggle("KVAShowBuildings"));
+    QVERIFY(Toggle("KVAShowTeleports"));
+    {
+        DialogAnswerer answerer({QStringLiteral("Igen")});
+        QVERIFY(m_window->close());
+    }
+    m_window = OpenMainWindow();
+    auto *corner = NamedChild<QLabel>(*MapOf(*m_window), "KVHiddenKinds");
+    QVERIFY(corner->isVisible());
+    QCOMPARE(corner->text(), QStringLiteral("Rejtve (Nézet): Teleportok, Épületek"));
+    // Legible over the terrain, inside the map.
+    QVERIFY(MapOf(*m_window)->rect().contains(corner->geometry()));
+    QVERIFY(corner->autoFillBackground());
 }
 
 void TestMapLayers::namesStandBesideTheMarkers()

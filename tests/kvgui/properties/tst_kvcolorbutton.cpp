@@ -4,6 +4,7 @@
 
 #include "kvgui/properties/kvformcolorpicker.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +101,8 @@ private Q_SLOTS:
     void onlyALeftClickOpensThePicker();
     void keysOpenThePicker_data();
     void keysOpenThePicker();
+    void screenReaderSeesAButtonWithItsColor_data();
+    void screenReaderSeesAButtonWithItsColor();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -307,6 +310,33 @@ void TestKVColorButton::keysOpenThePicker()
     QCOMPARE(m_swatch->ColorValue(), opens ? 0x80FF4000u : 0x80FF0000u);
     const QStringList events{QStringLiteral("click"), QStringLiteral("change 80ff4000")};
     QCOMPARE(m_events, opens ? events : QStringList());
+}
+
+void TestKVColorButton::screenReaderSeesAButtonWithItsColor_data()
+{
+    QTest::addColumn<std::uint32_t>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half-transparent red") << 0x80FF0000u << QStringLiteral("#FF000080");
+    QTest::newRow("opaque teal") << 0xFF00A0B0u << QStringLiteral("#00A0B0FF");
+    QTest::newRow("clear black") << 0x00000000u << QStringLiteral("#00000000");
+}
+
+void TestKVColorButton::screenReaderSeesAButtonWithItsColor()
+{
+    QFETCH(std::uint32_t, value);
+    QFETCH(QString, text);
+    m_swatch->SetColorValue(value);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_swatch);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Value), text);
+    QVERIFY(accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    // The press opens the picker, as a click does.
+    PickerAnswerer answerer;
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(answerer.PickersShown(), 1);
 }
 
 QTEST_MAIN(TestKVColorButton)

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -668,16 +669,16 @@ void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QByteArray>("typedKept"); // the last value typed within the range
+    QTest::addColumn<QByteArray>("typedKept"); // the value before the typing
     QTest::addColumn<int>("key");
     QTest::addColumn<QByteArray>("stepped");
     QTest::newRow("number box") << QStringLiteral("Járművek/0/1") << 2
                                 << QStringLiteral("vehicle/Kocsi/suspension/strength") << QByteArray("12000")
-                                << QStringLiteral("12000.000") << QStringLiteral("20000") << QByteArray("2000")
+                                << QStringLiteral("12000.000") << QStringLiteral("20000") << QByteArray("9999")
                                 << int(Qt::Key_Down) << QByteArray("9999");
     QTest::newRow("whole-number box") << QStringLiteral("Térkép") << 1 << QStringLiteral("random_seed")
                                       << QByteArray("-123456") << QStringLiteral("-123456") << QStringLiteral("-100000")
-                                      << QByteArray("-10000") << int(Qt::Key_Up) << QByteArray("-99999");
+                                      << QByteArray("-99999") << int(Qt::Key_Up) << QByteArray("-99999");
 }
 
 void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
@@ -1108,32 +1109,39 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QByteArray>("kept"); // the last value typed within the range
     QTest::addColumn<QString>("hint");
-    QTest::addColumn<QByteArray>("corrected"); // after two Backspaces
+    QTest::addColumn<QString>("told");
     QTest::newRow("number box") << QStringLiteral("Járművek/0/1") << 2
                                 << QStringLiteral("vehicle/Kocsi/suspension/strength") << QStringLiteral("20000")
-                                << QByteArray("2000") << QStringLiteral("Megengedett: −9999 … 9999")
-                                << QByteArray("200");
+                                << QStringLiteral("Megengedett: −9999 … 9999")
+                                << QStringLiteral("A 20000 kívül esik a megengedett tartományon (−9999 … 9999); "
+                                                  "a mező nem változott.");
     QTest::newRow("whole-number box") << QStringLiteral("Térkép") << 1 << QStringLiteral("random_seed")
-                                      << QStringLiteral("-123456") << QByteArray("-12345")
-                                      << QStringLiteral("Megengedett: −99999 … 99999") << QByteArray("-1234");
+                                      << QStringLiteral("-123456") << QStringLiteral("Megengedett: −99999 … 99999")
+                                      << QStringLiteral("A −123456 kívül esik a megengedett tartományon "
+                                                        "(−99999 … 99999); a mező nem változott.");
     QTest::newRow("angle box") << QStringLiteral("Kamerák/0") << 103 << QStringLiteral("menubackgrounds/0/angleH")
-                               << QStringLiteral("-3.15") << QByteArray("-3.1")
-                               << QStringLiteral("Megengedett: −3.142 … 3.142") << QByteArray("-3");
+                               << QStringLiteral("-3.15") << QStringLiteral("Megengedett: −3.142 … 3.142")
+                               << QStringLiteral("A −3.15 kívül esik a megengedett tartományon (−3.142 … 3.142); "
+                                                 "a mező nem változott.");
 }
 
+// The typing passes values within the range on its way (2, 20, 2000 before
+// 20000): none of them is left in the document, which holds the value from
+// before the typing while the box is red, and so has nothing to save.
 void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
 {
     QFETCH(QString, node);
     QFETCH(int, tag);
     QFETCH(QString, path);
     QFETCH(QString, typed);
-    QFETCH(QByteArray, kept);
     QFETCH(QString, hint);
-    QFETCH(QByteArray, corrected);
+    QFETCH(QString, told);
     Select(node);
     auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
+    NamedAction(Window(), "KVASave")->trigger();
+    const QByteArray before = SavedValue(path);
+    const QString shown = box->text();
     box->setFocus();
     box->selectAll();
     for (const QChar c : typed)
@@ -1143,22 +1151,20 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
     QCOMPARE(box->toolTip(), hint);
     const QImage marked = box->grab().toImage();
     QCOMPARE(marked.pixelColor(0, marked.height() / 2), QColor(Qt::red));
-    // Leaving the box keeps what was typed in view; the document keeps its value.
+    QVERIFY(!Window().windowTitle().endsWith(QLatin1Char('*')));
+    NamedAction(Window(), "KVASave")->trigger();
+    QCOMPARE(SavedValue(path), before);
+
+    // Leaving the box shows the document's value again, and says why.
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
-    QCOMPARE(box->text(), typed);
-    QCOMPARE(box->toolTip(), hint);
-    NamedAction(Window(), "KVASave")->trigger();
-    QCOMPARE(SavedValue(path), kept);
-
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_End);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), shown);
     QVERIFY(!box->OutOfRange());
     QCOMPARE(box->toolTip(), QString());
+    QCOMPARE(Window().statusBar()->currentMessage(), told);
     NamedAction(Window(), "KVASave")->trigger();
-    QCOMPARE(SavedValue(path), corrected);
+    QCOMPARE(SavedValue(path), before);
+    QVERIFY(!Window().windowTitle().endsWith(QLatin1Char('*')));
 }
 
 void TestPropertyPanel::emptyPositionListRecoversWithAdd()
