@@ -4,6 +4,7 @@
 #include "kvtool/inputfile.h"
 #include "kvtool/output.h"
 #include "kvtool/outputtarget.h"
+#include "kvtool/systemarguments.h"
 
 #include "kvcore/document/documentcheck.h"
 #include "kvcore/json/jsoncodepage.h"
@@ -47,10 +48,22 @@ std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, 
     options.file = parser.positionalArguments().constFirst();
     options.output = withOutput && parser.isSet(outputOption) ? parser.value(outputOption) : options.file;
     options.utf8 = parser.isSet(utf8Option);
+    if (withOutput && parser.values(outputOption).size() > 1)
+        return UsageError(command, QStringLiteral("-o given more than once"));
+    if (withOutput && options.output.isEmpty())
+        return UsageError(command, QStringLiteral("-o: empty file name"));
+    if (const std::optional<int> exitCode = RefuseClosedStandardHandles(command, options.file, options.output))
+        return *exitCode;
     // Standard input cannot be written back.
     if (withOutput && options.output == QStringLiteral("-") && !parser.isSet(outputOption))
         return UsageError(command, QStringLiteral("-o OUT is needed when FILE is -"));
     return options;
+}
+
+// The word that editors' error parsers know, before the place in the data.
+const char *EditorSeverityWord(TCheckSeverity severity)
+{
+    return severity == TCheckSeverity::Error ? "error" : "warning";
 }
 
 // Reads the file as the editor reads the data file. Text after the root
@@ -84,7 +97,7 @@ int WithDocument(const QString &command, const QStringList &arguments, TJSONPlac
     try {
         LoadWhole(document, options, places);
     } catch (const std::exception &error) {
-        PrintFailure(options.file.toStdString(), error);
+        PrintFailure(FileNameBytes(options.file).toStdString(), error);
         return ExitFailure;
     }
     return use(options, document);
@@ -111,7 +124,7 @@ int RunFormat(const QStringList &arguments)
         LoadWhole(document, options);
         WriteOutput(options.output, WriteJSON(document, options.Encoding()));
     } catch (const std::exception &error) {
-        PrintFailure(options.file.toStdString(), error);
+        PrintFailure(FileNameBytes(options.file).toStdString(), error);
         return ExitFailure;
     }
     return ExitOk;
@@ -122,10 +135,11 @@ int RunLint(const QStringList &arguments)
     TJSONPlaces places;
     return WithDocument(QStringLiteral("lint"), arguments, &places,
                         [&places](const JsonFileOptions &options, const TJSONObject &document) {
-                            const std::string file = options.file.toStdString();
+                            const std::string file = FileNameBytes(options.file).toStdString();
                             bool failed = false;
                             for (const TCheckFinding &finding : CheckDocument(document)) {
-                                PrintReport(FilePlace(file, places.PlaceOf(finding.Value)) + ": " + finding.Place + ": "
+                                PrintReport(FilePlace(file, places.PlaceOf(finding.Value)) + ": "
+                                            + EditorSeverityWord(finding.Severity) + ": " + finding.Place + ": "
                                             + SeverityText(finding.Severity) + ": " + finding.Message);
                                 failed = failed || finding.Severity == TCheckSeverity::Error;
                             }
