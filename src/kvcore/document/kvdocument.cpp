@@ -494,9 +494,10 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
     TJSONArray *listed = keyed ? nullptr : GetArr(m_root.get(), info.Key, true);
     TJSONStreamClass *container = keyed ? static_cast<TJSONStreamClass *>(keyed) : listed;
     int index = InsertionIndex(batch.Section());
-    std::unordered_set<std::string> keys;
+    std::unordered_set<std::string> taken;
     for (int i = 0; keyed && i < keyed->Count(); ++i)
-        keys.insert(AsciiLowered(keyed->NameAt(i)->Value));
+        taken.insert(AsciiLowered(keyed->NameAt(i)->Value));
+    TFreeKeys keys(std::move(taken));
 
     const TSelection before = m_selection;
     std::vector<TJSONStreamClass *> copies;
@@ -508,8 +509,7 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
             TJSONStreamClass *value = copy.get();
             TJSONString *key = nullptr;
             if (keyed) {
-                const std::string name = FreeKey(batch.KeyAt(i), keys);
-                keys.insert(AsciiLowered(name));
+                const std::string name = keys.Take(batch.KeyAt(i));
                 key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
                 keyed->Values.Insert(index, std::move(copy));
             } else {
@@ -534,7 +534,11 @@ void TKVDocument::DuplicateItems()
 
 void TKVDocument::PasteItems(const TItemBatch &batch)
 {
-    InsertItems(batch, PasteStep, 0);
+    // A paste back into the file it was copied from would hide under its
+    // originals on the map: it is moved as a duplicate is.
+    const TJSONStreamClass *section = m_root->ByName(SectionKey(batch.Section()));
+    const bool onOriginals = section && batch.EachHasItsEqualIn(*section);
+    InsertItems(batch, PasteStep, onOriginals ? DuplicateOffset : 0);
 }
 
 bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)

@@ -132,7 +132,8 @@ public:
     void DuplicateItems();
     // Puts copies of the batch's items into their section, after the selected
     // items when they are of that section, else at its end, and selects them.
-    // A key that is taken becomes the first free KEY_2, KEY_3, …
+    // A key that is taken becomes the first free KEY_2, KEY_3, … Copies that
+    // would lie exactly on their originals are moved as duplicates are.
     void PasteItems(const TItemBatch &batch);
     // Removes the selected items as one step; the item after them (or their
     // section) is selected.

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void cleanup();
     void duplicatePutsAMovedCopyRightAfterTheItem_data();
     void duplicatePutsAMovedCopyRightAfterTheItem();
+    void pasteOntoItsOriginalIsMovedAsADuplicate_data() { duplicatePutsAMovedCopyRightAfterTheItem_data(); }
+    void pasteOntoItsOriginalIsMovedAsADuplicate();
     void nothingToCopyWhereNoItemCanBeAdded_data();
     void nothingToCopyWhereNoItemCanBeAdded();
     void copyPastesIntoAnotherGameFolder();
@@ -135,6 +137,20 @@ void TestItemCopies::duplicatePutsAMovedCopyRightAfterTheItem()
     QCOMPARE(Written(*SelectedNodeOf(*m_window)->JSON), WrittenJSON(copy));
     QCOMPARE(History()->count(), 1);
     QCOMPARE(History()->undoText(), QStringLiteral("Elem megkettőzése"));
+}
+
+// A copy pasted where it was copied from would hide under its original.
+void TestItemCopies::pasteOntoItsOriginalIsMovedAsADuplicate()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, copy);
+    Select(path);
+    PressOnTree(Qt::Key_C);
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), caption);
+    QCOMPARE(Written(*SelectedNodeOf(*m_window)->JSON), WrittenJSON(copy));
+    QCOMPARE(History()->count(), 1);
 }
 
 void TestItemCopies::nothingToCopyWhereNoItemCanBeAdded_data()
