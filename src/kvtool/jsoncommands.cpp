@@ -7,6 +7,7 @@
 #include "kvtool/systemarguments.h"
 
 #include "kvcore/document/documentcheck.h"
+#include "kvcore/document/writabletext.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonstream.h"
@@ -14,6 +15,7 @@
 
 #include <QCommandLineParser>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -83,6 +85,43 @@ void LoadWhole(TJSONObject &document, const JsonFileOptions &options, TJSONPlace
         failAt(*notes.DroppedEscapeAt, JSONMessages::DroppedEscape(notes.DroppedEscapeAt->Line));
 }
 
+// The first value that is, or whose key is, a string holding a raw control
+// character, and that character.
+std::optional<std::pair<const TJSONStreamClass *, char>> FindRawControl(const TJSONStreamClass &value)
+{
+    if (const auto *text = dynamic_cast<const TJSONString *>(&value)) {
+        if (const std::optional<char> control = RawControlCharacter(text->Value))
+            return std::pair{&value, *control};
+    } else if (const auto *object = dynamic_cast<const TJSONObject *>(&value)) {
+        for (int i = 0; i < object->Count(); ++i) {
+            if (const std::optional<char> control = RawControlCharacter(object->NameAt(i)->Value))
+                return std::pair<const TJSONStreamClass *, char>{object->ValueAt(i), *control};
+            if (auto found = FindRawControl(*object->ValueAt(i)))
+                return found;
+        }
+    } else if (const auto *array = dynamic_cast<const TJSONArray *>(&value)) {
+        for (int i = 0; i < array->Count(); ++i) {
+            if (auto found = FindRawControl(*array->ItemAt(i)))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// A raw control character reads, and the game takes it into the string as it
+// stands, where a save of the editor would refuse it.
+void RefuseRawControl(const TJSONObject &document, const TJSONPlaces &places)
+{
+    const auto found = FindRawControl(document);
+    if (!found)
+        return;
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(static_cast<unsigned char>(found->second)));
+    EJSONException failure(std::string("Raw control character ") + code + " in a string");
+    failure.Place = places.PlaceOf(found->first);
+    throw failure;
+}
+
 // Reads the one FILE as the editor reads the data file and hands it to use;
 // when it does not read, says why instead. places, when given, learns where
 // the document's values stand.
@@ -94,8 +133,12 @@ int WithDocument(const QString &command, const QStringList &arguments, TJSONPlac
         return *exitCode;
     const auto &options = std::get<JsonFileOptions>(parsed);
     TJSONObject document(nullptr);
+    TJSONPlaces ownPlaces;
+    if (!places)
+        places = &ownPlaces;
     try {
         LoadWhole(document, options, places);
+        RefuseRawControl(document, *places);
     } catch (const std::exception &error) {
         PrintFailure(FileNameBytes(options.file).toStdString(), error);
         return ExitFailure;

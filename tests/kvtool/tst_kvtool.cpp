@@ -659,6 +659,12 @@ void TestKvtool::commandLines_data()
     row("format to an empty name", {"format", "{dir}/in.json", "-o", ""}, 2, "", "kvtool: -o: empty file name");
     row("format with two outputs", {"format", "{dir}/in.json", "-o", "{dir}/a.json", "--output={dir}/b.json"}, 2, "",
         "kvtool: -o given more than once");
+    row("raw control character in a string", {"check", "-"}, 1, "", "-:2:9: Raw control character U+0001 in a string",
+        "{\"a\" : \"x\",\n \"b\" : [\"y\x01\"]}");
+    row("raw control character in a key", {"check", "-"}, 1, "", "-:1:2: Raw control character U+001F in a string",
+        "{\"k\x1F\" : 1}");
+    row("lint of a raw control character", {"lint", "-"}, 1, "", "-:1:2: Raw control character U+0000 in a string",
+        QByteArray("{\"a\" : \"\0\"}", 11));
     row("format reports on stderr", {"format", "-", "-o", "{dir}/out.json"}, 1, "", "-:1:9: '}' excepted but ',' found",
         "{\"a\" : 1,}");
 }

@@ -25,6 +25,8 @@ public:
     static std::optional<TItemBatch> FromText(std::string_view text);
 
     std::string Text() const;
+    // The batch as its text holds it.
+    const TJSONObject &Root() const { return *m_root; }
     TItemKind Section() const { return m_section; }
     int Count() const;
     // The key of a keyed item, empty for the others.

@@ -6,6 +6,7 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/document/writabletext.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonclone.h"
@@ -343,6 +344,8 @@ void TKVDocument::EndStep()
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)
 {
+    if (const auto *text = std::get_if<std::string>(&value))
+        RefuseUnwritableText(TJSONString(nullptr, *text));
     // A key or a hat's text is what tells items apart: it stays the current
     // item's own.
     const bool ofItems = row.Field.Owner == TFieldOwner::Item || row.Field.Owner == TFieldOwner::ItemScale
@@ -534,6 +537,7 @@ void TKVDocument::DuplicateItems()
 
 void TKVDocument::PasteItems(const TItemBatch &batch)
 {
+    RefuseUnwritableText(batch.Root());
     // A paste back into the file it was copied from would hide under its
     // originals on the map: it is moved as a duplicate is.
     const TJSONStreamClass *section = m_root->ByName(SectionKey(batch.Section()));
@@ -551,5 +555,6 @@ bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
 
 void TKVDocument::ReplaceRoot(std::unique_ptr<TJSONObject> root)
 {
+    RefuseUnwritableText(*root, m_root.get());
     Commit(new TReplaceRootCommand(*this, ReplaceStep, m_selection, std::move(root)));
 }

@@ -143,6 +143,8 @@ public:
     bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
     // Replaces every value, as one step.
     void ReplaceRoot(std::unique_ptr<TJSONObject> root);
+    // PasteItems, ReplaceRoot and EditField throw ETextNotWritable, and
+    // change nothing, for text that the data file cannot hold.
 
     // Throws the failure a view's reaction met during the last change, if any.
     void RethrowViewFailure();

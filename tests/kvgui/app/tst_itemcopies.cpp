@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
 #include "kvcore/document/itembatch.h"
+#include "kvcore/json/jsoncodepage.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/common/kvtreeview.h"
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void textBoxesKeepTheirOwnClipboardKeys();
     void aPasteAViewCannotShowIsMadeWholeThenTold_data();
     void aPasteAViewCannotShowIsMadeWholeThenTold();
+    void textTheFileCannotHoldIsNotPasted_data();
+    void textTheFileCannotHoldIsNotPasted();
 
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
@@ -344,6 +347,41 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
     QVERIFY(saved.contains("Rossz"));
     QVERIFY(saved.contains("Jo"));
     QCOMPARE(answerer.Boxes().size(), 1);
+}
+
+void TestItemCopies::textTheFileCannotHoldIsNotPasted_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("keys outside the code page")
+        << QStringLiteral(R"({"kind": "buildings", "items": {"漢": {"position": [{}]}, "字": {"position": [{}]},)"
+                          R"( "🏰": {"position": [{}]}}})")
+        << QStringLiteral("A(z) „漢”, „字”, „🏰” nem írható a fájl kódlapjába (Windows-1250).");
+    QTest::newRow("NUL in a hat") << QStringLiteral("{\"kind\": \"hats\", \"items\": [\"Kalap\", \"Sis") + QChar(0)
+                                         + QStringLiteral("ak\"]}")
+                                  << QStringLiteral("A(z) U+0000 vezérlőkarakter nem írható a fájlba.");
+    QTest::newRow("escape character in a name")
+        << QStringLiteral("{\"kind\": \"teleports\", \"items\": [{\"name\": \"Kapu\x1B[2J\"}]}")
+        << QStringLiteral("A(z) U+001B vezérlőkarakter nem írható a fájlba.");
+}
+
+// The game reads the file in its code page: what it cannot hold would be
+// saved as "?", and a raw control character as it stands.
+void TestItemCopies::textTheFileCannotHoldIsNotPasted()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    if (AnsiCodePageName() != "CP1250" && message.contains(QStringLiteral("kódlap")))
+        QSKIP("the system's code page is not the game's Hungarian one");
+    const QByteArray before = Written(*RootOf(*m_window));
+    SetClipboard(pasted);
+    Select(QStringLiteral("Játék"));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, message);
+    QCOMPARE(History()->count(), 0);
+    QCOMPARE(Written(*RootOf(*m_window)), before);
 }
 
 QTEST_MAIN(TestItemCopies)

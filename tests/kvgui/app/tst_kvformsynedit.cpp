@@ -116,6 +116,8 @@ private Q_SLOTS:
     void changeMarksFollowEdits();
     void bookmarks();
     void textWithNulCharactersIsShownAndApplied();
+    void textTheFileCannotHoldIsNotApplied_data();
+    void textTheFileCannotHoldIsNotApplied();
 
 private:
     // Opens the editor with Ctrl+U and runs the steps while it is open; an
@@ -265,6 +267,33 @@ void TestKVFormSynEdit::textWithNulCharactersIsShownAndApplied()
     });
     QCOMPARE(GetStr(RootOf(*m_window), "modname", {}), std::string("a\0b", 3));
     QCOMPARE(Written(*RootOf(*m_window)), text);
+}
+
+void TestKVFormSynEdit::textTheFileCannotHoldIsNotApplied_data()
+{
+    QTest::addColumn<QByteArray>("text"); // UTF-8, over the whole text
+    QTest::addColumn<QString>("message");
+    QTest::newRow("outside the code page")
+        << QByteArray("{\"modname\" : \"\xE6\xBC\xA2\"}")
+        << QStringLiteral("Hiba: A(z) „漢” nem írható a fájl kódlapjába (Windows-1250).");
+    QTest::newRow("raw control character") << QByteArray("{\"modname\" : \"K\x01\"}")
+                                           << QStringLiteral("Hiba: A(z) U+0001 vezérlőkarakter nem írható a fájlba.");
+}
+
+void TestKVFormSynEdit::textTheFileCannotHoldIsNotApplied()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    if (AnsiCodePageName() != "CP1250" && message.contains(QStringLiteral("kódlap")))
+        QSKIP("the system's code page is not the game's Hungarian one");
+    const QByteArray before = Written(*RootOf(*m_window));
+    WithEditor([&](TKVFormSynEdit &editor) {
+        PasteOver(editor, text);
+        Click(OkButton(editor));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Message(editor)->text(), message);
+    });
+    QCOMPARE(Written(*RootOf(*m_window)), before);
 }
 
 void TestKVFormSynEdit::editedNameIsAppliedAndSaved()
