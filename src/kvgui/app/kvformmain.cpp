@@ -18,6 +18,7 @@
 #include "kvgui/app/kvmenubarstyle.h"
 #include "kvgui/app/kvrememberedplace.h"
 #include "kvgui/app/kvtreefilter.h"
+#include "kvgui/app/largepaste.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 #include "kvgui/common/kvtreeview.h"
@@ -874,6 +875,8 @@ void TKVFormMain::KVAPasteItemsExecute()
         ShowMessage(this, QStringLiteral("A vágólap tartalma nem illeszthető be ide."));
         return;
     }
+    if (!ConfirmPaste(Caption, batch->Count()))
+        return;
     m_document->PasteItems(*batch);
 }
 

@@ -4,6 +4,7 @@
 #include "kvcore/json/jsoncodepage.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
+#include "kvgui/app/largepaste.h"
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void aPasteAViewCannotShowIsMadeWholeThenTold();
     void textTheFileCannotHoldIsNotPasted_data();
     void textTheFileCannotHoldIsNotPasted();
+    void largePasteAsksFirst_data();
+    void largePasteAsksFirst();
 
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
@@ -382,6 +385,37 @@ void TestItemCopies::textTheFileCannotHoldIsNotPasted()
     QCOMPARE(answerer.Boxes().first().Text, message);
     QCOMPARE(History()->count(), 0);
     QCOMPARE(Written(*RootOf(*m_window)), before);
+}
+
+void TestItemCopies::largePasteAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("Nem") << QStringLiteral("Nem") << false;
+    QTest::newRow("Enter") << QStringLiteral("<Return>") << false;
+    QTest::newRow("Escape") << QStringLiteral("<Escape>") << false;
+    QTest::newRow("Igen") << QStringLiteral("Igen") << true;
+}
+
+// A clipboard far larger than meant would hold the editor for long.
+void TestItemCopies::largePasteAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, pasted);
+    const int items = LargePasteItems + 1;
+    QString text = QStringLiteral(R"({"kind": "hats", "items": [)");
+    for (int i = 0; i < items; ++i)
+        text += (i == 0 ? QStringLiteral("\"K") : QStringLiteral(", \"K")) + QString::number(i) + u'"';
+    SetClipboard(text + QStringLiteral("]}"));
+    const int hats = SectionNode(*m_window, QStringLiteral("Fejfedők"))->childCount();
+    DialogAnswerer answerer({answer});
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    // Grouped as Hungarian groups thousands, by a space that does not break.
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A vágólapon 10\u00A0001 elem van. Beilleszted?"));
+    QCOMPARE(answerer.Boxes().first().Default, QStringLiteral("Nem"));
+    QCOMPARE(SectionNode(*m_window, QStringLiteral("Fejfedők"))->childCount(), hats + (pasted ? items : 0));
+    QCOMPARE(History()->count(), pasted ? 1 : 0);
 }
 
 QTEST_MAIN(TestItemCopies)
