@@ -242,7 +242,8 @@ void TestMultiSelect::typingWhatOneItemHoldsIsOneStep()
     QFETCH(QByteArray, field);
     const int last = TreeNode(*m_window, section)->childCount() - 1;
     const QString lastPath = section + QLatin1Char('/') + QString::number(last);
-    ClickNode(*m_window, lastPath);
+    // The first item holds 2, the current one of the group does not.
+    ClickNode(*m_window, section + QStringLiteral("/0"));
     QWidget *editor = PanelControl(*m_window, tag);
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
