@@ -59,6 +59,7 @@ private Q_SLOTS:
     void aPasteAViewCannotShowIsMadeWholeThenTold();
     void textTheFileCannotHoldIsNotPasted_data();
     void textTheFileCannotHoldIsNotPasted();
+    void textTheFileCannotHoldIsNotTakenFromAField();
     void largePasteAsksFirst_data();
     void largePasteAsksFirst();
 
@@ -385,6 +386,25 @@ void TestItemCopies::textTheFileCannotHoldIsNotPasted()
     QCOMPARE(answerer.Boxes().first().Text, message);
     QCOMPARE(History()->count(), 0);
     QCOMPARE(Written(*RootOf(*m_window)), before);
+}
+
+// Pasted into a name box, as a user brings such text in.
+void TestItemCopies::textTheFileCannotHoldIsNotTakenFromAField()
+{
+    if (AnsiCodePageName() != "CP1250")
+        QSKIP("the system's code page is not the game's Hungarian one");
+    Select(QStringLiteral("Épületek/0"));
+    const QByteArray before = Written(*RootOf(*m_window));
+    auto *name = static_cast<QLineEdit *>(PanelControl(*m_window, 200));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    SetClipboard(QStringLiteral("漢"));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A(z) „漢” nem írható a fájl kódlapjába (Windows-1250)."));
+    QCOMPARE(Written(*RootOf(*m_window)), before);
+    QCOMPARE(History()->count(), 0);
 }
 
 void TestItemCopies::largePasteAsksFirst_data()
