@@ -60,6 +60,7 @@ private Q_SLOTS:
     void textTheFileCannotHoldIsNotPasted_data();
     void textTheFileCannotHoldIsNotPasted();
     void textTheFileCannotHoldIsNotTakenFromAField();
+    void buildingWithoutPositionsIsPastedWithoutAWord();
     void largePasteAsksFirst_data();
     void largePasteAsksFirst();
 
@@ -405,6 +406,20 @@ void TestItemCopies::textTheFileCannotHoldIsNotTakenFromAField()
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A(z) „漢” nem írható a fájl kódlapjába (Windows-1250)."));
     QCOMPARE(Written(*RootOf(*m_window)), before);
     QCOMPARE(History()->count(), 0);
+}
+
+// Its panel shows its position's rows empty, for + to add the first.
+void TestItemCopies::buildingWithoutPositionsIsPastedWithoutAWord()
+{
+    SetClipboard(QStringLiteral(R"({"kind": "buildings", "items": {"Üres": {}}})"));
+    Select(QStringLiteral("Épületek/0"));
+    const int buildings = SectionNode(*m_window, QStringLiteral("Épületek"))->childCount();
+    DialogAnswerer answerer({});
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 0);
+    QCOMPARE(SectionNode(*m_window, QStringLiteral("Épületek"))->childCount(), buildings + 1);
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), QStringLiteral("Üres"));
+    QVERIFY(!PanelControl(*m_window, 100)->isEnabled());
 }
 
 void TestItemCopies::largePasteAsksFirst_data()
