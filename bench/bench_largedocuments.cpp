@@ -5,7 +5,9 @@
 // Only the building is timed; tearing down is not what a user waits for.
 // Then the daily work on a crowded mod's file in the shown main window, a
 // keystroke in the tree's filter, a duplicate of 100 buildings and a paste of
-// 1,000, each against the same file's load into the window.
+// 1,000, each against the same file's load into the window. Last, a paste of
+// 10,000 buildings whose keys KEY, KEY_2, … are all taken against the same
+// paste under keys that are free.
 #include "kvcore/document/itembatch.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
@@ -160,7 +162,8 @@ void Settle()
 class TBigFileWindow
 {
 public:
-    TBigFileWindow()
+    explicit TBigFileWindow(void (*fill)(const TBenchFolder &, int) = FillBigGameFolder, int key = 0)
+        : m_entered(EnterFolder(fill, key))
     {
         m_window.show();
         m_window.activateWindow();
@@ -210,14 +213,14 @@ public:
 
 private:
     // Entered before the window opens in it.
-    static bool EnterFolder()
+    static bool EnterFolder(void (*fill)(const TBenchFolder &, int), int key)
     {
-        MadeOnce(0, FillBigGameFolder).Enter();
+        MadeOnce(key, fill).Enter();
         QFile::remove(TCoordStore::FileName);
         return true;
     }
 
-    bool m_entered = EnterFolder();
+    bool m_entered;
     TKVFormMain m_window{nullptr};
 };
 
@@ -285,6 +288,52 @@ void BM_BigFilePaste(benchmark::State &state)
     }
 }
 
+// So many buildings keyed "Malom", "Malom_2", "Malom_3", …
+void AddKeyedBuildings(TJSONObject *buildings, const std::string &key, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *building = buildings->Append(i == 0 ? key : key + '_' + std::to_string(i + 1),
+                                           std::make_unique<TJSONObject>(buildings));
+        TJSONArray *positions = GetArr(building, "position", true);
+        auto *point = positions->Items.Add(std::make_unique<TJSONObject>(positions));
+        SetNum(point, "x", i % 2000 - 1000);
+        SetNum(point, "z", i / 100 - 500);
+    }
+}
+
+void FillKeyedFolder(const TBenchFolder &folder, int count)
+{
+    CopyDemoFile(folder, QStringLiteral("kvdata/map1024_classic.png"));
+    QDir().mkpath(QFileInfo(folder.File(TKVFormMain::DocumentFileName)).path());
+    TJSONObject document(nullptr);
+    AddKeyedBuildings(GetObj(&document, "buildings", true), "Malom", count);
+    document.SaveToFile(folder.File(TKVFormMain::DocumentFileName), TJSONEncoding::AnsiCodePage);
+}
+
+constexpr int PastedKeys = 10'000;
+
+// The file's own buildings pasted back after the last one, all their keys
+// taken (argument 1), against as many under keys that are free (0).
+void BM_PasteKeys(benchmark::State &state)
+{
+    TBigFileWindow big(FillKeyedFolder, PastedKeys);
+    TJSONObject fresh(nullptr);
+    TJSONObject *buildings = GetObj(big.Document().Root(), "buildings", false);
+    if (state.range(0) == 0) {
+        buildings = GetObj(&fresh, "buildings", true);
+        AddKeyedBuildings(buildings, "Szélmalom", PastedKeys);
+    }
+    std::vector<TItemEntry> copied;
+    for (int i = 0; i < PastedKeys; ++i)
+        copied.push_back({TItemKind::Building, {}, buildings->NameAt(i), buildings->ValueAt(i), {}});
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TItemBatch(copied).Text()));
+    for (auto _ : state) {
+        big.SelectBuildings(PastedKeys - 1, 1);
+        TimeStep(state, [&big] { big.PressOnTree(Qt::Key_V); });
+        big.Undo();
+    }
+}
+
 } // namespace
 
 // The sample file is the reference for the large one.
@@ -296,6 +345,8 @@ BENCHMARK(BM_BigFileLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BigFileFilterKey)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BigFileDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BigFilePaste)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Keys that are free are the reference for keys that are all taken.
+BENCHMARK(BM_PasteKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {

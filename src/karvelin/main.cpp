@@ -5,11 +5,13 @@
 #include "kvgui/app/kvcommandline.h"
 #include "kvgui/app/kvformmain.h"
 
+#include "kvcore/io/standardstreams.h"
+
 int main(int argc, char *argv[])
 {
     TKVApplication app(argc, argv);
     if (const std::optional<int> exitCode = ApplyCommandLine(TKVApplication::arguments()))
-        return *exitCode;
+        return FinishStandardOutput("karvelin", *exitCode);
     TKVFormMain window;
     window.show();
     return TKVApplication::exec();

@@ -4,6 +4,8 @@
 #include "kvtool/commands.h"
 #include "kvtool/output.h"
 
+#include "kvcore/io/standardstreams.h"
+
 #include <QCommandLineOption>
 
 #include <algorithm>
@@ -95,5 +97,15 @@ std::optional<int> ParseArguments(QCommandLineParser &parser, const QString &com
         return UsageError(command, QStringLiteral("missing ") + positionalNames.at(given.size()));
     if (given.size() > positionalNames.size())
         return UsageError(command, QStringLiteral("unexpected argument ") + given.at(positionalNames.size()));
+    return std::nullopt;
+}
+
+std::optional<int> RefuseClosedStandardHandles(const QString &command, const QString &input, const QString &output)
+{
+    const QString standard = QStringLiteral("-");
+    if (input == standard && StandardInputWasClosed())
+        return UsageError(command, QStringLiteral("standard input is closed"));
+    if (output == standard && StandardOutputWasClosed())
+        return UsageError(command, QStringLiteral("standard output is closed"));
     return std::nullopt;
 }

@@ -30,3 +30,7 @@ int UsageError(const QString &command, const QString &what);
 // or a usage error has been printed.
 std::optional<int> ParseArguments(QCommandLineParser &parser, const QString &command, const QStringList &arguments,
                                   const QStringList &positionalNames);
+
+// A usage error when input or output is "-" for a standard handle that was
+// closed when the program started; nothing when the command goes on.
+std::optional<int> RefuseClosedStandardHandles(const QString &command, const QString &input, const QString &output);

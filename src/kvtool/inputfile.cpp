@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/inputfile.h"
 
+#include "kvtool/systemarguments.h"
+
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
@@ -39,7 +41,7 @@ struct TFileHandle
 
 [[noreturn]] void Throw(const char *what, const QString &name, int error)
 {
-    throw EFileError(std::string(what) + " \"" + name.toStdString() + "\": " + std::strerror(error));
+    throw EFileError(std::string(what) + " \"" + FileNameBytes(name).toStdString() + "\": " + std::strerror(error));
 }
 
 QByteArray ReadAll(int handle, const QString &name)
@@ -71,7 +73,7 @@ QByteArray ReadInput(const QString &name)
 #endif
         return ReadAll(STDIN_FILENO, name);
     }
-    const int handle = ::open(QFile::encodeName(name).constData(), ReadFlags);
+    const int handle = ::open(FileNameBytes(name).constData(), ReadFlags);
     if (handle < 0) {
         // Windows opens no folder and says only that access is denied.
         const int error = errno;

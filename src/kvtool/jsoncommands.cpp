@@ -4,8 +4,10 @@
 #include "kvtool/inputfile.h"
 #include "kvtool/output.h"
 #include "kvtool/outputtarget.h"
+#include "kvtool/systemarguments.h"
 
 #include "kvcore/document/documentcheck.h"
+#include "kvcore/document/writabletext.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonstream.h"
@@ -13,6 +15,7 @@
 
 #include <QCommandLineParser>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -47,10 +50,22 @@ std::variant<JsonFileOptions, int> ParseJsonFileOptions(const QString &command, 
     options.file = parser.positionalArguments().constFirst();
     options.output = withOutput && parser.isSet(outputOption) ? parser.value(outputOption) : options.file;
     options.utf8 = parser.isSet(utf8Option);
+    if (withOutput && parser.values(outputOption).size() > 1)
+        return UsageError(command, QStringLiteral("-o given more than once"));
+    if (withOutput && options.output.isEmpty())
+        return UsageError(command, QStringLiteral("-o: empty file name"));
+    if (const std::optional<int> exitCode = RefuseClosedStandardHandles(command, options.file, options.output))
+        return *exitCode;
     // Standard input cannot be written back.
     if (withOutput && options.output == QStringLiteral("-") && !parser.isSet(outputOption))
         return UsageError(command, QStringLiteral("-o OUT is needed when FILE is -"));
     return options;
+}
+
+// The word that editors' error parsers know, before the place in the data.
+const char *EditorSeverityWord(TCheckSeverity severity)
+{
+    return severity == TCheckSeverity::Error ? "error" : "warning";
 }
 
 // Reads the file as the editor reads the data file. Text after the root
@@ -70,6 +85,43 @@ void LoadWhole(TJSONObject &document, const JsonFileOptions &options, TJSONPlace
         failAt(*notes.DroppedEscapeAt, JSONMessages::DroppedEscape(notes.DroppedEscapeAt->Line));
 }
 
+// The first value that is, or whose key is, a string holding a raw control
+// character, and that character.
+std::optional<std::pair<const TJSONStreamClass *, char>> FindRawControl(const TJSONStreamClass &value)
+{
+    if (const auto *text = dynamic_cast<const TJSONString *>(&value)) {
+        if (const std::optional<char> control = RawControlCharacter(text->Value))
+            return std::pair{&value, *control};
+    } else if (const auto *object = dynamic_cast<const TJSONObject *>(&value)) {
+        for (int i = 0; i < object->Count(); ++i) {
+            if (const std::optional<char> control = RawControlCharacter(object->NameAt(i)->Value))
+                return std::pair<const TJSONStreamClass *, char>{object->ValueAt(i), *control};
+            if (auto found = FindRawControl(*object->ValueAt(i)))
+                return found;
+        }
+    } else if (const auto *array = dynamic_cast<const TJSONArray *>(&value)) {
+        for (int i = 0; i < array->Count(); ++i) {
+            if (auto found = FindRawControl(*array->ItemAt(i)))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// A raw control character reads, and the game takes it into the string as it
+// stands, where a save of the editor would refuse it.
+void RefuseRawControl(const TJSONObject &document, const TJSONPlaces &places)
+{
+    const auto found = FindRawControl(document);
+    if (!found)
+        return;
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(static_cast<unsigned char>(found->second)));
+    EJSONException failure(std::string("Raw control character ") + code + " in a string");
+    failure.Place = places.PlaceOf(found->first);
+    throw failure;
+}
+
 // Reads the one FILE as the editor reads the data file and hands it to use;
 // when it does not read, says why instead. places, when given, learns where
 // the document's values stand.
@@ -81,10 +133,14 @@ int WithDocument(const QString &command, const QStringList &arguments, TJSONPlac
         return *exitCode;
     const auto &options = std::get<JsonFileOptions>(parsed);
     TJSONObject document(nullptr);
+    TJSONPlaces ownPlaces;
+    if (!places)
+        places = &ownPlaces;
     try {
         LoadWhole(document, options, places);
+        RefuseRawControl(document, *places);
     } catch (const std::exception &error) {
-        PrintFailure(options.file.toStdString(), error);
+        PrintFailure(FileNameBytes(options.file).toStdString(), error);
         return ExitFailure;
     }
     return use(options, document);
@@ -111,7 +167,7 @@ int RunFormat(const QStringList &arguments)
         LoadWhole(document, options);
         WriteOutput(options.output, WriteJSON(document, options.Encoding()));
     } catch (const std::exception &error) {
-        PrintFailure(options.file.toStdString(), error);
+        PrintFailure(FileNameBytes(options.file).toStdString(), error);
         return ExitFailure;
     }
     return ExitOk;
@@ -122,10 +178,11 @@ int RunLint(const QStringList &arguments)
     TJSONPlaces places;
     return WithDocument(QStringLiteral("lint"), arguments, &places,
                         [&places](const JsonFileOptions &options, const TJSONObject &document) {
-                            const std::string file = options.file.toStdString();
+                            const std::string file = FileNameBytes(options.file).toStdString();
                             bool failed = false;
                             for (const TCheckFinding &finding : CheckDocument(document)) {
-                                PrintReport(FilePlace(file, places.PlaceOf(finding.Value)) + ": " + finding.Place + ": "
+                                PrintReport(FilePlace(file, places.PlaceOf(finding.Value)) + ": "
+                                            + EditorSeverityWord(finding.Severity) + ": " + finding.Place + ": "
                                             + SeverityText(finding.Severity) + ": " + finding.Message);
                                 failed = failed || finding.Severity == TCheckSeverity::Error;
                             }

@@ -2,19 +2,20 @@
 // kvtool: the editor's checks and conversions for scripts and CI.
 #include "kvtool/commandline.h"
 #include "kvtool/commands.h"
+#include "kvtool/systemarguments.h"
 
 #include "kvcore/app/projectversion.h"
 #include "kvcore/io/filesizelimit.h"
+#include "kvcore/io/standardstreams.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+
+int Run(QStringList arguments)
 {
-    QCoreApplication app(argc, argv);
-    IgnoreFileSizeLimitSignal();
-    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return UsageError(QString(), QStringLiteral("missing command"));
     const QString first = arguments.takeFirst();
@@ -35,4 +36,14 @@ int main(int argc, char *argv[])
     if (!command)
         return UsageError(QString(), QStringLiteral("no such command: ") + first);
     return command->Run(arguments);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    HoldClosedStandardHandles();
+    QCoreApplication app(argc, argv);
+    IgnoreFileSizeLimitSignal();
+    return FinishStandardOutput("kvtool", Run(SystemArguments(argc, argv)));
 }

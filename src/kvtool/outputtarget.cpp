@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/outputtarget.h"
 
+#include "kvtool/systemarguments.h"
+
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonexceptions.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +33,7 @@ constexpr int WriteFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
 
 [[noreturn]] void Fail(const char *what, const QString &target, int error)
 {
-    throw EFileError(std::string(what) + " \"" + target.toStdString() + "\": " + std::strerror(error));
+    throw EFileError(std::string(what) + " \"" + FileNameBytes(target).toStdString() + "\": " + std::strerror(error));
 }
 
 // Such a file cannot be replaced by another one, and is not meant to be.
@@ -73,7 +73,7 @@ void WriteOutput(const QString &target, std::string_view bytes)
         WriteAll(STDOUT_FILENO, bytes, target);
         return;
     }
-    const QByteArray name = QFile::encodeName(target);
+    const QByteArray name = FileNameBytes(target);
     if (!IsStream(name)) {
         SaveFileAtomically(target, bytes);
         return;

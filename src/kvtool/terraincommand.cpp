@@ -5,6 +5,7 @@
 #include "kvtool/output.h"
 
 #include "kvtool/outputtarget.h"
+#include "kvtool/systemarguments.h"
 
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonvalues.h"
@@ -46,6 +47,9 @@ int RunTerrain(const QStringList &arguments)
     if (size > MaxTerrainSize)
         return UsageError(command, QStringLiteral("--size: too large, at most %1: ").arg(MaxTerrainSize) + sizeText);
     const QString outFile = parser.positionalArguments().at(1);
+    if (const std::optional<int> exitCode =
+            RefuseClosedStandardHandles(command, parser.positionalArguments().at(0), outFile))
+        return *exitCode;
 
     TJSONObject document(nullptr);
     try {
@@ -64,7 +68,7 @@ int RunTerrain(const QStringList &arguments)
                                      + std::to_string(size) + " pixels");
         WriteOutput(outFile, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     } catch (const std::exception &error) {
-        PrintFailure(parser.positionalArguments().at(0).toStdString(), error);
+        PrintFailure(FileNameBytes(parser.positionalArguments().at(0)).toStdString(), error);
         return ExitFailure;
     }
     return ExitOk;

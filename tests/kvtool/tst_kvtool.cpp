@@ -71,6 +71,23 @@ Run RunKvtoolServing(const QStringList &arguments)
             ConsoleText(process.readAllStandardError())};
 }
 
+#ifndef Q_OS_WIN
+// kvtool run by the shell, as "$@" in script, for what QProcess cannot set
+// up: a closed handle, a redirection, a name that is no UTF-8.
+Run RunKvtoolInShell(const QString &script, const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(KVTOOL_PATH)}
+                      + arguments);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
+            ConsoleText(process.readAllStandardError())};
+}
+#endif
+
 QByteArray DemoSha1(const char *path)
 {
     return QCryptographicHash::hash(FileBytes(QStringLiteral(KV_DEMO_DIR "/") + QLatin1String(path)),
@@ -111,6 +128,12 @@ private Q_SLOTS:
     void commandLines_data();
     void commandLines();
     void version();
+    void closedStandardHandlesAreRefused_data();
+    void closedStandardHandlesAreRefused();
+    void writeErrorOnStandardOutputFails_data();
+    void writeErrorOnStandardOutputFails();
+    void fileNamesAreTheSystemsBytes_data();
+    void fileNamesAreTheSystemsBytes();
     void terrainWritesPicture_data();
     void terrainWritesPicture();
     void terrainSeedRoundsHalfToEven_data();
@@ -148,15 +171,19 @@ void TestKvtool::check_data()
 
     QTest::newRow("valid") << QByteArray("{\"a\" : [1, 0x000000FF, TRUE, null]}") << 0 << QByteArray("OK\n");
     QTest::newRow("empty") << QByteArray() << 1 << QByteArray("FILE:1:1: Read beyond end of stream\n");
-    QTest::newRow("root array") << QByteArray("[]") << 1 << QByteArray("FILE:1:2: '{' excepted but '[' found\n");
+    QTest::newRow("root array") << QByteArray("[]") << 1 << QByteArray("FILE:1:1: '{' excepted but '[' found\n");
+    QTest::newRow("root array of one") << QByteArray("[1]") << 1
+                                       << QByteArray("FILE:1:1: '{' excepted but '[' found\n");
+    QTest::newRow("missing colon") << QByteArray("{\"a\" 1}") << 1
+                                   << QByteArray("FILE:1:6: ':' excepted but '1' found\n");
     QTest::newRow("trailing comma") << QByteArray("{\"a\" : 1,}") << 1
-                                    << QByteArray("FILE:1:11: '}' excepted but ',' found\n");
+                                    << QByteArray("FILE:1:9: '}' excepted but ',' found\n");
     QTest::newRow("doubled comma on line 3") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 1
-                                             << QByteArray("FILE:3:3: '\"' excepted but ',' found\n");
+                                             << QByteArray("FILE:3:2: '\"' excepted but ',' found\n");
     QTest::newRow("bad number") << QByteArray("{\"a\" : 12abc}") << 1
-                                << QByteArray("FILE:1:13: Number excepted but '12abc' found\n");
+                                << QByteArray("FILE:1:8: Number excepted but '12abc' found\n");
     QTest::newRow("null misspelt") << QByteArray("{\"a\" : Nul}") << 1
-                                   << QByteArray("FILE:1:11: 'null' excepted but 'nul' found\n");
+                                   << QByteArray("FILE:1:8: 'null' excepted but 'nul' found\n");
     QTest::newRow("stray brace") << CrLfLines({"{", "\t\"a\" : {", "\t}", "}", "\t\"b\" : 1", "}"}) << 1
                                  << QByteArray("FILE:5:2: Text after the end of the object in line 5\n");
     QTest::newRow("whitespace after the end") << QByteArray("{}\r\n\t \r\n") << 0 << QByteArray("OK\n");
@@ -164,7 +191,7 @@ void TestKvtool::check_data()
         << CrLfLines({"{", "\t\"a\" : \"x\",", "\t\"b\" : \"new\\u00A0line\",", "\t\"c\" : \"\\u0041\"", "}"}) << 1
         << QByteArray("FILE:3:12: \\u escape in line 3, which a save would drop\n");
     QTest::newRow("long token") << "{\"a\" : 1" + QByteArray(4 << 20, '2') + "x}" << 1
-                                << "FILE:1:" + QByteArray::number(8 + (4 << 20) + 2) + ": Number excepted but '"
+                                << QByteArray("FILE:1:8: Number excepted but '")
                                        + QByteArray(100, '2').replace(0, 1, "1") + "\u2026' found\n";
 }
 
@@ -406,7 +433,7 @@ void TestKvtool::formatLeavesBrokenFileAlone_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("FILE:1:9: '}' excepted but ',' found\n");
+    QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << QByteArray("FILE:1:7: '}' excepted but ',' found\n");
     QTest::newRow("stray brace") << QByteArray("{\"a\":{}}}\n\"b\":1}")
                                  << QByteArray("FILE:1:9: Text after the end of the object in line 1\n");
     QTest::newRow("\\u escape") << QByteArray("{\"a\" : \"new\\u00A0line\"}")
@@ -468,9 +495,12 @@ void TestKvtool::lintListsFindings()
     QString expected;
     for (const QString &finding : findings)
         expected += file + QStringLiteral(": ") + finding + u'\n';
-    // Where each one stands has a table of its own.
-    const QRegularExpression place(u'^' + QRegularExpression::escape(file) + QStringLiteral(R"(:\d+:\d+: )"),
-                                   QRegularExpression::MultilineOption);
+    // Where each one stands has a table of its own; the editors' word says
+    // what the Hungarian one says.
+    const QRegularExpression place(
+        u'^' + QRegularExpression::escape(file)
+            + QStringLiteral(R"(:\d+:\d+: (?:error: (?=.*: hiba: )|warning: (?=.*: figyelmeztetés: )))"),
+        QRegularExpression::MultilineOption);
     QCOMPARE(QString::fromUtf8(run.out).replace(place, file + QStringLiteral(": ")), expected);
     const bool anyError =
         std::ranges::any_of(findings, [](const QString &line) { return line.contains(QStringLiteral(": hiba: ")); });
@@ -483,30 +513,30 @@ void TestKvtool::lintNamesWhereFindingsStand_data()
     QTest::addColumn<QByteArray>("finding"); // the first line after "FILE:"
 
     QTest::newRow("field of the data file") << CrLfLines({"{", "\t\"random_seed\" : 1,", "\t\"modname\" : 1", "}"})
-                                            << QByteArray("3:2: Játék › modname: hiba: szöveg helyett szám");
+                                            << QByteArray("3:2: error: Játék › modname: hiba: szöveg helyett szám");
     QTest::newRow("field of an item: its key")
         << CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"Őrtorony\" : {", "\t\t\t\"position\" : [{}],",
                       "\t\t\t\"zone\" :", "\t\t\t\t3", "\t\t}", "\t}", "}"})
-        << QByteArray("5:4: Épületek › Őrtorony › zone: hiba: szöveg helyett szám");
+        << QByteArray("5:4: error: Épületek › Őrtorony › zone: hiba: szöveg helyett szám");
     QTest::newRow("element of a list: the value")
         << CrLfLines({"{", "\t\"menubackgrounds\" : [", "\t\t{\"name\" : \"Tópart\"},", "\t\t5", "\t]", "}"})
-        << QByteArray("4:3: Kamerák › 2. elem: hiba: objektum helyett szám");
+        << QByteArray("4:3: error: Kamerák › 2. elem: hiba: objektum helyett szám");
     QTest::newRow("missing field: the item that lacks it")
         << CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"B\" : {}", "\t}", "}"})
-        << QByteArray("3:3: Épületek › B › position: hiba: nincs egyetlen pozíció sem");
+        << QByteArray("3:3: error: Épületek › B › position: hiba: nincs egyetlen pozíció sem");
     QTest::newRow("missing part: the item above it")
         << CrLfLines({"{", "\t\"vehicle\" : {", "\t\t\"W\" : {}", "\t}", "}"})
-        << QByteArray("3:3: Járművek › W › Kerekek › position: hiba: nincs egyetlen pozíció sem");
+        << QByteArray("3:3: error: Járművek › W › Kerekek › position: hiba: nincs egyetlen pozíció sem");
     QTest::newRow("point of a list")
         << CrLfLines({"{", "\t\"buildings\" : {", "\t\t\"B\" : {", "\t\t\t\"position\" : [{}, {\"x\" : 2000}]", "\t\t}",
                       "\t}", "}"})
-        << QByteArray("4:22: Épületek › B › position[1]: figyelmeztetés: a pont a világ négyzetén kívül esik "
+        << QByteArray("4:22: warning: Épületek › B › position[1]: figyelmeztetés: a pont a világ négyzetén kívül esik "
                       "(-1024 … 1024)");
     // As the reader's own messages count them.
     QTest::newRow("columns in bytes") << QByteArray(R"({"buildings" : {"Ház" : {"zone" : 1, "position" : [{}]}}})")
-                                      << QByteArray("1:27: Épületek › Ház › zone: hiba: szöveg helyett szám");
-    QTest::newRow("lines ended by LF alone")
-        << QByteArray("{\n\n  \"hats\" : {}\n}") << QByteArray("3:3: Fejfedők › hats: hiba: tömb helyett objektum");
+                                      << QByteArray("1:27: error: Épületek › Ház › zone: hiba: szöveg helyett szám");
+    QTest::newRow("lines ended by LF alone") << QByteArray("{\n\n  \"hats\" : {}\n}")
+                                             << QByteArray("3:3: error: Fejfedők › hats: hiba: tömb helyett objektum");
 }
 
 void TestKvtool::lintNamesWhereFindingsStand()
@@ -534,7 +564,7 @@ void TestKvtool::lintReportsUnreadableFile_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("trailing comma") << QByteArray("{\"hats\" : [1,]}")
-                                    << QByteArray("FILE:1:15: ']' excepted but ',' found\n");
+                                    << QByteArray("FILE:1:13: ']' excepted but ',' found\n");
     QTest::newRow("\\u escape") << QByteArray("{\"hats\" : [\"\\u0041\"]}")
                                 << QByteArray("FILE:1:13: \\u escape in line 1, which a save would drop\n");
 }
@@ -616,19 +646,27 @@ void TestKvtool::commandLines_data()
 
     row("standard input", {"check", "-"}, 0, "OK\n", "", "{\"a\" : 1}");
     row("empty standard input", {"check", "-"}, 1, "", "-:1:1: Read beyond end of stream");
-    row("lint of standard input", {"lint", "-"}, 1, "-:1:2: Épületek › buildings: hiba: objektum helyett tömb\n", "",
-        "{\"buildings\" : []}");
-    row("NUL", {"check", "-"}, 1, "", "-:1:10: Number excepted but '1\\x00' found", QByteArray("{\"a\" : 1\0}", 10));
-    row("byte that is no UTF-8", {"check", "-", "--utf8"}, 1, "", "-:1:10: Number excepted but '1\\xFF' found",
+    row("lint of standard input", {"lint", "-"}, 1, "-:1:2: error: Épületek › buildings: hiba: objektum helyett tömb\n",
+        "", "{\"buildings\" : []}");
+    row("NUL", {"check", "-"}, 1, "", "-:1:8: Number excepted but '1\\x00' found", QByteArray("{\"a\" : 1\0}", 10));
+    row("byte that is no UTF-8", {"check", "-", "--utf8"}, 1, "", "-:1:8: Number excepted but '1\\xFF' found",
         "{\"a\" : 1\xFF}");
-    row("escape sequence", {"check", "-"}, 1, "", "-:1:13: Number excepted but '1\\x1B[2J' found",
-        "{\"a\" : 1\x1B[2J}");
-    row("UTF-8 stays as it is", {"check", "-", "--utf8"}, 1, "", "-:1:11: Number excepted but '1ő' found",
+    row("escape sequence", {"check", "-"}, 1, "", "-:1:8: Number excepted but '1\\x1B[2J' found", "{\"a\" : 1\x1B[2J}");
+    row("UTF-8 stays as it is", {"check", "-", "--utf8"}, 1, "", "-:1:8: Number excepted but '1ő' found",
         "{\"a\" : 1ő}");
-    row("number beyond a double", {"check", "-"}, 1, "", "-:1:17: Number out of range: '1.5e+9999'",
+    row("number beyond a double", {"check", "-"}, 1, "", "-:1:8: Number out of range: '1.5e+9999'",
         "{\"a\" : 1.5e+9999}");
-    row("format reports on stderr", {"format", "-", "-o", "{dir}/out.json"}, 1, "",
-        "-:1:11: '}' excepted but ',' found", "{\"a\" : 1,}");
+    row("format to an empty name", {"format", "{dir}/in.json", "-o", ""}, 2, "", "kvtool: -o: empty file name");
+    row("format with two outputs", {"format", "{dir}/in.json", "-o", "{dir}/a.json", "--output={dir}/b.json"}, 2, "",
+        "kvtool: -o given more than once");
+    row("raw control character in a string", {"check", "-"}, 1, "", "-:2:9: Raw control character U+0001 in a string",
+        "{\"a\" : \"x\",\n \"b\" : [\"y\x01\"]}");
+    row("raw control character in a key", {"check", "-"}, 1, "", "-:1:2: Raw control character U+001F in a string",
+        "{\"k\x1F\" : 1}");
+    row("lint of a raw control character", {"lint", "-"}, 1, "", "-:1:2: Raw control character U+0000 in a string",
+        QByteArray("{\"a\" : \"\0\"}", 11));
+    row("format reports on stderr", {"format", "-", "-o", "{dir}/out.json"}, 1, "", "-:1:9: '}' excepted but ',' found",
+        "{\"a\" : 1,}");
 }
 
 void TestKvtool::commandLines()
@@ -658,6 +696,118 @@ void TestKvtool::version()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("kvtool " KV_PROJECT_VERSION "\n"));
     QCOMPARE(run.err, QByteArray());
+}
+
+void TestKvtool::closedStandardHandlesAreRefused_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("arguments"); // "{file}" stands for a readable data file
+    QTest::addColumn<QByteArray>("err");        // the first line; the usage follows
+    QTest::addColumn<QByteArray>("out");        // what reached standard output
+
+    const auto args = [](std::initializer_list<const char *> list) {
+        QStringList arguments;
+        for (const char *argument : list)
+            arguments.append(QString::fromUtf8(argument));
+        return arguments;
+    };
+    QTest::newRow("check of a closed standard input") << QStringLiteral("exec \"$@\" <&-") << args({"check", "-"})
+                                                      << QByteArray("kvtool: standard input is closed") << QByteArray();
+    QTest::newRow("lint of a closed standard input") << QStringLiteral("exec \"$@\" <&-") << args({"lint", "-"})
+                                                     << QByteArray("kvtool: standard input is closed") << QByteArray();
+    QTest::newRow("format into a closed standard output")
+        << QStringLiteral("exec \"$@\" >&-") << args({"format", "{file}", "-o", "-"})
+        << QByteArray("kvtool: standard output is closed") << QByteArray();
+    QTest::newRow("terrain into a closed standard output")
+        << QStringLiteral("exec \"$@\" >&-") << args({"terrain", "{file}", "-"})
+        << QByteArray("kvtool: standard output is closed") << QByteArray();
+}
+
+void TestKvtool::closedStandardHandlesAreRefused()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a handle is closed by the POSIX shell");
+#else
+    QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
+    const QString file = Write(QStringLiteral("stuff.json"), "{\"a\":1}");
+    arguments.replaceInStrings(QStringLiteral("{file}"), file);
+    const Run run = RunKvtoolInShell(script, arguments, m_dir->path());
+    QList<QByteArray> errLines = run.err.split('\n');
+    QCOMPARE(errLines.takeFirst(), err);
+    QVERIFY2(errLines.join('\n').startsWith("usage: kvtool "), run.err.constData());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(FileBytes(file), QByteArray("{\"a\":1}"));
+#endif
+}
+
+void TestKvtool::writeErrorOnStandardOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray full = "kvtool: write error: No space left on device\n";
+    QTest::newRow("check") << QStringList{QStringLiteral("check"), QStringLiteral("{file}")} << full;
+    QTest::newRow("lint") << QStringList{QStringLiteral("lint"), QStringLiteral("{file}")} << full;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << full;
+    QTest::newRow("help of a command") << QStringList{QStringLiteral("check"), QStringLiteral("-h")} << full;
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << full;
+    QTest::newRow("format to standard output")
+        << QStringList{QStringLiteral("format"), QStringLiteral("{file}"), QStringLiteral("-o"), QStringLiteral("-")}
+        << QByteArray("Unable to write file \"-\": No space left on device\n");
+}
+
+void TestKvtool::writeErrorOnStandardOutputFails()
+{
+#ifdef Q_OS_WIN
+    QSKIP("/dev/full is a Linux device");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    const QString file = Write(QStringLiteral("stuff.json"), "{\"buildings\" : {\"B\" : {}}}");
+    arguments.replaceInStrings(QStringLiteral("{file}"), file);
+    const Run run = RunKvtoolInShell(QStringLiteral("exec \"$@\" > /dev/full"), arguments, m_dir->path());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, 1);
+#endif
+}
+
+void TestKvtool::fileNamesAreTheSystemsBytes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("readable") << QByteArray("{\"a\" : 1}") << QByteArray("OK\n") << QByteArray();
+    // Named as it is, byte for byte, where the terminal can show it.
+    QTest::newRow("unreadable") << QByteArray("{\"a\" : x}") << QByteArray()
+                                << QByteArray("latin\\xE9 \xC5\x91.json:1:8: unknown value\n");
+}
+
+void TestKvtool::fileNamesAreTheSystemsBytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16");
+#else
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const QByteArray name = "latin\xE9 \xC5\x91.json";
+    const QByteArray path = QFile::encodeName(m_dir->path()) + '/' + name;
+    const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(handle >= 0);
+    QCOMPARE(::write(handle, content.constData(), std::size_t(content.size())), ssize_t(content.size()));
+    ::close(handle);
+    // printf makes the bytes, as no QString can hold them.
+    const Run run = RunKvtoolInShell(QStringLiteral("exec \"$1\" check \"$(printf 'latin\\351 \\305\\221.json')\""), {},
+                                     m_dir->path());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, err.isEmpty() ? 0 : 1);
+#endif
 }
 
 void TestKvtool::terrainWritesPicture_data()
@@ -723,7 +873,7 @@ void TestKvtool::terrainReportsUnreadableFile()
     const QString out = m_dir->filePath(QStringLiteral("map.png"));
     const Run run = RunKvtool({QStringLiteral("terrain"), in, out});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, in.toUtf8() + ":1:22: '}' excepted but ',' found\n");
+    QCOMPARE(run.err, in.toUtf8() + ":1:20: '}' excepted but ',' found\n");
     QVERIFY(!QFile::exists(out));
 }
 

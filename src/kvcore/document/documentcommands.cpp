@@ -259,23 +259,37 @@ int TStepCommand::id() const
 
 bool TStepCommand::mergeWith(const QUndoCommand *other)
 {
-    const auto &next = static_cast<const TStepCommand *>(other)->m_commands;
-    if (next.size() != m_commands.size())
-        return false;
+    const auto *nextStep = static_cast<const TStepCommand *>(other);
+    const auto &next = nextStep->m_commands;
     const auto field = [](const std::unique_ptr<QUndoCommand> &command) {
         return static_cast<TSetFieldCommand *>(command.get());
     };
+    // A keystroke changes only the items that do not hold its value yet:
+    // "2.5" typed into three items, one of them 2 already, changes two and
+    // then three. Steps of one field whose items overlap are one typing.
+    std::vector<TSetFieldCommand *> partners(next.size(), nullptr);
+    std::size_t matched = 0;
     for (std::size_t i = 0; i < next.size(); ++i) {
-        if (!field(m_commands[i])->SameField(*field(next[i])))
-            return false;
+        for (const auto &command : m_commands) {
+            if (field(command)->SameField(*field(next[i]))) {
+                partners[i] = field(command);
+                ++matched;
+                break;
+            }
+        }
     }
-    bool obsolete = true;
+    if (nextStep->text() != text() || matched == 0 || matched != std::min(next.size(), m_commands.size()))
+        return false;
+    // The stack deletes the merged step: the edits it alone holds move here.
+    auto &moved = const_cast<TStepCommand *>(nextStep)->m_commands;
     for (std::size_t i = 0; i < next.size(); ++i) {
-        field(m_commands[i])->mergeWith(next[i].get());
-        obsolete = obsolete && m_commands[i]->isObsolete();
+        if (partners[i])
+            partners[i]->mergeWith(next[i].get());
+        else
+            m_commands.push_back(std::move(moved[i]));
     }
     // Typing back what was there leaves nothing to undo.
-    setObsolete(obsolete);
+    setObsolete(std::ranges::all_of(m_commands, [](const auto &command) { return command->isObsolete(); }));
     return true;
 }
 

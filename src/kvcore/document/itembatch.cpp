@@ -152,21 +152,53 @@ std::string PasteRefusal(const TJSONObject &root, const TItemBatch &batch)
            + (info.Shape == TSectionShape::Keyed ? "objektum" : "tömb") + ", így nem kaphat elemeket";
 }
 
-std::string FreeKey(const std::string &key, const std::unordered_set<std::string> &takenLowered)
+bool TItemBatch::EachHasItsEqualIn(const TJSONStreamClass &section) const
 {
-    const auto taken = [&takenLowered](const std::string &candidate) {
-        return takenLowered.contains(AsciiLowered(candidate));
+    const auto text = [](const TJSONStreamClass &value) {
+        TJSONWriteStream stream;
+        value.WriteToStream(stream);
+        return std::move(stream.Bytes);
     };
-    if (!taken(key))
+    if (const auto *keyed = dynamic_cast<const TJSONObject *>(&section)) {
+        for (int i = 0; i < Count(); ++i) {
+            const TJSONStreamClass *original = keyed->ByName(KeyAt(i));
+            if (!original || text(*original) != text(ValueAt(i)))
+                return false;
+        }
+        return true;
+    }
+    const auto *listed = dynamic_cast<const TJSONArray *>(&section);
+    if (!listed)
+        return false;
+    std::unordered_set<std::string> present;
+    for (int i = 0; i < listed->Count(); ++i)
+        present.insert(text(*listed->ItemAt(i)));
+    for (int i = 0; i < Count(); ++i) {
+        if (!present.contains(text(ValueAt(i))))
+            return false;
+    }
+    return true;
+}
+
+TFreeKeys::TFreeKeys(std::unordered_set<std::string> takenLowered)
+    : m_takenLowered(std::move(takenLowered))
+{}
+
+std::string TFreeKeys::Take(const std::string &key)
+{
+    if (m_takenLowered.insert(AsciiLowered(key)).second)
         return key;
     // A copy of "Tower_2" is "Tower_3", not "Tower_2_2".
     std::string base = key;
     const std::size_t underscore = key.rfind('_');
     if (underscore != std::string::npos && IsNumberSuffix(std::string_view(key).substr(underscore + 1)))
         base = key.substr(0, underscore);
-    for (int number = 2;; ++number) {
+    int &number = m_nextNumber.try_emplace(AsciiLowered(base), 2).first->second;
+    for (;; ++number) {
         std::string candidate = base + '_' + std::to_string(number);
-        if (!taken(candidate))
+        if (m_takenLowered.insert(AsciiLowered(candidate)).second) {
+            ++number;
             return candidate;
+        }
     }
 }

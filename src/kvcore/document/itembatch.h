@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,11 +26,16 @@ public:
     static std::optional<TItemBatch> FromText(std::string_view text, std::string *why = nullptr);
 
     std::string Text() const;
+    // The batch as its text holds it.
+    const TJSONObject &Root() const { return *m_root; }
     TItemKind Section() const { return m_section; }
     int Count() const;
     // The key of a keyed item, empty for the others.
     std::string KeyAt(int index) const;
     const TJSONStreamClass &ValueAt(int index) const;
+    // Whether each item has its equal in the section, under the same key
+    // where items have keys: its copy would lie exactly on it.
+    bool EachHasItsEqualIn(const TJSONStreamClass &section) const;
 
 private:
     explicit TItemBatch(std::unique_ptr<TJSONObject> root, TItemKind section);
@@ -43,6 +49,20 @@ private:
 // something else than a section; empty when it can.
 std::string PasteRefusal(const TJSONObject &root, const TItemBatch &batch);
 
-// The first key of the form KEY_2, KEY_3, … that none of the taken keys has
-// (compared as the reader compares keys); the key itself when it is free.
-std::string FreeKey(const std::string &key, const std::unordered_set<std::string> &takenLowered);
+// The keys of a keyed section as new ones join it: each new key becomes the
+// first of KEY, KEY_2, KEY_3, … that none of the taken keys has (compared as
+// the reader compares keys). A number found taken is not tried again for
+// its base, so that freeing n keys of one base takes linear time, not n².
+class TFreeKeys
+{
+public:
+    explicit TFreeKeys(std::unordered_set<std::string> takenLowered);
+
+    // The free key for key, taken from now on.
+    std::string Take(const std::string &key);
+
+private:
+    std::unordered_set<std::string> m_takenLowered;
+    // For a lowered base, the number below which every KEY_n is taken.
+    std::unordered_map<std::string, int> m_nextNumber;
+};

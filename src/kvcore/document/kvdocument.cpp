@@ -6,6 +6,7 @@
 #include "kvcore/document/itemedits.h"
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
+#include "kvcore/document/writabletext.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonclone.h"
@@ -352,6 +353,8 @@ void TKVDocument::EndStep()
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)
 {
+    if (const auto *text = std::get_if<std::string>(&value))
+        RefuseUnwritableText(TJSONString(nullptr, *text));
     if (!OfEverySelectedItem(row.Field) || m_alsoSelected.empty()) {
         EditFieldOf(m_selection, row, value, typing);
         return;
@@ -509,14 +512,15 @@ int TKVDocument::InsertionIndex(TItemKind section) const
 void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, double shift)
 {
     const TSectionInfo info = SectionInfo(batch.Section());
-    // The section is made before the index is taken, as adding makes it.
+    // Every section is there since the values were read.
     TJSONObject *keyed = info.Shape == TSectionShape::Keyed ? GetObj(m_root.get(), info.Key, true) : nullptr;
     TJSONArray *listed = keyed ? nullptr : GetArr(m_root.get(), info.Key, true);
     TJSONStreamClass *container = keyed ? static_cast<TJSONStreamClass *>(keyed) : listed;
     int index = InsertionIndex(batch.Section());
-    std::unordered_set<std::string> keys;
+    std::unordered_set<std::string> taken;
     for (int i = 0; keyed && i < keyed->Count(); ++i)
-        keys.insert(AsciiLowered(keyed->NameAt(i)->Value));
+        taken.insert(AsciiLowered(keyed->NameAt(i)->Value));
+    TFreeKeys keys(std::move(taken));
 
     const TSelection before = m_selection;
     std::vector<TJSONStreamClass *> copies;
@@ -529,8 +533,7 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
             TJSONStreamClass *value = copy.get();
             TJSONString *key = nullptr;
             if (keyed) {
-                const std::string name = FreeKey(batch.KeyAt(i), keys);
-                keys.insert(AsciiLowered(name));
+                const std::string name = keys.Take(batch.KeyAt(i));
                 key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
                 keyed->Values.Insert(index, std::move(copy));
             } else {
@@ -555,7 +558,12 @@ void TKVDocument::DuplicateItems()
 
 void TKVDocument::PasteItems(const TItemBatch &batch)
 {
-    InsertItems(batch, PasteStep, 0);
+    RefuseUnwritableText(batch.Root());
+    // A paste back into the file it was copied from would hide under its
+    // originals on the map: it is moved as a duplicate is.
+    const TJSONStreamClass *section = m_root->ByName(SectionKey(batch.Section()));
+    const bool onOriginals = section && batch.EachHasItsEqualIn(*section);
+    InsertItems(batch, PasteStep, onOriginals ? DuplicateOffset : 0);
 }
 
 bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
@@ -568,6 +576,7 @@ bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
 
 void TKVDocument::ReplaceRoot(std::unique_ptr<TJSONObject> root)
 {
+    RefuseUnwritableText(*root, m_root.get());
     MakeMissingParts(*root);
     Commit(new TReplaceRootCommand(*this, ReplaceStep, m_selection, std::move(root)));
 }

@@ -133,7 +133,8 @@ public:
     void DuplicateItems();
     // Puts copies of the batch's items into their section, after the selected
     // items when they are of that section, else at its end, and selects them.
-    // A key that is taken becomes the first free KEY_2, KEY_3, …
+    // A key that is taken becomes the first free KEY_2, KEY_3, … Copies that
+    // would lie exactly on their originals are moved as duplicates are.
     void PasteItems(const TItemBatch &batch);
     // Removes the selected items as one step; the item after them (or their
     // section) is selected.
@@ -144,6 +145,8 @@ public:
     // Replaces every value, as one step; the new values gain what a read
     // would give them.
     void ReplaceRoot(std::unique_ptr<TJSONObject> root);
+    // PasteItems, ReplaceRoot and EditField throw ETextNotWritable, and
+    // change nothing, for text that the data file cannot hold.
 
     // Throws the failure a view's reaction met during the last change, if any.
     void RethrowViewFailure();

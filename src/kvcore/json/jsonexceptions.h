@@ -115,6 +115,13 @@ inline std::string NumberOutOfRange(std::string_view found)
     return "Number out of range: '" + QuotedInput(found) + "'";
 }
 
+// NaN and the infinities, which no JSON text holds.
+inline std::string NotFiniteNumber(double value)
+{
+    const char *text = value != value ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+    return std::string("Number that is not finite cannot be written: ") + text;
+}
+
 inline std::string TextAfterEnd(int line)
 {
     return "Text after the end of the object in line " + std::to_string(line);

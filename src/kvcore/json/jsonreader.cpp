@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -83,7 +84,7 @@ std::unique_ptr<TJSONStreamClass> ParseValue(TJSONReadStream &stream, TJSONStrea
     }
 }
 
-char EscapedByte(char escape)
+std::optional<char> EscapedByte(char escape)
 {
     switch (escape) {
     case '"':
@@ -103,7 +104,7 @@ char EscapedByte(char escape)
     case 't':
         return '\t';
     default:
-        throw EJSONStringException("Incorrect escape character");
+        return std::nullopt;
     }
 }
 
@@ -125,7 +126,7 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
     stream.SkipWhitespace();
     const char opening = stream.ReadByte<EJSONStringException>();
     if (opening != '"')
-        throw EJSONStringException(JSONMessages::Expected("\"", Byte(opening)));
+        stream.FailAtLastByte<EJSONStringException>(JSONMessages::Expected("\"", Byte(opening)));
     for (;;) {
         // Copy the plain run up to the next quote or backslash in one go.
         const char *run = stream.Current();
@@ -145,8 +146,10 @@ void TJSONString::ReadFromStream(TJSONReadStream &stream)
         if (escape == 'u') {
             stream.NoteDroppedEscape(stream.Position() - 2);
             stream.Skip<EJSONStringException>(4);
+        } else if (const std::optional<char> escaped = EscapedByte(escape)) {
+            Value.push_back(*escaped);
         } else {
-            Value.push_back(EscapedByte(escape));
+            stream.FailAtLastByte<EJSONStringException>("Incorrect escape character");
         }
     }
     if (stream.Encoding() == TJSONEncoding::AnsiCodePage && !IsAscii(Value))
@@ -175,8 +178,9 @@ void TJSONNumber::ReadFromStream(TJSONReadStream &stream)
     bool outOfRange = false;
     const auto number = ParseJSONNumber(text, &outOfRange);
     if (!number)
-        throw EJSONNumberException(outOfRange ? JSONMessages::NumberOutOfRange(text)
-                                              : JSONMessages::NumberExpected(text));
+        TJSONReadStream::FailAt<EJSONNumberException>(stream.Position() - length,
+                                                      outOfRange ? JSONMessages::NumberOutOfRange(text)
+                                                                 : JSONMessages::NumberExpected(text));
     Value = *number;
 }
 
@@ -188,14 +192,16 @@ void TJSONBoolean::ReadFromStream(TJSONReadStream &stream)
     if (lowered == "true")
         Value = true;
     else if (lowered != "false")
-        throw EJSONBooleanException(JSONMessages::ExpectedEither("true", "false", token));
+        TJSONReadStream::FailAt<EJSONBooleanException>(stream.Position() - token.size(),
+                                                       JSONMessages::ExpectedEither("true", "false", token));
 }
 
 void TJSONNull::ReadFromStream(TJSONReadStream &stream)
 {
     const std::string lowered = AsciiLowered(ReadLetters<EJSONNullException>(stream));
     if (lowered != "null")
-        throw EJSONNullException(JSONMessages::Expected("null", lowered));
+        TJSONReadStream::FailAt<EJSONNullException>(stream.Position() - lowered.size(),
+                                                    JSONMessages::Expected("null", lowered));
 }
 
 void TJSONHexa::ReadFromStream(TJSONReadStream &stream)
@@ -204,16 +210,16 @@ void TJSONHexa::ReadFromStream(TJSONReadStream &stream)
     stream.SkipWhitespace();
     const char zero = stream.ReadByte<EJSONHexaException>();
     if (zero != '0')
-        throw EJSONHexaException(JSONMessages::Expected("0", Byte(zero)));
+        stream.FailAtLastByte<EJSONHexaException>(JSONMessages::Expected("0", Byte(zero)));
     const char x = stream.ReadByte<EJSONHexaException>();
     if (x != 'x' && x != 'X')
-        throw EJSONHexaException(JSONMessages::ExpectedEither("x", "X", Byte(x)));
+        stream.FailAtLastByte<EJSONHexaException>(JSONMessages::ExpectedEither("x", "X", Byte(x)));
     for (int i = 0; i < 8; ++i) {
         Value <<= 4;
         const char c = stream.ReadByte<EJSONHexaException>();
         const int digit = HexDigitValue(c);
         if (digit < 0)
-            throw EJSONHexaException("Hexadecimal digit excepted but '" + Byte(c) + "' found");
+            stream.FailAtLastByte<EJSONHexaException>("Hexadecimal digit excepted but '" + Byte(c) + "' found");
         Value += static_cast<std::uint32_t>(digit);
     }
 }
@@ -226,14 +232,15 @@ void TJSONObject::ReadFromStream(TJSONReadStream &stream)
     stream.SkipWhitespace();
     const char opening = stream.ReadByte<EJSONObjectException>();
     if (opening != '{')
-        throw EJSONObjectException(JSONMessages::Expected("{", Byte(opening)));
-    bool afterComma = false;
+        stream.FailAtLastByte<EJSONObjectException>(JSONMessages::Expected("{", Byte(opening)));
+    // The comma that a closing bracket must not follow.
+    std::optional<std::size_t> commaAt;
     for (;;) {
         stream.SkipWhitespace();
         const char c = stream.ReadByte<EJSONObjectException>();
         if (c == '}') {
-            if (afterComma)
-                throw EJSONObjectException(JSONMessages::Expected("}", ","));
+            if (commaAt)
+                TJSONReadStream::FailAt<EJSONObjectException>(*commaAt, JSONMessages::Expected("}", ","));
             return;
         }
         stream.StepBack();
@@ -243,19 +250,19 @@ void TJSONObject::ReadFromStream(TJSONReadStream &stream)
         stream.SkipWhitespace();
         const char colon = stream.ReadByte<EJSONObjectException>();
         if (colon != ':')
-            throw EJSONObjectException(JSONMessages::Expected(":", Byte(colon)));
+            stream.FailAtLastByte<EJSONObjectException>(JSONMessages::Expected(":", Byte(colon)));
         TJSONStreamClass *value = Values.Add(ParseValue(stream, this));
         stream.NotePlace(value, memberStart);
         value->ReadFromStream(stream);
 
         stream.SkipWhitespace();
-        afterComma = false;
+        commaAt.reset();
         const char separator = stream.ReadByte<EJSONObjectException>();
         if (separator == '}')
             return;
         if (separator != ',')
-            throw EJSONObjectException(JSONMessages::ExpectedEither("}", ",", Byte(separator)));
-        afterComma = true;
+            stream.FailAtLastByte<EJSONObjectException>(JSONMessages::ExpectedEither("}", ",", Byte(separator)));
+        commaAt = stream.Position() - 1;
     }
 }
 
@@ -266,14 +273,15 @@ void TJSONArray::ReadFromStream(TJSONReadStream &stream)
     stream.SkipWhitespace();
     const char opening = stream.ReadByte<EJSONArrayException>();
     if (opening != '[')
-        throw EJSONArrayException(JSONMessages::Expected("[", Byte(opening)));
-    bool afterComma = false;
+        stream.FailAtLastByte<EJSONArrayException>(JSONMessages::Expected("[", Byte(opening)));
+    // The comma that a closing bracket must not follow.
+    std::optional<std::size_t> commaAt;
     for (;;) {
         stream.SkipWhitespace();
         const char c = stream.ReadByte<EJSONArrayException>();
         if (c == ']') {
-            if (afterComma)
-                throw EJSONArrayException(JSONMessages::Expected("]", ","));
+            if (commaAt)
+                TJSONReadStream::FailAt<EJSONArrayException>(*commaAt, JSONMessages::Expected("]", ","));
             return;
         }
         stream.StepBack();
@@ -286,8 +294,8 @@ void TJSONArray::ReadFromStream(TJSONReadStream &stream)
         if (separator == ']')
             return;
         if (separator != ',')
-            throw EJSONArrayException(JSONMessages::ExpectedEither("]", ",", Byte(separator)));
-        afterComma = true;
+            stream.FailAtLastByte<EJSONArrayException>(JSONMessages::ExpectedEither("]", ",", Byte(separator)));
+        commaAt = stream.Position() - 1;
     }
 }
 

@@ -57,6 +57,22 @@ public:
 
     void Advance(std::size_t count) { m_pos += count; }
 
+    // A failure at the byte that caused it, as compilers point, not where
+    // reading stopped.
+    template<class E>
+    [[noreturn]] static void FailAt(std::size_t offset, std::string message)
+    {
+        E error(std::move(message));
+        error.Offset = offset;
+        throw error;
+    }
+    // A failure at the byte just read.
+    template<class E>
+    [[noreturn]] void FailAtLastByte(std::string message) const
+    {
+        FailAt<E>(Position() - 1, std::move(message));
+    }
+
     void NotePlace(const TJSONStreamClass *value, std::size_t offset)
     {
         if (m_places)

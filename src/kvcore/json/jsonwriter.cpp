@@ -6,6 +6,8 @@
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 
+#include <cmath>
+
 namespace {
 
 // The escape of each byte, or nullptr where the byte is written unchanged.
@@ -61,6 +63,10 @@ void TJSONString::WriteToStream(TJSONWriteStream &stream) const
 
 void TJSONNumber::WriteToStream(TJSONWriteStream &stream) const
 {
+    // The game cannot read such a number back, nor can the editor: the save
+    // fails and the file stays as it was.
+    if (!std::isfinite(Value))
+        throw EJSONNumberException(JSONMessages::NotFiniteNumber(Value));
     AppendJSONNumber(stream.Bytes, Value);
 }
 

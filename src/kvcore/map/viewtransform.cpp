@@ -4,15 +4,21 @@
 #include "kvcore/map/rounding.h"
 
 #include <algorithm>
+#include <cmath>
 
+// A value that is no number (NaN, infinite: from hostile settings) is no
+// place to go, and would end up in the items added at the view's centre; the
+// view stays where it is.
 void TViewTransform::SetViewCenter(int index, double value)
 {
-    m_viewCenter[index] = std::clamp(value, -WorldExtent, WorldExtent);
+    if (std::isfinite(value))
+        m_viewCenter[index] = std::clamp(value, -WorldExtent, WorldExtent);
 }
 
 void TViewTransform::SetZoom(double value)
 {
-    m_zoom = std::clamp(value, MinZoom, MaxZoom);
+    if (std::isfinite(value))
+        m_zoom = std::clamp(value, MinZoom, MaxZoom);
 }
 
 QPoint TViewTransform::WorldToScreen(TWorldPoint world, QSize size) const

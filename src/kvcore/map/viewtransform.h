@@ -23,7 +23,8 @@ public:
     static constexpr double MaxZoom = 10.0;
     static constexpr double WorldExtent = 1024.0;
 
-    // Element 0 is world x, element 1 world z.
+    // Element 0 is world x, element 1 world z. The setters bring a value
+    // within the limits; one that is not finite leaves the view as it is.
     double ViewCenter(int index) const { return m_viewCenter[index]; }
     void SetViewCenter(int index, double value);
 

@@ -19,6 +19,7 @@
 #include "kvgui/app/kvrememberedplace.h"
 #include "kvgui/app/kvtreefilter.h"
 #include "kvgui/app/kvwindowlayout.h"
+#include "kvgui/app/largepaste.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 #include "kvgui/common/kvtreeview.h"
@@ -815,6 +816,8 @@ void TKVFormMain::KVAPasteItemsExecute()
                     QStringLiteral("A vágólap elemei nem illeszthetők be: %1.").arg(QString::fromStdString(refusal)));
         return;
     }
+    if (!ConfirmPaste(Caption, batch->Count()))
+        return;
     // Pasted items the filter would hide could not be seen, nor would they
     // stay selected.
     if (!m_treeFilter->text().isEmpty()) {

@@ -3,6 +3,7 @@
 
 #include "kvcore/app/linediff.h"
 #include "kvcore/document/kvdocument.h"
+#include "kvcore/document/writabletext.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
 #include "kvgui/common/kverrordialog.h"
@@ -416,6 +417,12 @@ void TKVFormSynEdit::BitBtn2Click()
         QApplication::beep();
         return;
     }
-    m_document.ReplaceRoot(std::move(document));
+    try {
+        m_document.ReplaceRoot(std::move(document));
+    } catch (const ETextNotWritable &refusal) {
+        Label1->setText(QStringLiteral("Hiba: ") + QString::fromUtf8(refusal.what()));
+        QApplication::beep();
+        return;
+    }
     accept();
 }

@@ -263,6 +263,8 @@ void TKVPropertyPanel::LoadPanelValues()
         } catch (const EInvalidCast &) {
             if (ShowNotANumber(control) && !failure)
                 failure = std::current_exception();
+        } catch (const EJSONArrayException &) {
+            ShowNoPosition(control);
         }
     }
     if (failure)
@@ -282,6 +284,16 @@ bool TKVPropertyPanel::ShowNotANumber(const Control &control)
     } catch (const EInvalidCast &) {
     }
     return !shownBefore;
+}
+
+// An item without a position is no fault of the file the panel need tell
+// of: its position's rows stay empty until the + button adds the first.
+void TKVPropertyPanel::ShowNoPosition(const Control &control)
+{
+    if (auto *spin = qobject_cast<TKVFloatSpinEdit *>(control.Widget)) {
+        spin->ShowNotANumber(QString());
+        spin->setToolTip(QStringLiteral("Még nincs pozíció: a + gomb adja hozzá az elsőt."));
+    }
 }
 
 void TKVPropertyPanel::LoadValue(const Control &control)
@@ -314,7 +326,8 @@ void TKVPropertyPanel::LoadValue(const Control &control)
         double value = ReadNumber(row.Field, context);
         if (row.Editor == TRowEditor::Integer)
             value = RoundHalfEven(value);
-        if (spin->Value() != value)
+        // A box closed for want of a value opens again, whatever it held.
+        if (spin->Value() != value || !spin->isEnabledTo(m_panel))
             spin->LoadValue(value);
         break;
     }

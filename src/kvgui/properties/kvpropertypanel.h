@@ -70,6 +70,7 @@ private:
     // Shows a number row that holds something else; false when it showed so
     // already, so that the failure is told once, not at every refresh.
     bool ShowNotANumber(const Control &control);
+    void ShowNoPosition(const Control &control);
     void WriteValue(const Control &control);
     void OpenModWebsite();
 

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void wrongTypedSectionTakesNoPaste();
     void freeKeyCountsOnFromTheBase_data();
     void freeKeyCountsOnFromTheBase();
+    void freeKeysTakenInTurn();
     void shiftMovesEveryPointTheMapShows_data();
     void shiftMovesEveryPointTheMapShows();
 };
@@ -146,7 +147,20 @@ void TestItemBatch::freeKeyCountsOnFromTheBase()
     std::unordered_set<std::string> lowered;
     for (const QByteArray &name : taken)
         lowered.insert(name.toStdString());
-    QCOMPARE(QString::fromStdString(FreeKey(key.toStdString(), lowered)), free);
+    QCOMPARE(QString::fromStdString(TFreeKeys(lowered).Take(key.toStdString())), free);
+}
+
+// Each key freed is taken for the next, and a number passed over for one
+// key of a base stays taken for the others of that base.
+void TestItemBatch::freeKeysTakenInTurn()
+{
+    TFreeKeys keys({"malom", "malom_2", "malom_4", "torony_3"});
+    QStringList freed;
+    for (const char *key : {"Malom", "Malom_2", "Torony", "Malom", "malom_3", "Torony", "Torony_2", "Torony"})
+        freed.append(QString::fromStdString(keys.Take(key)));
+    QCOMPARE(freed, (QStringList{QStringLiteral("Malom_3"), QStringLiteral("Malom_5"), QStringLiteral("Torony"),
+                                 QStringLiteral("Malom_6"), QStringLiteral("malom_7"), QStringLiteral("Torony_2"),
+                                 QStringLiteral("Torony_4"), QStringLiteral("Torony_5")}));
 }
 
 void TestItemBatch::shiftMovesEveryPointTheMapShows_data()

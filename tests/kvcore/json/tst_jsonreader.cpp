@@ -28,8 +28,8 @@ private Q_SLOTS:
     void failedReadKeepsWhatWasAppended();
     void textAfterTheRootIsFound_data();
     void textAfterTheRootIsFound();
-    void failureSaysWhereTheReaderStopped_data();
-    void failureSaysWhereTheReaderStopped();
+    void failurePointsAtTheFault_data();
+    void failurePointsAtTheFault();
     void placesOfValues_data();
     void placesOfValues();
     void valueMadeAfterTheReadHasNoPlace();
@@ -304,21 +304,33 @@ void TestJsonReader::textAfterTheRootIsFound()
     QCOMPARE(found.value_or(TTextPlace{0, 0}).Line, line);
 }
 
-void TestJsonReader::failureSaysWhereTheReaderStopped_data()
+void TestJsonReader::failurePointsAtTheFault_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
 
     QTest::newRow("empty") << QByteArray() << 1 << 1;
-    QTest::newRow("doubled comma, just past it") << QByteArray("{\"a\" : 1,,\"b\" : 2}") << 1 << 11;
-    QTest::newRow("doubled comma on a later line") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 3 << 3;
+    QTest::newRow("doubled comma, the second one") << QByteArray("{\"a\" : 1,,\"b\" : 2}") << 1 << 10;
+    QTest::newRow("doubled comma on a later line") << CrLfLines({"{", "\t\"a\" : 1,", "\t,\"b\" : 2", "}"}) << 3 << 2;
+    QTest::newRow("array for the root: its bracket") << QByteArray("[1]") << 1 << 1;
+    QTest::newRow("missing colon: what stands there") << QByteArray("{\"a\" 1}") << 1 << 6;
+    QTest::newRow("trailing comma in an object: the comma") << QByteArray("{\"a\" : 1,}") << 1 << 9;
+    QTest::newRow("trailing comma in an array: the comma") << QByteArray("{\"a\" : [1,]}") << 1 << 10;
+    QTest::newRow("missing comma in an array: what stands there") << QByteArray("{\"a\" : [1 2]}") << 1 << 11;
+    QTest::newRow("bad number: its start") << QByteArray("{\"a\" : 12abc}") << 1 << 8;
+    QTest::newRow("number out of range: its start") << QByteArray("{\"a\" : 1e999}") << 1 << 8;
+    QTest::newRow("misspelt literal: its start") << QByteArray("{\"a\" : ture}") << 1 << 8;
+    QTest::newRow("misspelt null: its start") << QByteArray("{\"a\" : nul}") << 1 << 8;
+    QTest::newRow("bad escape: its letter") << QByteArray("{\"a\" : \"\\q\"}") << 1 << 10;
+    QTest::newRow("bad hexadecimal digit: the digit") << QByteArray("{\"a\" : 0x12G45678}") << 1 << 12;
+    QTest::newRow("name without quote: what stands there") << QByteArray("{a : 1}") << 1 << 2;
     QTest::newRow("cut off after the last line") << CrLfLines({"{", "\t\"a\" : 1", ""}) << 3 << 1;
     // Two bytes of UTF-8 are two columns, as a byte of the code page is one.
     QTest::newRow("columns count bytes") << QByteArray("{\"\xC3\xA1\" : x}") << 1 << 9;
 }
 
-void TestJsonReader::failureSaysWhereTheReaderStopped()
+void TestJsonReader::failurePointsAtTheFault()
 {
     QFETCH(QByteArray, input);
     QFETCH(int, line);

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void hexaDigits();
     void convertsToAnsiForAnAnsiText();
     void mismatchedListsFailBeforeWritingTheObject();
+    void numberThatIsNotFiniteIsRefused_data();
+    void numberThatIsNotFiniteIsRefused();
 };
 
 void TestJsonWriter::numberText_data()
@@ -190,6 +192,32 @@ void TestJsonWriter::mismatchedListsFailBeforeWritingTheObject()
     }
     QCOMPARE(QByteArray::fromStdString(stream.Bytes), QByteArray("{\r\n\t\"inner\" : "));
     QCOMPARE(stream.IndentLevel, 0);
+}
+
+void TestJsonWriter::numberThatIsNotFiniteIsRefused_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("NaN") << std::nan("") << QByteArray("Number that is not finite cannot be written: NaN");
+    QTest::newRow("infinity") << HUGE_VAL << QByteArray("Number that is not finite cannot be written: Infinity");
+    QTest::newRow("minus infinity") << -HUGE_VAL
+                                    << QByteArray("Number that is not finite cannot be written: -Infinity");
+}
+
+// Neither the game nor the editor could read the file back.
+void TestJsonWriter::numberThatIsNotFiniteIsRefused()
+{
+    QFETCH(double, value);
+    QFETCH(QByteArray, message);
+    TJSONObject root(nullptr);
+    auto *teleports = root.Append("teleports", std::make_unique<TJSONArray>(&root));
+    teleports->Items.Add(std::make_unique<TJSONNumber>(teleports, value));
+    try {
+        Written(root);
+        QFAIL("the number was written");
+    } catch (const EJSONNumberException &error) {
+        QCOMPARE(QByteArray(error.what()), message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonWriter)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestViewTransform : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,13 @@ void TestViewTransform::clamps_data()
     QTest::newRow("below") << 0.1 << 0.3 << -5000.0 << -1024.0;
     QTest::newRow("above") << 11.0 << 10.0 << 1024.5 << 1024.0;
     QTest::newRow("at the limits") << 10.0 << 10.0 << 1024.0 << 1024.0;
+    // What is no number leaves the view where it was.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double firstZoom = TViewTransform().Zoom();
+    QTest::newRow("NaN") << nan << firstZoom << nan << 0.0;
+    QTest::newRow("infinity") << infinity << firstZoom << infinity << 0.0;
+    QTest::newRow("minus infinity") << -infinity << firstZoom << -infinity << 0.0;
 }
 
 void TestViewTransform::clamps()

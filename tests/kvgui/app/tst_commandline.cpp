@@ -4,6 +4,7 @@
 #include "kvgui/app/kvcommandline.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void initTestCase();
     void printsAndEnds_data();
     void printsAndEnds();
+    void printingToAFullDeviceFails_data();
+    void printingToAFullDeviceFails();
     void folderBecomesTheWorkingFolder();
     void refusedCommandLines_data();
     void refusedCommandLines();
@@ -54,6 +57,34 @@ void TestCommandLine::printsAndEnds()
         QVERIFY2(printed.contains(part), printed.constData());
     // Nothing of the game folder was read or made.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestCommandLine::printingToAFullDeviceFails_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--version") << QStringLiteral("--version");
+    QTest::newRow("--help") << QStringLiteral("--help");
+}
+
+void TestCommandLine::printingToAFullDeviceFails()
+{
+#ifdef Q_OS_WIN
+    QSKIP("/dev/full is a Linux device");
+#else
+    QFETCH(QString, option);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    QProcess karvelin;
+    karvelin.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$@\" > /dev/full"),
+                                               QStringLiteral("sh"), QStringLiteral(KARVELIN_PATH), option});
+    QVERIFY2(karvelin.waitForFinished(20000), "the editor opened instead");
+    // Qt may say something of its own first.
+    const QByteArray err = ConsoleText(karvelin.readAllStandardError());
+    QVERIFY2(err.endsWith("\nkarvelin: write error: No space left on device\n")
+                 || err == "karvelin: write error: No space left on device\n",
+             err.constData());
+    QCOMPARE(karvelin.exitCode(), 1);
+#endif
 }
 
 void TestCommandLine::folderBecomesTheWorkingFolder()

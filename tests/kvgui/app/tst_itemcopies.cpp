@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
 #include "kvcore/document/itembatch.h"
+#include "kvcore/json/jsoncodepage.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
+#include "kvgui/app/largepaste.h"
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/map/kvmapcontrol.h"
 #include "mainwindowfixture.h"
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void cleanup();
     void duplicatePutsAMovedCopyRightAfterTheItem_data();
     void duplicatePutsAMovedCopyRightAfterTheItem();
+    void pasteOntoItsOriginalIsMovedAsADuplicate_data() { duplicatePutsAMovedCopyRightAfterTheItem_data(); }
+    void pasteOntoItsOriginalIsMovedAsADuplicate();
     void nothingToCopyWhereNoItemCanBeAdded_data();
     void nothingToCopyWhereNoItemCanBeAdded();
     void copyPastesIntoAnotherGameFolder();
@@ -57,6 +61,12 @@ private Q_SLOTS:
     void textBoxesKeepTheirOwnClipboardKeys();
     void aPasteAViewCannotShowIsMadeWholeThenTold_data();
     void aPasteAViewCannotShowIsMadeWholeThenTold();
+    void textTheFileCannotHoldIsNotPasted_data();
+    void textTheFileCannotHoldIsNotPasted();
+    void textTheFileCannotHoldIsNotTakenFromAField();
+    void buildingWithoutPositionsIsPastedWithoutAWord();
+    void largePasteAsksFirst_data();
+    void largePasteAsksFirst();
 
 private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
@@ -139,6 +149,20 @@ void TestItemCopies::duplicatePutsAMovedCopyRightAfterTheItem()
     QCOMPARE(Written(*SelectedNodeOf(*m_window)->JSON), WrittenJSON(copy));
     QCOMPARE(History()->count(), 1);
     QCOMPARE(History()->undoText(), QStringLiteral("Elem megkettőzése"));
+}
+
+// A copy pasted where it was copied from would hide under its original.
+void TestItemCopies::pasteOntoItsOriginalIsMovedAsADuplicate()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, copy);
+    Select(path);
+    PressOnTree(Qt::Key_C);
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), caption);
+    QCOMPARE(Written(*SelectedNodeOf(*m_window)->JSON), WrittenJSON(copy));
+    QCOMPARE(History()->count(), 1);
 }
 
 void TestItemCopies::nothingToCopyWhereNoItemCanBeAdded_data()
@@ -399,6 +423,105 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
     QVERIFY(saved.contains("Rossz"));
     QVERIFY(saved.contains("Jo"));
     QCOMPARE(answerer.Boxes().size(), 1);
+}
+
+void TestItemCopies::textTheFileCannotHoldIsNotPasted_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("keys outside the code page")
+        << QStringLiteral(R"({"kind": "buildings", "items": {"漢": {"position": [{}]}, "字": {"position": [{}]},)"
+                          R"( "🏰": {"position": [{}]}}})")
+        << QStringLiteral("A(z) „漢”, „字”, „🏰” nem írható a fájl kódlapjába (Windows-1250).");
+    QTest::newRow("NUL in a hat") << QStringLiteral("{\"kind\": \"hats\", \"items\": [\"Kalap\", \"Sis") + QChar(0)
+                                         + QStringLiteral("ak\"]}")
+                                  << QStringLiteral("A(z) U+0000 vezérlőkarakter nem írható a fájlba.");
+    QTest::newRow("escape character in a name")
+        << QStringLiteral("{\"kind\": \"teleports\", \"items\": [{\"name\": \"Kapu\x1B[2J\"}]}")
+        << QStringLiteral("A(z) U+001B vezérlőkarakter nem írható a fájlba.");
+}
+
+// The game reads the file in its code page: what it cannot hold would be
+// saved as "?", and a raw control character as it stands.
+void TestItemCopies::textTheFileCannotHoldIsNotPasted()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    if (AnsiCodePageName() != "CP1250" && message.contains(QStringLiteral("kódlap")))
+        QSKIP("the system's code page is not the game's Hungarian one");
+    const QByteArray before = Written(*RootOf(*m_window));
+    SetClipboard(pasted);
+    Select(QStringLiteral("Játék"));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, message);
+    QCOMPARE(History()->count(), 0);
+    QCOMPARE(Written(*RootOf(*m_window)), before);
+}
+
+// Pasted into a name box, as a user brings such text in.
+void TestItemCopies::textTheFileCannotHoldIsNotTakenFromAField()
+{
+    if (AnsiCodePageName() != "CP1250")
+        QSKIP("the system's code page is not the game's Hungarian one");
+    Select(QStringLiteral("Épületek/0"));
+    const QByteArray before = Written(*RootOf(*m_window));
+    auto *name = static_cast<QLineEdit *>(PanelControl(*m_window, 200));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    SetClipboard(QStringLiteral("漢"));
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A(z) „漢” nem írható a fájl kódlapjába (Windows-1250)."));
+    QCOMPARE(Written(*RootOf(*m_window)), before);
+    QCOMPARE(History()->count(), 0);
+}
+
+// Its panel shows its position's rows empty, for + to add the first.
+void TestItemCopies::buildingWithoutPositionsIsPastedWithoutAWord()
+{
+    SetClipboard(QStringLiteral(R"({"kind": "buildings", "items": {"Üres": {}}})"));
+    Select(QStringLiteral("Épületek/0"));
+    const int buildings = SectionNode(*m_window, QStringLiteral("Épületek"))->childCount();
+    DialogAnswerer answerer({});
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 0);
+    QCOMPARE(SectionNode(*m_window, QStringLiteral("Épületek"))->childCount(), buildings + 1);
+    QCOMPARE(SelectedNodeOf(*m_window)->text(0), QStringLiteral("Üres"));
+    QVERIFY(!PanelControl(*m_window, 100)->isEnabled());
+}
+
+void TestItemCopies::largePasteAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("Nem") << QStringLiteral("Nem") << false;
+    QTest::newRow("Enter") << QStringLiteral("<Return>") << false;
+    QTest::newRow("Escape") << QStringLiteral("<Escape>") << false;
+    QTest::newRow("Igen") << QStringLiteral("Igen") << true;
+}
+
+// A clipboard far larger than meant would hold the editor for long.
+void TestItemCopies::largePasteAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, pasted);
+    const int items = LargePasteItems + 1;
+    QString text = QStringLiteral(R"({"kind": "hats", "items": [)");
+    for (int i = 0; i < items; ++i)
+        text += (i == 0 ? QStringLiteral("\"K") : QStringLiteral(", \"K")) + QString::number(i) + u'"';
+    SetClipboard(text + QStringLiteral("]}"));
+    const int hats = SectionNode(*m_window, QStringLiteral("Fejfedők"))->childCount();
+    DialogAnswerer answerer({answer});
+    PressOnTree(Qt::Key_V);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    // Grouped as Hungarian groups thousands, by a space that does not break.
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A vágólapon 10\u00A0001 elem van. Beilleszted?"));
+    QCOMPARE(answerer.Boxes().first().Default, QStringLiteral("Nem"));
+    QCOMPARE(SectionNode(*m_window, QStringLiteral("Fejfedők"))->childCount(), hats + (pasted ? items : 0));
+    QCOMPARE(History()->count(), pasted ? 1 : 0);
 }
 
 QTEST_MAIN(TestItemCopies)

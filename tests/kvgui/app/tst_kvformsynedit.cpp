@@ -118,6 +118,8 @@ private Q_SLOTS:
     void bookmarks();
     void textWithNulCharactersIsShownAndApplied();
     void darkDesktopGetsADarkEditor();
+    void textTheFileCannotHoldIsNotApplied_data();
+    void textTheFileCannotHoldIsNotApplied();
 
 private:
     // Opens the editor with Ctrl+U and runs the steps while it is open; an
@@ -269,6 +271,33 @@ void TestKVFormSynEdit::textWithNulCharactersIsShownAndApplied()
     QCOMPARE(Written(*RootOf(*m_window)), text);
 }
 
+void TestKVFormSynEdit::textTheFileCannotHoldIsNotApplied_data()
+{
+    QTest::addColumn<QByteArray>("text"); // UTF-8, over the whole text
+    QTest::addColumn<QString>("message");
+    QTest::newRow("outside the code page")
+        << QByteArray("{\"modname\" : \"\xE6\xBC\xA2\"}")
+        << QStringLiteral("Hiba: A(z) „漢” nem írható a fájl kódlapjába (Windows-1250).");
+    QTest::newRow("raw control character") << QByteArray("{\"modname\" : \"K\x01\"}")
+                                           << QStringLiteral("Hiba: A(z) U+0001 vezérlőkarakter nem írható a fájlba.");
+}
+
+void TestKVFormSynEdit::textTheFileCannotHoldIsNotApplied()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    if (AnsiCodePageName() != "CP1250" && message.contains(QStringLiteral("kódlap")))
+        QSKIP("the system's code page is not the game's Hungarian one");
+    const QByteArray before = Written(*RootOf(*m_window));
+    WithEditor([&](TKVFormSynEdit &editor) {
+        PasteOver(editor, text);
+        Click(OkButton(editor));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Message(editor)->text(), message);
+    });
+    QCOMPARE(Written(*RootOf(*m_window)), before);
+}
+
 void TestKVFormSynEdit::editedNameIsAppliedAndSaved()
 {
     const int buildings = SectionNode(*m_window, TItemKind::BuildingsRoot)->childCount();
@@ -291,10 +320,11 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    // Where the reader stopped: the caret's line and column (in characters).
+    // The byte at fault: the caret's line and column (in characters), before it.
+    // Text cut short has its caret at the end.
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
-    QTest::newRow("an array") << QByteArray("[1]") << QStringLiteral("'{' excepted but '[' found") << 0 << 1;
+    QTest::newRow("an array") << QByteArray("[1]") << QStringLiteral("'{' excepted but '[' found") << 0 << 0;
     QTest::newRow("cut short") << QByteArray("{\"modname\" : \"Ház\"") << QStringLiteral("Read beyond end of stream")
                                << 0 << 18;
     QTest::newRow("stray closing brace") << QByteArray("{\"light\" : {}},\r\n\"modname\" : \"Ház\"\r\n}")
@@ -303,10 +333,10 @@ void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen_data()
         << QByteArray("{}\r\n\r\nHáz") << QStringLiteral("Text after the end of the object in line 3") << 2 << 0;
     QTest::newRow("missing comma after accented text")
         << QByteArray("{\r\n\t\"név\" : \"Ház\" \"x\"\r\n}") << QStringLiteral("'}' or ',' excepted but '\"' found")
-        << 1 << 16;
+        << 1 << 15;
     QTest::newRow("bad digit deep inside")
         << QByteArray("{\r\n\t\"modname\" : \"Ház\",\r\n\t\"light\" : {\r\n\t\t\"color_sun\" : 0xZZ\r\n\t}\r\n}")
-        << QStringLiteral("Hexadecimal digit excepted but 'Z' found") << 3 << 19;
+        << QStringLiteral("Hexadecimal digit excepted but 'Z' found") << 3 << 18;
 }
 
 void TestKVFormSynEdit::brokenTextKeepsTheEditorOpen()
@@ -480,9 +510,9 @@ void TestKVFormSynEdit::unreadableFileOpensAtItsError()
         int line = 0;
         int index = 0;
         Text(*editor)->getCursorPosition(&line, &index);
-        QCOMPARE(QPoint(index, line), QPoint(2, 2));
+        QCOMPARE(QPoint(index, line), QPoint(1, 2));
         QCOMPARE(Message(*editor)->text(), QStringLiteral("Hiba: '\"' excepted but ',' found"));
-        QTest::keyClick(Text(*editor), Qt::Key_Backspace);
+        QTest::keyClick(Text(*editor), Qt::Key_Delete);
         Click(OkButton(*editor));
     });
     whileOpen.start(10);
@@ -491,7 +521,7 @@ void TestKVFormSynEdit::unreadableFileOpensAtItsError()
     QCOMPARE(SynEditFormOf(*m_window), nullptr);
     QCOMPARE(answerer.Boxes().size(), 2);
     QCOMPARE(answerer.Boxes().at(0).Text,
-             QStringLiteral("Hiba a JSON betöltése közben: '\"' excepted but ',' found (3. sor, 3. oszlop)"));
+             QStringLiteral("Hiba a JSON betöltése közben: '\"' excepted but ',' found (3. sor, 2. oszlop)"));
     QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("Megnyitod a fájl szövegét a Forrás ablakban?"));
 
     // The text went in as one step that undoes to the empty document.

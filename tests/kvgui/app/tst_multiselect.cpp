@@ -46,6 +46,8 @@ private Q_SLOTS:
     void rightClickOnTheMapMovesThemAll();
     void panelEditGoesIntoEverySelectedItem_data();
     void panelEditGoesIntoEverySelectedItem();
+    void typingWhatOneItemHoldsIsOneStep_data();
+    void typingWhatOneItemHoldsIsOneStep();
 
 private:
     QStringList SelectedCaptions() const;
@@ -214,6 +216,56 @@ void TestMultiSelect::panelEditGoesIntoEverySelectedItem()
     }
     // Typing is one step, which takes back every item's value.
     QCOMPARE(History()->count(), 1);
+    TreeViewOf(*m_window)->setFocus();
+    QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Written(*RootOf(*m_window)), before);
+}
+
+void TestMultiSelect::typingWhatOneItemHoldsIsOneStep_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QByteArray>("key"); // of the section in the data file
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("radius of three modifiers")
+        << "Talajmódosítók" << QByteArray("terrain_modifiers") << 105 << QByteArray("radius");
+    QTest::newRow("X méret of two buildings") << "Épületek" << QByteArray("buildings") << 3 << QByteArray("scalex");
+}
+
+// "2.5" typed into items of which one holds 2 already: the "2" changes the
+// others, the "5" all of them, and the typing is still one step.
+void TestMultiSelect::typingWhatOneItemHoldsIsOneStep()
+{
+    QFETCH(QString, section);
+    QFETCH(QByteArray, key);
+    QFETCH(int, tag);
+    QFETCH(QByteArray, field);
+    const int last = TreeNode(*m_window, section)->childCount() - 1;
+    const QString lastPath = section + QLatin1Char('/') + QString::number(last);
+    // The first item holds 2, the current one of the group does not.
+    ClickNode(*m_window, section + QStringLiteral("/0"));
+    QWidget *editor = PanelControl(*m_window, tag);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    TreeViewOf(*m_window)->setFocus();
+    const QByteArray before = Written(*RootOf(*m_window));
+    const int steps = History()->count();
+
+    ClickNode(*m_window, section + QStringLiteral("/0"));
+    ClickNode(*m_window, lastPath, Qt::ShiftModifier);
+    editor = PanelControl(*m_window, tag);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2.5"));
+
+    TJSONStreamClass *items = RootOf(*m_window)->ByName(key.toStdString());
+    for (int i = 0; i <= last; ++i) {
+        TJSONStreamClass *item = dynamic_cast<TJSONObject *>(items) ? JSONCast<TJSONObject>(items)->ValueAt(i)
+                                                                    : JSONCast<TJSONArray>(items)->ItemAt(i);
+        QCOMPARE(GetNum(item, field.toStdString(), 0), 2.5);
+    }
+    QCOMPARE(History()->count(), steps + 1);
     TreeViewOf(*m_window)->setFocus();
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Written(*RootOf(*m_window)), before);

@@ -175,6 +175,7 @@ private Q_SLOTS:
     void mapEditRefreshesThePanelOnce();
     void typedNumberBeyondTheRangeStaysMarked_data();
     void typedNumberBeyondTheRangeStaysMarked();
+    void emptyPositionListRecoversWithAdd_data();
     void emptyPositionListRecoversWithAdd();
     void colorOnAStringFails();
 
@@ -1167,20 +1168,42 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
     QVERIFY(!Window().windowTitle().endsWith(QLatin1Char('*')));
 }
 
+void TestPropertyPanel::emptyPositionListRecoversWithAdd_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("saved"); // the new position's x in the saved file; empty: no + here
+    QTest::newRow("building") << QByteArray("{\"buildings\" : {\"Üres\" : {}}}") << QStringLiteral("Épületek/0")
+                              << QStringLiteral("buildings/Üres/position/0/x");
+    QTest::newRow("a vehicle's wheels") << QByteArray("{\"vehicle\" : {\"W\" : {\"wheels\" : {}}}}")
+                                        << QStringLiteral("Járművek/0/0") << QString();
+}
+
+// An item without positions is shown, its position's rows empty and
+// closed, until + adds the first where the panel has +.
 void TestPropertyPanel::emptyPositionListRecoversWithAdd()
 {
-    OpenOn("{\"buildings\" : {\"Üres\" : {}}}");
+    QFETCH(QByteArray, document);
+    QFETCH(QString, path);
+    QFETCH(QString, saved);
+    OpenOn(document);
     {
-        DialogAnswerer answerer({QStringLiteral("OK")});
-        Select(QStringLiteral("Épületek/0"));
-        QCOMPARE(answerer.Boxes().size(), 1);
-        QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Array index (0) out of bounds"));
+        DialogAnswerer answerer({});
+        Select(path);
+        QCOMPARE(answerer.Boxes().size(), 0);
     }
+    for (const int coordinate : {100, 101, 102}) {
+        QVERIFY(!Editor(coordinate)->isEnabled());
+        QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(coordinate))->text(), QString());
+    }
+    if (saved.isEmpty())
+        return;
     QTest::mouseClick(Editor(108), Qt::LeftButton);
     QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..0@0"));
+    QVERIFY(Editor(100)->isEnabled());
     static_cast<TKVFloatSpinEdit *>(Editor(100))->SetValue(5);
     NamedAction(Window(), "KVASave")->trigger();
-    QCOMPARE(SavedValue(QStringLiteral("buildings/Üres/position/0/x")), QByteArray("5"));
+    QCOMPARE(SavedValue(saved), QByteArray("5"));
 }
 
 void TestPropertyPanel::colorOnAStringFails()

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/io/standardstreams.h"
+
+#include <io.h>
+
+#include <cstdint>
+
+namespace {
+
+bool InputClosed = false;
+bool OutputClosed = false;
+
+// Windows opens its own files by handles, never under the C runtime's
+// numbers, so a closed one need only be known.
+bool IsClosed(int handle)
+{
+    const intptr_t system = _get_osfhandle(handle);
+    return system == -1 || system == -2;
+}
+
+} // namespace
+
+void HoldClosedStandardHandles()
+{
+    InputClosed = IsClosed(0);
+    OutputClosed = IsClosed(1);
+}
+
+bool StandardInputWasClosed()
+{
+    return InputClosed;
+}
+
+bool StandardOutputWasClosed()
+{
+    return OutputClosed;
+}

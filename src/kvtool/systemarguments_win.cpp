@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvtool/systemarguments.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+// Windows gives the arguments as UTF-16, which Qt takes whole.
+QStringList SystemArguments(int, char *[])
+{
+    return QCoreApplication::arguments().mid(1);
+}
+
+QByteArray FileNameBytes(const QString &name)
+{
+    return QFile::encodeName(name);
+}
