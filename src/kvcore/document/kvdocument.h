@@ -9,6 +9,7 @@
 #include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -89,6 +90,9 @@ public:
     // True when the file is there but no longer what the document last read
     // or wrote: another program changed it.
     bool ChangedOnDisk(const QString &fileName = FileName) const;
+    // The bytes last read from the file or written to it: what the unsaved
+    // changes start from.
+    const QByteArray &BaseBytes() const { return m_baseBytes; }
 
     const TSelection &Selection() const { return m_selection; }
     void Select(const TSelection &selection);
@@ -140,8 +144,9 @@ public:
     // Exchanges two items of one container; false, and nothing changed, when
     // they are not in the same container.
     bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
-    // Replaces every value, as one step.
-    void ReplaceRoot(std::unique_ptr<TJSONObject> root);
+    // Replaces every value, as one step; step: its name in the history, when
+    // not the source editor's.
+    void ReplaceRoot(std::unique_ptr<TJSONObject> root, const QString &step = {});
 
     // Throws the failure a view's reaction met during the last change, if any.
     void RethrowViewFailure();
@@ -235,4 +240,5 @@ private:
     std::exception_ptr m_viewFailure;
     bool m_inWholeStep = false;
     TFileStamp m_diskStamp;
+    QByteArray m_baseBytes;
 };

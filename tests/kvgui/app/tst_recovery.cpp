@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialoganswerer.h"
+#include "documentsteps.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/recovery/recoveryjournal.h"
+#include "kvgui/app/kvapplication.h"
+#include "kvgui/app/kvsharedfolderbar.h"
+#include "mainwindowfixture.h"
+#include "namedchild.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QUndoStack>
+
+namespace {
+
+const QString Question = QStringLiteral("A Karvelin legutóbb nem zárult be rendesen. Visszaállítod a mentetlen "
+                                        "változtatásokat?");
+
+QByteArray SaveBytes(const QObject &window)
+{
+    return QByteArray::fromStdString(WriteJSON(*RootOf(window), TJSONEncoding::AnsiCodePage));
+}
+
+// The bytes a save of the data file as it is on disk would write.
+QByteArray DiskSaveBytes()
+{
+    TKVDocument document;
+    document.Load();
+    return QByteArray::fromStdString(WriteJSON(*document.Root(), TJSONEncoding::AnsiCodePage));
+}
+
+// Leaves a journal of one step, as an editor killed after it would; the
+// bytes a save would have written come back.
+QByteArray LeaveJournal()
+{
+    TKVDocument document;
+    document.Load();
+    TRecoveryJournal journal(document, QDir::currentPath());
+    journal.Start();
+    DocumentSteps::SelectItem(document, "hats", 0);
+    document.EditField(DocumentSteps::Row(TItemKind::Hat, PanelTags::Name), std::string("elveszett"));
+    return QByteArray::fromStdString(WriteJSON(*document.Root(), TJSONEncoding::AnsiCodePage));
+}
+
+// Opens the main window as OpenMainWindow does, with the test's own answerer
+// for the boxes, whose texts the test reads.
+std::unique_ptr<TKVFormMain> OpenAnswered()
+{
+    auto window = std::make_unique<TKVFormMain>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        QTest::qFail("the window did not become active", __FILE__, __LINE__);
+    return window;
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { InitApplication(); }
+    void init();
+    void cleanup();
+    void aKilledEditorsStepsAreRestored_data();
+    void aKilledEditorsStepsAreRestored();
+    void discardingKeepsTheRecoveredTextAside();
+    void lookingFirstShowsTheDifferingLinesAndAsksAgain();
+    void aChangedDataFileIsSaidAndRestoredOver();
+    void aSecondEditorSaysThatItJournalsNothing();
+    void anUnwritableJournalFolderIsSaidInTheStatusBar();
+    void discardingOnQuitRemovesTheJournal();
+
+private:
+    std::unique_ptr<TEditorGameFolder> m_folder;
+};
+
+void TestRecovery::init()
+{
+    m_folder = std::make_unique<TEditorGameFolder>();
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
+}
+
+void TestRecovery::cleanup()
+{
+    m_folder.reset();
+}
+
+void TestRecovery::aKilledEditorsStepsAreRestored_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char *step :
+         {"typing", "map right-click", "paste of many", "source applied", "undo after a redo", "reload"})
+        QTest::newRow(step) << QString::fromUtf8(step);
+}
+
+void TestRecovery::aKilledEditorsStepsAreRestored()
+{
+    QFETCH(QString, step);
+    QProcess editor;
+    editor.start(QStringLiteral(RECOVERY_CHILD_PATH), {step});
+    QVERIFY(editor.waitForStarted());
+    while (!editor.canReadLine())
+        QVERIFY2(editor.waitForReadyRead(60000), editor.readAllStandardError().constData());
+    QCOMPARE(editor.readLine(), QByteArray("ready\n"));
+    editor.kill();
+    QVERIFY(editor.waitForFinished());
+    const QByteArray expected = FileBytes(QStringLiteral("expected.json"));
+    const QByteArray disk = DiskSaveBytes();
+    QVERIFY(expected != disk);
+
+    DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
+    auto window = OpenAnswered();
+    QVERIFY(answerer.AllAnswered());
+    const DialogAnswerer::Seen &box = answerer.Boxes().first();
+    QVERIFY2(box.Text.startsWith(Question), qPrintable(box.Text));
+    QCOMPARE(box.Default, QStringLiteral("Visszaállítás"));
+    QCOMPARE(box.Buttons.size(), 3);
+    QCOMPARE(SaveBytes(*window), expected);
+    QVERIFY(window->windowTitle().contains(QLatin1Char('*')));
+
+    window->ExecuteAction(NamedAction(*window, "KVAUndo"));
+    QCOMPARE(SaveBytes(*window), disk);
+}
+
+void TestRecovery::discardingKeepsTheRecoveredTextAside()
+{
+    const QByteArray expected = LeaveJournal();
+    const TRecoveryEntry entry(QDir::currentPath());
+    DialogAnswerer answerer({QStringLiteral("Elvetés"), QStringLiteral("OK")});
+    auto window = OpenAnswered();
+    QVERIFY(answerer.AllAnswered());
+    const QStringList kept = QDir(entry.Folder()).entryList({QStringLiteral("discarded-*.json")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(FileBytes(QDir(entry.Folder()).filePath(kept.first())), expected);
+    QVERIFY(answerer.Boxes().at(1).Text.contains(kept.first()));
+    QVERIFY(!DocumentOf(*window).IsModified());
+    QVERIFY(!QFile::exists(entry.JournalFile()));
+}
+
+void TestRecovery::lookingFirstShowsTheDifferingLinesAndAsksAgain()
+{
+    LeaveJournal();
+    QString shown;
+    QTimer lookAt;
+    connect(&lookAt, &QTimer::timeout, this, [&shown] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QStringLiteral("KVRecoveryDifferences"))
+            return;
+        shown = NamedChild<QPlainTextEdit>(*dialog, "KVRecoveryLines")->toPlainText();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    lookAt.start(10);
+    DialogAnswerer answerer({QStringLiteral("Megnézem"), QStringLiteral("Visszaállítás")});
+    auto window = OpenAnswered();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Boxes().size(), 2);
+    QVERIFY2(shown.contains(QStringLiteral("+ ")) && shown.contains(QStringLiteral("elveszett")), qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("- ")));
+    QVERIFY(DocumentOf(*window).IsModified());
+}
+
+void TestRecovery::aChangedDataFileIsSaidAndRestoredOver()
+{
+    const QByteArray expected = LeaveJournal();
+    WriteDataFile("{\"hats\" : [\"another program's\"]}");
+    const QByteArray changed = DiskSaveBytes();
+    DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
+    auto window = OpenAnswered();
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(answerer.Boxes().first().Text.contains(QStringLiteral("A data/stuff.json azóta megváltozott.")));
+    QCOMPARE(SaveBytes(*window), expected);
+    window->ExecuteAction(NamedAction(*window, "KVAUndo"));
+    QCOMPARE(SaveBytes(*window), changed);
+}
+
+void TestRecovery::aSecondEditorSaysThatItJournalsNothing()
+{
+    TKVDocument first;
+    TRecoveryJournal holder(first, QDir::currentPath());
+    auto window = OpenMainWindow();
+    auto *bar = window->findChild<TKVSharedFolderBar *>();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->findChild<QLabel *>()->text(), TKVSharedFolderBar::Text);
+}
+
+void TestRecovery::anUnwritableJournalFolderIsSaidInTheStatusBar()
+{
+    WriteFile(qEnvironmentVariable("XDG_DATA_HOME"), "a file where the folder should be");
+    auto window = OpenMainWindow();
+    QVERIFY2(
+        window->statusBar()->currentMessage().startsWith(QStringLiteral("A helyreállítási napló ki van kapcsolva")),
+        qPrintable(window->statusBar()->currentMessage()));
+    QVERIFY(!window->findChild<TKVSharedFolderBar *>());
+}
+
+void TestRecovery::discardingOnQuitRemovesTheJournal()
+{
+    const TRecoveryEntry entry(QDir::currentPath());
+    auto window = OpenMainWindow();
+    DocumentSteps::SelectItem(DocumentOf(*window), "hats", 0);
+    DocumentOf(*window).EditField(DocumentSteps::Row(TItemKind::Hat, PanelTags::Name), std::string("x"));
+    QVERIFY(QFile::exists(entry.JournalFile()));
+    DialogAnswerer answerer({QStringLiteral("Elvetés")});
+    QVERIFY(window->close());
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(!QFile::exists(entry.JournalFile()));
+}
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
