@@ -41,11 +41,13 @@ QString Differences(const QStringList &before, const QStringList &after)
     qsizetype i = 0;
     qsizetype j = 0;
     while ((i < before.size() || j < after.size()) && shown.size() < ShownLineLimit) {
-        if (i < before.size() && !keptBefore[std::size_t(i)])
-            shown.append(QStringLiteral("- %1: %2").arg(i + 1).arg(before[i++]));
-        else if (j < after.size() && !keptAfter[std::size_t(j)])
-            shown.append(QStringLiteral("+ %1: %2").arg(j + 1).arg(after[j++]));
-        else {
+        if (i < before.size() && !keptBefore[std::size_t(i)]) {
+            shown.append(QStringLiteral("- %1: %2").arg(i + 1).arg(before[i]));
+            ++i;
+        } else if (j < after.size() && !keptAfter[std::size_t(j)]) {
+            shown.append(QStringLiteral("+ %1: %2").arg(j + 1).arg(after[j]));
+            ++j;
+        } else {
             ++i;
             ++j;
         }

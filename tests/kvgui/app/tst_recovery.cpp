@@ -169,7 +169,7 @@ void TestRecovery::lookingFirstShowsTheDifferingLinesAndAsksAgain()
 void TestRecovery::aChangedDataFileIsSaidAndRestoredOver()
 {
     const QByteArray expected = LeaveJournal();
-    WriteDataFile("{\"hats\" : [\"another program's\"]}");
+    WriteFile(TKVFormMain::DocumentFileName, DemoDocument().replace("\"day_length\" : 1440", "\"day_length\" : 720"));
     const QByteArray changed = DiskSaveBytes();
     DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
     auto window = OpenAnswered();
