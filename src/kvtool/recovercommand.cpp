@@ -18,7 +18,10 @@ std::string Described(const TRecoveryEntry &entry)
 {
     const TJournalContents contents = TJournalContents::Read(entry);
     const QString folder = contents.Header ? QDir::toNativeSeparators(contents.Header->GameFolder) : entry.Folder();
-    QString line = folder + QStringLiteral(": %1 steps").arg(contents.Steps.size());
+    QString line = folder
+                   + QStringLiteral(": %1 %2")
+                         .arg(contents.Steps.size())
+                         .arg(contents.Steps.size() == 1 ? QStringLiteral("step") : QStringLiteral("steps"));
     if (!contents.Steps.empty())
         line += QStringLiteral(", last %1").arg(contents.LastTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     if (contents.Damaged)
