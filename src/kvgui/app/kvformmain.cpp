@@ -708,7 +708,8 @@ bool TKVFormMain::SaveBeforeQuit()
     case QMessageBox::Save:
         return SaveDocument();
     case QMessageBox::Discard:
-        m_journal->Discard();
+        if (m_journal)
+            m_journal->Discard();
         return true;
     default:
         return false;
