@@ -54,6 +54,16 @@ TJSONStreamClass *Child(TJSONStreamClass *container, const TJournalPatch::TStep 
     return nullptr;
 }
 
+// Puts the value in the place of the element at index, without moving the
+// elements after it: a section holds many thousands.
+void ReplaceAt(TJSONList<TJSONStreamClass> &list, int index, std::unique_ptr<TJSONStreamClass> value)
+{
+    list.Add(std::move(value));
+    const int last = list.Count() - 1;
+    list.Exchange(index, last);
+    list.Delete(last);
+}
+
 std::unique_ptr<TJSONStreamClass> ReadValue(const std::string &text, TJSONStreamClass *parent)
 {
     TJSONObject holder(nullptr);
@@ -129,8 +139,7 @@ void TJournalPatch::ApplyTo(std::unique_ptr<TJSONObject> &root) const
             object->Values.Add(std::move(value));
             return;
         }
-        object->Values.Delete(index);
-        object->Values.Insert(index, std::move(value));
+        ReplaceAt(object->Values, index, std::move(value));
         if (last.Name)
             object->NameAt(index)->Value = *last.Name;
         return;
@@ -138,8 +147,7 @@ void TJournalPatch::ApplyTo(std::unique_ptr<TJSONObject> &root) const
     auto *array = JSONAs<TJSONArray>(container);
     if (!array || Absent || last.Index < 0 || last.Index >= array->Count())
         Missing();
-    array->Items.Delete(last.Index);
-    array->Items.Insert(last.Index, ReadValue(Text, array));
+    ReplaceAt(array->Items, last.Index, ReadValue(Text, array));
 }
 
 QByteArray TJournalStep::Encode() const
