@@ -38,6 +38,9 @@ void TDiskFlusher::Run()
     std::unique_lock lock(m_mutex);
     while (true) {
         m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+        // The requests of the next moment join this flush: a flush for each
+        // keystroke would hold up the writes of the next ones.
+        m_wake.wait_for(lock, GatherTime, [this] { return m_stop; });
         // What is still to flush goes to the disk before the thread ends.
         FlushPending(lock);
         if (m_stop)

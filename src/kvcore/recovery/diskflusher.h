@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -10,10 +11,13 @@
 
 // Flushes written files to the disk on a thread of its own, so that the
 // window never waits for the disk; a file asked for is flushed within a
-// second (at once, unless a flush is still running).
+// second.
 class TDiskFlusher
 {
 public:
+    // How long a flush waits for more files to flush with it.
+    static constexpr std::chrono::milliseconds GatherTime{500};
+
     TDiskFlusher();
     ~TDiskFlusher();
     TDiskFlusher(const TDiskFlusher &) = delete;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/recovery/journalrecovery.h"
 
-#include "kvcore/document/kvdocument.h"
 #include "kvcore/io/readfile.h"
-#include "kvcore/json/jsonclone.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonstream.h"
 #include "kvcore/recovery/journalrecords.h"
 
 #include <QFile>
@@ -16,13 +16,17 @@ QByteArray ReadIfFile(const QString &fileName)
     return OpenRegularFile(file) ? file.readAll() : QByteArray();
 }
 
-// The base as the document reads it, so that whatever the document makes
-// when it reads, the journal's places find it too.
-std::unique_ptr<TJSONObject> ReadBase(const QString &fileName)
+// The base as the document reads it: what does not read is the empty
+// document there too.
+std::unique_ptr<TJSONObject> ReadBase(const QByteArray &bytes)
 {
-    TKVDocument document;
-    document.Load(fileName);
-    return std::unique_ptr<TJSONObject>(static_cast<TJSONObject *>(CloneJSON(*document.Root(), nullptr).release()));
+    auto root = std::make_unique<TJSONObject>(nullptr);
+    try {
+        ReadJSON(*root, std::string_view(bytes.constData(), std::size_t(bytes.size())), TJSONEncoding::AnsiCodePage);
+    } catch (const std::exception &) {
+        root = std::make_unique<TJSONObject>(nullptr);
+    }
+    return root;
 }
 
 // Applies the steps in order up to count; the number applied whole comes
@@ -80,21 +84,18 @@ std::optional<TRecoveredDocument> RecoverDocument(const TRecoveryEntry &entry, c
     if (!contents.Header || contents.Steps.empty())
         return std::nullopt;
     const TJournalHeader &header = *contents.Header;
-    const bool baseChanged = !header.IsBase(ReadIfFile(dataFile));
-    // The copy beside the journal, or the data file when that copy is lost
-    // and the file is still the base.
-    QString baseFile = entry.BaseFile();
-    if (!header.IsBase(ReadIfFile(baseFile))) {
-        if (baseChanged)
-            return std::nullopt;
-        baseFile = dataFile;
-    }
+    const QByteArray onDisk = ReadIfFile(dataFile);
+    const bool baseChanged = !header.IsBase(onDisk);
+    // The data file while it is still the base, else the copy beside the journal.
+    const QByteArray base = baseChanged ? ReadIfFile(entry.BaseFile()) : onDisk;
+    if (baseChanged && !header.IsBase(base))
+        return std::nullopt;
     TRecoveredDocument recovered{nullptr, 0, {}, contents.Damaged, baseChanged, header.GameFolder};
-    recovered.Root = ReadBase(baseFile);
+    recovered.Root = ReadBase(base);
     const std::size_t whole = Replay(recovered.Root, contents.Steps, contents.Steps.size());
     if (whole < contents.Steps.size()) {
         // Never half a step: the steps before the one that did not fit, again.
-        recovered.Root = ReadBase(baseFile);
+        recovered.Root = ReadBase(base);
         Replay(recovered.Root, contents.Steps, whole);
         recovered.Damaged = true;
     }
