@@ -51,7 +51,8 @@ public:
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
         // The user's data folder (the recovery journals) likewise, here and
-        // in the programs a test starts.
+        // in the programs a test starts, where the system follows
+        // XDG_DATA_HOME.
         qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
     }
     ~TGameFolder()

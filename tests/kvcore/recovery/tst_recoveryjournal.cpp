@@ -284,6 +284,9 @@ void TestRecoveryJournal::aSecondEditorOfTheFolderJournalsNothing()
 
 void TestRecoveryJournal::aJournalFolderThatCannotBeMadeTurnsRecoveryOff()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the user's data folder of Windows does not follow XDG_DATA_HOME");
+#endif
     WriteFile(qEnvironmentVariable("XDG_DATA_HOME"), "a file where the folder should be");
     StartJournal();
     QCOMPARE(m_journal->State(), TRecoveryJournal::TState::Off);

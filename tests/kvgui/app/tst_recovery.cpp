@@ -192,6 +192,9 @@ void TestRecovery::aSecondEditorSaysThatItJournalsNothing()
 
 void TestRecovery::anUnwritableJournalFolderIsSaidInTheStatusBar()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the user's data folder of Windows does not follow XDG_DATA_HOME");
+#endif
     WriteFile(qEnvironmentVariable("XDG_DATA_HOME"), "a file where the folder should be");
     auto window = OpenMainWindow();
     QVERIFY2(
