@@ -14,10 +14,9 @@
 
 namespace {
 
-std::string Described(const TRecoveryEntry &entry)
+std::string Described(const QString &gameFolder, const TJournalContents &contents)
 {
-    const TJournalContents contents = TJournalContents::Read(entry);
-    const QString folder = contents.Header ? QDir::toNativeSeparators(contents.Header->GameFolder) : entry.Folder();
+    const QString folder = QDir::toNativeSeparators(contents.Header ? contents.Header->GameFolder : gameFolder);
     QString line = folder
                    + QStringLiteral(": %1 %2")
                          .arg(contents.Steps.size())
@@ -45,14 +44,18 @@ int RunRecover(const QStringList &arguments)
     if (!withFolder) {
         if (parser.isSet(outputOption))
             return UsageError(command, QStringLiteral("missing DIR"));
-        for (const QString &folder : TRecoveryEntry::All())
-            PrintReport(Described(TRecoveryEntry::AtFolder(folder)));
+        // A folder's entry stays when its journal is emptied: only journals are listed.
+        for (const QString &folder : TRecoveryEntry::All()) {
+            const TJournalContents contents = TJournalContents::Read(TRecoveryEntry::AtFolder(folder));
+            if (contents.Header)
+                PrintReport(Described(folder, contents));
+        }
         return ExitOk;
     }
     const QString gameFolder = arguments.first();
     const TRecoveryEntry entry(gameFolder);
     if (!parser.isSet(outputOption)) {
-        PrintReport(Described(entry));
+        PrintReport(Described(gameFolder, TJournalContents::Read(entry)));
         return ExitOk;
     }
     const QString dataFile = QDir(gameFolder).filePath(TKVDocument::FileName);
