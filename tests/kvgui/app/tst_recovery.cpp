@@ -73,6 +73,7 @@ private Q_SLOTS:
     void discardingKeepsTheRecoveredTextAside();
     void lookingFirstShowsTheDifferingLinesAndAsksAgain();
     void aChangedDataFileIsSaidAndRestoredOver();
+    void aDamagedJournalSaysHowManyStepsItRestores();
     void aSecondEditorSaysThatItJournalsNothing();
     void anUnwritableJournalFolderIsSaidInTheStatusBar();
     void discardingOnQuitRemovesTheJournal();
@@ -178,6 +179,19 @@ void TestRecovery::aChangedDataFileIsSaidAndRestoredOver()
     QCOMPARE(SaveBytes(*window), expected);
     window->ExecuteAction(NamedAction(*window, "KVAUndo"));
     QCOMPARE(SaveBytes(*window), changed);
+}
+
+void TestRecovery::aDamagedJournalSaysHowManyStepsItRestores()
+{
+    const QByteArray expected = LeaveJournal();
+    AppendFile(TRecoveryEntry(QDir::currentPath()).JournalFile(), "KVRS\x01\x02 cut short by a power cut");
+    DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
+    auto window = OpenAnswered();
+    QVERIFY(answerer.AllAnswered());
+    const QString text = answerer.Boxes().first().Text;
+    QVERIFY2(text.contains(QStringLiteral("(1 lépés, utoljára ")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("A napló vége sérült; az előtte lévő 1 lépés állítható vissza.")));
+    QCOMPARE(SaveBytes(*window), expected);
 }
 
 void TestRecovery::aSecondEditorSaysThatItJournalsNothing()
