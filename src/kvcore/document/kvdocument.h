@@ -90,6 +90,10 @@ public:
     // True when the file is there but no longer what the document last read
     // or wrote: another program changed it.
     bool ChangedOnDisk(const QString &fileName = FileName) const;
+    // The values stand over another version of the file than the one there
+    // now (restored from before another program changed it): the file counts
+    // as changed on disk until the next load or save.
+    void ForgetDiskStamp() { m_diskStamp = {}; }
     // The bytes last read from the file or written to it: what the unsaved
     // changes start from.
     const QByteArray &BaseBytes() const { return m_baseBytes; }

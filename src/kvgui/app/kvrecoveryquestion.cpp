@@ -115,6 +115,9 @@ void TKVRecoveryQuestion::Ask(TRecoveryJournal &journal, TKVDocument &document, 
         // Closed without an answer, too: restoring loses nothing, one undo
         // gives the file on disk.
         document.ReplaceRoot(std::move(recovered->Root), QStringLiteral("Visszaállítás"));
+        // Over a file that changed meanwhile, a save asks first.
+        if (recovered->BaseChanged)
+            document.ForgetDiskStamp();
         break;
     }
     journal.Start();

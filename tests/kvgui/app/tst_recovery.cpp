@@ -172,11 +172,21 @@ void TestRecovery::aChangedDataFileIsSaidAndRestoredOver()
     const QByteArray expected = LeaveJournal();
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument().replace("\"day_length\" : 1440", "\"day_length\" : 720"));
     const QByteArray changed = DiskSaveBytes();
-    DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
-    auto window = OpenAnswered();
-    QVERIFY(answerer.AllAnswered());
-    QVERIFY(answerer.Boxes().first().Text.contains(QStringLiteral("A data/stuff.json azóta megváltozott.")));
+    std::unique_ptr<TKVFormMain> window;
+    {
+        DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
+        window = OpenAnswered();
+        QVERIFY(answerer.AllAnswered());
+        QVERIFY(answerer.Boxes().first().Text.contains(QStringLiteral("A data/stuff.json azóta megváltozott.")));
+    }
     QCOMPARE(SaveBytes(*window), expected);
+    // A save asks, as over any file that another program changed.
+    const QByteArray onDisk = FileBytes(TKVFormMain::DocumentFileName);
+    DialogAnswerer keep({QStringLiteral("Nem")});
+    window->ExecuteAction(NamedAction(*window, "KVASave"));
+    QVERIFY(keep.AllAnswered());
+    QCOMPARE(keep.Boxes().first().Text, QStringLiteral("A fájl megváltozott a lemezen. Felülírod?"));
+    QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), onDisk);
     window->ExecuteAction(NamedAction(*window, "KVAUndo"));
     QCOMPARE(SaveBytes(*window), changed);
 }
