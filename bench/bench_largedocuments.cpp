@@ -5,12 +5,17 @@
 // Only the building is timed; tearing down is not what a user waits for.
 // Then the daily work on a crowded mod's file in the shown main window, a
 // keystroke in the tree's filter, a duplicate of 100 buildings and a paste of
-// 1,000, each against the same file's load into the window. Last, a paste of
+// 1,000, each against the same file's load into the window. Then a paste of
 // 10,000 buildings whose keys KEY, KEY_2, … are all taken against the same
-// paste under keys that are free.
+// paste under keys that are free. Last, the recovery journal on the file of
+// 100,000 buildings: a keystroke with it against one without, and restoring
+// 1,000 steps against reading the file.
 #include "kvcore/document/itembatch.h"
+#include "kvcore/document/panelrows.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/recovery/journalrecovery.h"
+#include "kvcore/recovery/recoveryjournal.h"
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/app/kvtreefilter.h"
 #include "kvgui/common/kvtreeview.h"
@@ -32,6 +37,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -334,6 +340,82 @@ void BM_PasteKeys(benchmark::State &state)
     }
 }
 
+// The user's data folder, where the recovery journals go, is the folder's own.
+void EnterWithOwnData(const TBenchFolder &folder)
+{
+    folder.Enter();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.File(QStringLiteral("userdata"))));
+}
+
+// A keystroke typed into a building's zone on the file of 100,000 buildings,
+// with the folder's recovery journal (1) or without it (0: the benchmark
+// holds the folder's journal itself, so that the window journals nothing).
+void BM_LargeFileKeystroke(benchmark::State &state)
+{
+    EnterWithOwnData(MadeOnce(100'000, FillGameFolder));
+    QFile::remove(TCoordStore::FileName);
+    TKVDocument elsewhere;
+    std::optional<TRecoveryJournal> held;
+    if (state.range(0) == 0)
+        held.emplace(elsewhere, QDir::currentPath());
+    TKVFormMain window(nullptr);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::abort();
+    auto *document = window.findChild<TKVDocument *>(QStringLiteral("KVDocument"));
+    TJSONObject *buildings = GetObj(document->Root(), "buildings", false);
+    document->Select(*document->SelectionOf(buildings->ValueAt(buildings->Count() / 2)));
+    Settle();
+    auto *zone = window.findChild<QWidget *>(QStringLiteral("PanelEditor2"));
+    if (!zone)
+        std::abort();
+    zone->setFocus();
+    // The first change of a session copies the file's bytes beside the journal.
+    QTest::keyClick(zone, Qt::Key_A);
+    Settle();
+    for (auto _ : state)
+        TimeStep(state, [zone] { QTest::keyClick(zone, Qt::Key_A); });
+    // Back to the file: the journal goes.
+    document->UndoStack()->setIndex(0);
+}
+
+// The file of 100,000 buildings with a journal of 1,000 steps, each a zone
+// typed into another building.
+void FillJournalFolder(const TBenchFolder &folder, int steps)
+{
+    FillGameFolder(folder, 100'000);
+    EnterWithOwnData(folder);
+    TKVDocument document;
+    document.Load();
+    TRecoveryJournal journal(document, QDir::currentPath());
+    journal.Start();
+    TJSONObject *buildings = GetObj(document.Root(), "buildings", false);
+    const TPanelRow &zone = *PanelRow(TItemKind::Building, 2);
+    for (int i = 0; i < steps; ++i) {
+        document.Select(*document.SelectionOf(buildings->ValueAt(i * 97)));
+        document.EditField(zone, "zóna " + std::to_string(i), false);
+    }
+}
+
+// Reading the file as the document does (0) is the reference for restoring
+// its journal's 1,000 steps (1).
+void BM_LargeFileRecover(benchmark::State &state)
+{
+    EnterWithOwnData(MadeOnce(1000, FillJournalFolder));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (state.range(0) == 0) {
+            TKVDocument document;
+            document.Load();
+        } else if (RecoverDocument(TRecoveryEntry(QDir::currentPath()), TKVDocument::FileName)->Steps != 1000) {
+            state.SkipWithError("the journal did not restore its 1,000 steps");
+        }
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
 } // namespace
 
 // The sample file is the reference for the large one.
@@ -347,6 +429,9 @@ BENCHMARK(BM_BigFileDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BigFilePaste)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Keys that are free are the reference for keys that are all taken.
 BENCHMARK(BM_PasteKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Without the journal is the reference for with it; reading the file for restoring it.
+BENCHMARK(BM_LargeFileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LargeFileRecover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {

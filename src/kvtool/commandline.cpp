@@ -20,6 +20,7 @@ constexpr TCommand Commands[] = {
     {"format", "format FILE [-o OUT] [--utf8]", RunFormat},
     {"terrain", "terrain FILE OUT.png [--size N]", RunTerrain},
     {"pack", "pack --list URL [--game DIR] OUT.zip", RunPack},
+    {"recover", "recover [DIR [-o OUT]]", RunRecover},
 };
 
 // Lines that are no command's.

@@ -12,3 +12,4 @@ int RunFormat(const QStringList &arguments);
 int RunLint(const QStringList &arguments);
 int RunTerrain(const QStringList &arguments);
 int RunPack(const QStringList &arguments);
+int RunRecover(const QStringList &arguments);

@@ -3,6 +3,12 @@
 #include "crlflines.h"
 #include "documentcheckcases.h"
 #include "gamefolder.h"
+#include "kvcore/document/kvdocument.h"
+#include "kvcore/document/panelrows.h"
+#include "kvcore/json/jsoncodepage.h"
+#include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonstream.h"
+#include "kvcore/recovery/recoveryjournal.h"
 #include "testhttpserver.h"
 #include "ziparchive.h"
 
@@ -139,6 +145,8 @@ private Q_SLOTS:
     void terrainSeedRoundsHalfToEven_data();
     void terrainSeedRoundsHalfToEven();
     void terrainReportsUnreadableFile();
+    void recoverListsAndWritesWhatTheJournalKept();
+    void recoverWithoutAJournalFails();
     void packPacksTheChangedFiles();
     void packReportsWhatStoppedIt_data();
     void packReportsWhatStoppedIt();
@@ -580,6 +588,51 @@ void TestKvtool::lintReportsUnreadableFile()
     QCOMPARE(run.out, QByteArray());
 }
 
+void TestKvtool::recoverListsAndWritesWhatTheJournalKept()
+{
+    const TGameFolder folder;
+    WriteFile(TKVDocument::FileName, "{\"hats\" : [\"a\"], \"modname\" : \"\xc9szaki\"}");
+    QByteArray expected;
+    {
+        // Left as an editor killed after two steps leaves it.
+        TKVDocument document;
+        document.Load();
+        TRecoveryJournal journal(document, folder.Path());
+        journal.Start();
+        document.Select({TItemKind::Hat, JSONCast<TJSONArray>(document.Root()->ByName("hats"))->ItemAt(0)});
+        document.EditField(*PanelRow(TItemKind::Hat, PanelTags::Name), std::string("sapka"));
+        document.Select({TItemKind::HatsRoot});
+        document.AddItem(0, 0);
+        expected = QByteArray::fromStdString(WriteJSON(*document.Root(), TJSONEncoding::AnsiCodePage));
+    }
+    const QByteArray line = QDir::toNativeSeparators(folder.Path()).toUtf8() + ": 2 steps, last ";
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("recover")}, {QStringLiteral("recover"), folder.Path()}}) {
+        const Run listed = RunKvtool(arguments);
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.out.startsWith(line), listed.out.constData());
+    }
+    const QString out = m_dir->filePath(QStringLiteral("recovered.json"));
+    const Run written = RunKvtool({QStringLiteral("recover"), folder.Path(), QStringLiteral("-o"), out});
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.err, QByteArray());
+    QCOMPARE(FileBytes(out), expected);
+}
+
+void TestKvtool::recoverWithoutAJournalFails()
+{
+    const TGameFolder folder;
+    // An entry whose journal a save emptied.
+    QVERIFY(QDir().mkpath(TRecoveryEntry(folder.Path()).Folder()));
+    QCOMPARE(RunKvtool({QStringLiteral("recover")}).out, QByteArray());
+    QCOMPARE(RunKvtool({QStringLiteral("recover"), folder.Path()}).out, folder.Path().toUtf8() + ": 0 steps\n");
+    const QString out = m_dir->filePath(QStringLiteral("recovered.json"));
+    const Run run = RunKvtool({QStringLiteral("recover"), folder.Path(), QStringLiteral("-o"), out});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.startsWith("kvtool: no unsaved changes to recover for "));
+    QVERIFY(!QFile::exists(out));
+}
+
 void TestKvtool::commandLines_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "{dir}" stands for the test's folder
@@ -593,6 +646,7 @@ void TestKvtool::commandLines_data()
                              "       kvtool format FILE [-o OUT] [--utf8]\n"
                              "       kvtool terrain FILE OUT.png [--size N]\n"
                              "       kvtool pack --list URL [--game DIR] OUT.zip\n"
+                             "       kvtool recover [DIR [-o OUT]]\n"
                              "       kvtool --help\n"
                              "       kvtool --version\n";
     const auto row = [](const char *name, std::initializer_list<const char *> arguments, int exitCode,
@@ -620,6 +674,8 @@ void TestKvtool::commandLines_data()
     row("check without file", {"check"}, 2, "", "kvtool: missing FILE");
     row("check with two files", {"check", "a", "b"}, 2, "", "kvtool: unexpected argument b");
     row("lint without file", {"lint"}, 2, "", "kvtool: missing FILE");
+    row("recover into a file without a folder", {"recover", "-o", "a"}, 2, "", "kvtool: missing DIR");
+    row("recover with two folders", {"recover", "a", "b"}, 2, "", "kvtool: unexpected argument b");
     row("format of standard input without -o", {"format", "-"}, 2, "", "kvtool: -o OUT is needed when FILE is -");
     row("terrain without picture", {"terrain", "a"}, 2, "", "kvtool: missing OUT.png");
     row("terrain size 0", {"terrain", "a", "b.png", "--size", "0"}, 2, "",

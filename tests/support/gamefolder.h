@@ -50,12 +50,21 @@ public:
         // store is the registry.
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        // The user's data folder (the recovery journals) likewise, here and
+        // in the programs a test starts, where the system follows
+        // XDG_DATA_HOME.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
     }
-    ~TGameFolder() { QDir::setCurrent(m_previous); }
+    ~TGameFolder()
+    {
+        qunsetenv("XDG_DATA_HOME");
+        QDir::setCurrent(m_previous);
+    }
     TGameFolder(const TGameFolder &) = delete;
     TGameFolder &operator=(const TGameFolder &) = delete;
 
     QString Path() const { return m_dir.filePath(GameFolderName); }
+    QString DataHome() const { return m_dir.filePath(QStringLiteral("userdata")); }
 
 private:
     static inline const QString GameFolderName = QStringLiteral("game");

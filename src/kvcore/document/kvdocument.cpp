@@ -100,9 +100,11 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
     std::optional<TLoadFailure> error;
     m_readNotes = {};
     m_diskStamp = {};
+    m_baseBytes = {};
     m_unread = false;
     try {
         const QByteArray bytes = ReadWholeFile(fileName);
+        m_baseBytes = bytes;
         const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         // Of the bytes read, not of the file read again: another program may
         // have written it since.
@@ -141,6 +143,7 @@ bool TKVDocument::Save(const QString &fileName)
     // Of the bytes written, not of the file read back: another program may
     // have written it since.
     m_diskStamp = TFileStamp::OfBytes(bytes);
+    m_baseBytes = QByteArray::fromStdString(bytes);
     m_undoStack->setClean();
     return backedUp;
 }
@@ -574,9 +577,9 @@ bool TKVDocument::SwapItems(TJSONStreamClass *first, TJSONStreamClass *second)
     return true;
 }
 
-void TKVDocument::ReplaceRoot(std::unique_ptr<TJSONObject> root)
+void TKVDocument::ReplaceRoot(std::unique_ptr<TJSONObject> root, const QString &step)
 {
     RefuseUnwritableText(*root, m_root.get());
     MakeMissingParts(*root);
-    Commit(new TReplaceRootCommand(*this, ReplaceStep, m_selection, std::move(root)));
+    Commit(new TReplaceRootCommand(*this, step.isEmpty() ? ReplaceStep : step, m_selection, std::move(root)));
 }

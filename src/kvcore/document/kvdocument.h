@@ -9,6 +9,7 @@
 #include "kvcore/io/backupbeforesave.h"
 #include "kvcore/json/jsonvalues.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -90,6 +91,13 @@ public:
     // True when the file is there but no longer what the document last read
     // or wrote: another program changed it.
     bool ChangedOnDisk(const QString &fileName = FileName) const;
+    // The values stand over another version of the file than the one there
+    // now (restored from before another program changed it): the file counts
+    // as changed on disk until the next load or save.
+    void ForgetDiskStamp() { m_diskStamp = {}; }
+    // The bytes last read from the file or written to it: what the unsaved
+    // changes start from.
+    const QByteArray &BaseBytes() const { return m_baseBytes; }
 
     const TSelection &Selection() const { return m_selection; }
     void Select(const TSelection &selection);
@@ -143,8 +151,9 @@ public:
     // they are not in the same container.
     bool SwapItems(TJSONStreamClass *first, TJSONStreamClass *second);
     // Replaces every value, as one step; the new values gain what a read
-    // would give them.
-    void ReplaceRoot(std::unique_ptr<TJSONObject> root);
+    // would give them. step: its name in the history, when not the source
+    // editor's.
+    void ReplaceRoot(std::unique_ptr<TJSONObject> root, const QString &step = {});
     // PasteItems, ReplaceRoot and EditField throw ETextNotWritable, and
     // change nothing, for text that the data file cannot hold.
 
@@ -242,4 +251,5 @@ private:
     std::exception_ptr m_viewFailure;
     bool m_inWholeStep = false;
     TFileStamp m_diskStamp;
+    QByteArray m_baseBytes;
 };

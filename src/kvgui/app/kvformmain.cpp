@@ -11,12 +11,15 @@
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
 #include "kvcore/map/terrainpicture.h"
+#include "kvcore/recovery/recoveryjournal.h"
 #include "kvgui/app/kvdiskchangebar.h"
 #include "kvgui/app/kvformabout.h"
 #include "kvgui/app/kvformsynedit.h"
 #include "kvgui/app/kvitemtree.h"
 #include "kvgui/app/kvmenubarstyle.h"
+#include "kvgui/app/kvrecoveryquestion.h"
 #include "kvgui/app/kvrememberedplace.h"
+#include "kvgui/app/kvsharedfolderbar.h"
 #include "kvgui/app/kvtreefilter.h"
 #include "kvgui/app/kvwindowlayout.h"
 #include "kvgui/app/largepaste.h"
@@ -36,6 +39,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -178,6 +182,7 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     });
     // A selection the views cannot show fails as an edit would.
     Guarded([this] { LoadDocument(DocumentFileName); });
+    Guarded([this] { StartRecovery(); });
     m_layout = std::make_unique<TKVWindowLayout>(*this, *m_splitter, *m_mapControl, *m_itemTree,
                                                  [this](const TMapLayers &layers) { ShowMapLayers(layers); });
     Guarded([this] { m_layout->SetDefault(); });
@@ -536,6 +541,25 @@ void TKVFormMain::LoadDocument(const QString &fileName)
         ShowMessage(this, QStringLiteral("A fájl \\u jelöléseket tartalmaz; mentéskor ezek elvesznének."));
 }
 
+void TKVFormMain::StartRecovery()
+{
+    m_journal = new TRecoveryJournal(*m_document, QDir::currentPath(), this);
+    const auto showOff = [this](const QString &problem) {
+        statusBar()->showMessage(QStringLiteral("A helyreállítási napló ki van kapcsolva: %1").arg(problem));
+    };
+    connect(m_journal, &TRecoveryJournal::TurnedOff, this, showOff);
+    if (m_journal->State() == TRecoveryJournal::TState::Off)
+        showOff(m_journal->Problem());
+    if (m_journal->State() == TRecoveryJournal::TState::HeldElsewhere)
+        static_cast<QBoxLayout *>(m_mapControl->parentWidget()->layout())
+            ->insertWidget(0, new TKVSharedFolderBar(m_mapControl->parentWidget()));
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        m_journal->Keep();
+        m_sessionEnding = true;
+    });
+    TKVRecoveryQuestion::Ask(*m_journal, *m_document, DocumentFileName);
+}
+
 void TKVFormMain::KVASaveExecute()
 {
     SaveDocument();
@@ -598,6 +622,8 @@ void TKVFormMain::KVACloseExecute()
 
 bool TKVFormMain::FormCloseQuery()
 {
+    if (m_sessionEnding)
+        return true;
     if (m_document->IsModified())
         return SaveBeforeQuit();
     return MessageDlgCustom(Caption, QuitQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
@@ -607,6 +633,8 @@ bool TKVFormMain::FormCloseQuery()
 
 bool TKVFormMain::SaveBeforeQuit()
 {
+    if (m_sessionEnding)
+        return true;
     // The captions go in the order of the buttons' flags: Save, Cancel, Discard.
     switch (MessageDlgCustom(Caption, UnsavedQuitQuestion, QMessageBox::Question,
                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -615,6 +643,8 @@ bool TKVFormMain::SaveBeforeQuit()
     case QMessageBox::Save:
         return SaveDocument();
     case QMessageBox::Discard:
+        if (m_journal)
+            m_journal->Discard();
         return true;
     default:
         return false;

@@ -90,6 +90,9 @@ private:
     static const ActionRow ActionRows[];
 
     void LoadDocument(const QString &fileName);
+    // Offers what the folder's recovery journal kept from a session that did
+    // not end as it should, then journals the document's unsaved changes.
+    void StartRecovery();
     void CreateActions();
     void CreateMenus();
     void CreateViewMenu(QMenu *view);
@@ -176,4 +179,8 @@ private:
     std::unique_ptr<TKVWindowLayout> m_layout;
     // Asks the game process while it runs, so the start entries come back.
     QTimer *m_gameWatch = nullptr;
+    class TRecoveryJournal *m_journal = nullptr;
+    // The system ends the session: the journal keeps the unsaved changes for
+    // the next start, and nothing is asked.
+    bool m_sessionEnding = false;
 };
