@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/recovery/journalrecovery.h"
 
+#include "kvcore/document/sections.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonstream.h"
@@ -17,7 +18,8 @@ QByteArray ReadIfFile(const QString &fileName)
 }
 
 // The base as the document reads it: what does not read is the empty
-// document there too.
+// document there too, and each section gains what the reading gives it, so
+// that the steps' places are the document's.
 std::unique_ptr<TJSONObject> ReadBase(const QByteArray &bytes)
 {
     auto root = std::make_unique<TJSONObject>(nullptr);
@@ -25,6 +27,13 @@ std::unique_ptr<TJSONObject> ReadBase(const QByteArray &bytes)
         ReadJSON(*root, std::string_view(bytes.constData(), std::size_t(bytes.size())), TJSONEncoding::AnsiCodePage);
     } catch (const std::exception &) {
         root = std::make_unique<TJSONObject>(nullptr);
+    }
+    for (const TItemKind section : ItemSections) {
+        try {
+            MakeMissingParts(root.get(), section);
+        } catch (const std::exception &) {
+            // A section of the wrong type stays as the document keeps it.
+        }
     }
     return root;
 }
