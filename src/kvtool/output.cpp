@@ -3,6 +3,7 @@
 
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/quotedinput.h"
+#include "kvtool/utf8sequence.h"
 
 #include <cstdio>
 
@@ -12,38 +13,12 @@ namespace {
 // one for a printable character, else 0.
 std::size_t PrintableSequence(std::string_view text)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead >= 0x20 && lead < 0x7F)
-        return 1;
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
+    const std::optional<TUtf8Sequence> sequence = Utf8SequenceAt(text);
+    if (!sequence)
         return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool overlong = codePoint < smallest[length];
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    const bool control = codePoint >= 0x80 && codePoint <= 0x9F;
-    if (overlong || surrogate || control || codePoint > 0x10FFFF)
-        return 0;
-    return length;
+    const char32_t c = sequence->CodePoint;
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return control ? 0 : sequence->Length;
 }
 
 void PrintLine(std::FILE *stream, std::string_view line)
