@@ -4,34 +4,18 @@
 #include "kvcore/document/kvdocument.h"
 
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 #include <utility>
 
 TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWidget *parent)
-    : QFrame(parent)
+    : TKVMessageBar(QStringLiteral("KVDiskChangeBar"), QStringLiteral("A %1 megváltozott a lemezen.").arg(fileName),
+                    parent)
     , m_document(document)
     , m_fileName(std::move(fileName))
 {
-    setObjectName(QStringLiteral("KVDiskChangeBar"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
-    setPalette(palette);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 2, 2);
-    layout->addWidget(new QLabel(QStringLiteral("A %1 megváltozott a lemezen.").arg(m_fileName), this), 1);
-    ReloadButton = new QPushButton(QStringLiteral("Újratöltés"), this);
-    CloseButton = new QPushButton(QStringLiteral("Bezárás"), this);
-    ReloadButton->setObjectName(QStringLiteral("ReloadButton"));
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    layout->addWidget(ReloadButton);
-    layout->addWidget(CloseButton);
+    ReloadButton = AddButton(QStringLiteral("Újratöltés"), QStringLiteral("ReloadButton"));
+    CloseButton = AddButton(QStringLiteral("Bezárás"), QStringLiteral("CloseButton"));
     connect(ReloadButton, &QPushButton::clicked, this, &TKVDiskChangeBar::ReloadRequested);
     connect(CloseButton, &QPushButton::clicked, this, &TKVDiskChangeBar::Dismiss);
     hide();

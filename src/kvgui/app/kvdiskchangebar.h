@@ -2,9 +2,9 @@
 #pragma once
 
 #include "kvcore/document/filestamp.h"
+#include "kvgui/common/kvmessagebar.h"
 
 #include <QFileSystemWatcher>
-#include <QFrame>
 #include <QTimer>
 
 #include <optional>
@@ -15,7 +15,7 @@ class TKVDocument;
 // The bar that tells, without getting in the way, that another program changed
 // the document's file. It never reloads by itself: the user reloads or closes
 // it, and a closed bar comes back only when the file changes again.
-class TKVDiskChangeBar : public QFrame
+class TKVDiskChangeBar : public TKVMessageBar
 {
     Q_OBJECT
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QFrame>
+#include "kvgui/common/kvmessagebar.h"
 
 // The bar above the map that tells, once, that another editor holds the game
 // folder's recovery journal, so that the changes made here are not journaled.
-class TKVSharedFolderBar : public QFrame
+class TKVSharedFolderBar : public TKVMessageBar
 {
     Q_OBJECT
 
