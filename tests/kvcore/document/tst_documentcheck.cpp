@@ -6,6 +6,7 @@
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
 #include "kvcore/json/jsonmembers.h"
+#include "panelreads.h"
 
 #include <QTest>
 
@@ -38,27 +39,9 @@ void ShowInPanel(TJSONObject *root, const TItemEntry &node)
     }
     for (context.Slider = 0; context.Slider < places; ++context.Slider) {
         for (const TPanelRow &row : PanelRows(node.Kind)) {
-            switch (row.Editor) {
-            case TRowEditor::Text:
-                ReadText(row.Field, context);
-                break;
-            case TRowEditor::Words:
-                ReadWords(row.Field, context);
-                break;
-            case TRowEditor::Number:
-            case TRowEditor::Angle:
-            case TRowEditor::Integer:
-                ReadNumber(row.Field, context);
-                break;
-            case TRowEditor::CheckBox:
-                ReadBool(row.Field, context);
-                break;
-            case TRowEditor::Color:
+            ReadAsThePanelDoes(row, context);
+            if (row.Editor == TRowEditor::Color)
                 WriteColor(row.Field, context, ReadColor(row.Field, context));
-                break;
-            default:
-                break;
-            }
         }
     }
 }

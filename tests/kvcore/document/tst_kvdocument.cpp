@@ -7,6 +7,7 @@
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonmembers.h"
 #include "loadeddocument.h"
+#include "panelreads.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -131,32 +132,10 @@ void TestKVDocument::readingMakesWhatSavesHoldAndLookingAddsNothing()
             const TFieldContext context = m_document->Context();
             for (const TPanelRow &row : PanelRows(*node.Kind)) {
                 try {
-                    switch (row.Editor) {
-                    case TRowEditor::Text:
-                        ReadText(row.Field, context);
-                        break;
-                    case TRowEditor::Words:
-                        ReadWords(row.Field, context);
-                        break;
-                    case TRowEditor::Number:
-                    case TRowEditor::Angle:
-                    case TRowEditor::Integer:
-                        ReadNumber(row.Field, context);
+                    read += ReadAsThePanelDoes(row, context) ? 1 : 0;
+                    // What a number box shows for a value of another type.
+                    if (EditorRange(row.Editor))
                         FieldText(row.Field, context);
-                        break;
-                    case TRowEditor::CheckBox:
-                        ReadBool(row.Field, context);
-                        break;
-                    case TRowEditor::Color:
-                        ReadColor(row.Field, context);
-                        break;
-                    case TRowEditor::Slider:
-                        PositionCount(context);
-                        break;
-                    default:
-                        continue;
-                    }
-                    ++read;
                 } catch (const EJSONArrayException &) {
                     // A position the item lacks: nothing to show, nothing made.
                 }
