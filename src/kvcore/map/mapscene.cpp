@@ -4,6 +4,7 @@
 #include "kvcore/document/itemkinds.h"
 #include "kvcore/document/sections.h"
 #include "kvcore/json/jsonmembers.h"
+#include "kvcore/json/jsonstream.h"
 #include "kvcore/map/itemmappoint.h"
 
 namespace {
@@ -13,10 +14,12 @@ constexpr int NoPoint = -1;
 class TSceneBuilder
 {
 public:
-    TSceneBuilder(const TMapSelection &selection, const TMapLayers &layers, std::vector<TMapShape> &shapes)
+    TSceneBuilder(const TMapSelection &selection, const TMapLayers &layers, std::vector<TMapShape> &shapes,
+                  std::vector<std::string> *problems)
         : m_selection(selection)
         , m_layers(layers)
         , m_shapes(shapes)
+        , m_problems(problems)
     {}
 
     void WorldBorder()
@@ -39,7 +42,7 @@ public:
             ForEachMapPoint(TItemKind::TerrainM, modifier, [&](const TMapPoint &point) {
                 const auto &style = IsSelected(TItemKind::TerrainM, modifier) ? MarkerStyles::TerrainModifierSelected
                                                                               : MarkerStyles::TerrainModifier;
-                const double radius = GetNum(modifier, "radius", 0);
+                const double radius = Number(TItemKind::TerrainM, modifier, "radius", point.At);
                 m_shapes.push_back({TMapShapeKind::Modifier, &style, nullptr, point.At, {}, nullptr, radius, 0});
                 RingIfFound(modifier, point.At);
                 LabelIfNamed(point.At, NameOf(point.Object, TItemKind::TerrainM));
@@ -62,7 +65,7 @@ public:
                                     {},
                                     nullptr,
                                     0,
-                                    static_cast<float>(GetNum(camera, "angleH", 0))});
+                                    static_cast<float>(Number(TItemKind::MenuCamera, camera, "angleH", point.At))});
                 Marker(point.At, style);
                 RingIfFound(camera, point.At);
                 LabelIfNamed(point.At, NameOf(point.Object, TItemKind::MenuCamera));
@@ -104,8 +107,14 @@ public:
             if (from && to)
                 m_shapes.push_back({TMapShapeKind::Line, nullptr, &link, *from, *to, nullptr, 0, 0});
             if (from)
-                m_shapes.push_back(
-                    {TMapShapeKind::Ring, nullptr, &link, *from, {}, nullptr, GetNum(teleport, "visible_range", 0), 0});
+                m_shapes.push_back({TMapShapeKind::Ring,
+                                    nullptr,
+                                    &link,
+                                    *from,
+                                    {},
+                                    nullptr,
+                                    Number(TItemKind::Teleport, teleport, "visible_range", *from),
+                                    0});
 
             const int current = CurrentPoint(TItemKind::Teleport, teleport);
             if (from)
@@ -140,10 +149,12 @@ public:
     }
 
     // Last, so that no marker covers them.
-    void FoundRings()
+    void Rings()
     {
         for (const TWorldPoint at : m_found)
             Marker(at, MarkerStyles::Found);
+        for (const TWorldPoint at : m_problemPoints)
+            Marker(at, MarkerStyles::Problem);
     }
 
 private:
@@ -156,6 +167,26 @@ private:
     int CurrentPoint(TItemKind kind, const TJSONStreamClass *item) const
     {
         return m_selection.Kind == kind && m_selection.Item == item ? m_selection.Current.value_or(NoPoint) : NoPoint;
+    }
+
+    // A number the map draws by: 0 when it is missing and, when it is of
+    // another type, 0 too, the item ringed and the value named, so that one
+    // such value leaves every other item on the map.
+    double Number(TItemKind kind, const TJSONStreamClass *item, const char *key, TWorldPoint at)
+    {
+        const TJSONStreamClass *value = static_cast<const TJSONObject *>(item)->ByName(key);
+        if (!value)
+            return 0;
+        if (const auto *number = JSONAs<TJSONNumber>(value))
+            return number->Value;
+        m_problemPoints.push_back(at);
+        if (m_problems) {
+            const auto *text = JSONAs<TJSONString>(value);
+            m_problems->push_back(std::string(ItemKindInfo(*ItemKindInfo(kind).Section).Caption) + " › "
+                                  + NameOf(item, kind) + ": a „" + key + "” nem szám („"
+                                  + (text ? text->Value : WriteJSON(*value)) + "”).");
+        }
+        return 0;
     }
 
     void Marker(TWorldPoint at, const TMarkerStyle &style)
@@ -186,6 +217,8 @@ private:
     const TMapLayers &m_layers;
     std::vector<TMapShape> &m_shapes;
     std::vector<TWorldPoint> m_found;
+    std::vector<TWorldPoint> m_problemPoints;
+    std::vector<std::string> *m_problems;
     std::vector<std::pair<TWorldPoint, const char *>> m_labels;
 };
 
@@ -199,7 +232,8 @@ bool ShowsAlike(const TMapSelection &first, const TMapSelection &second)
     return !first.Item || (first.Kind == second.Kind && first.Current == second.Current);
 }
 
-std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection, const TMapLayers &layers)
+std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection, const TMapLayers &layers,
+                                     std::vector<std::string> *problems)
 {
     std::vector<TMapShape> shapes;
     // A shape for each item at the least: a large document's scene then
@@ -207,7 +241,7 @@ std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection 
     shapes.reserve(std::size_t(
         SectionSize(document, TItemKind::TerrainMRoot) + SectionSize(document, TItemKind::MenuCamerasRoot)
         + SectionSize(document, TItemKind::BuildingsRoot) + SectionSize(document, TItemKind::TeleportsRoot)));
-    TSceneBuilder builder(selection, layers, shapes);
+    TSceneBuilder builder(selection, layers, shapes, problems);
     if (layers.Border)
         builder.WorldBorder();
     builder.TerrainModifiers(document);
@@ -216,6 +250,6 @@ std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection 
     builder.Teleports(document);
     builder.Labels();
     builder.Coordinate();
-    builder.FoundRings();
+    builder.Rings();
     return shapes;
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class TJSONObject;
@@ -59,8 +60,11 @@ struct TMapShape
 
 // The map items of the document as shapes: the border of the world square,
 // terrain modifiers, menu cameras, building positions, teleports, the
-// captions, the coordinate, then a ring around every point of a found item;
-// kinds that the layers hide are left out. Reading the document creates the
-// sections and sub-objects it lacks, as empty ones.
+// captions, the coordinate, then a ring around every point of a found item
+// and of an item with a problem; kinds that the layers hide are left out.
+// Reading creates nothing. A number the map draws by ("radius", "angleH",
+// "visible_range") of another type counts as 0, and problems (when given)
+// gains a line that names it: "Talajmódosítók › Kráter: a „radius” nem szám
+// („hatvan”)."
 std::vector<TMapShape> BuildMapScene(TJSONObject *document, const TMapSelection &selection,
-                                     const TMapLayers &layers = {});
+                                     const TMapLayers &layers = {}, std::vector<std::string> *problems = nullptr);

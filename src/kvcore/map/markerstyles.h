@@ -37,6 +37,8 @@ inline const TMarkerStyle Coordinate{TMarkerSize::Large, QColor(250, 215, 30, 22
 // Around every point of an item that the tree's filter found: a colour that
 // no other marker and no terrain has, with the marker seen through it.
 inline const TMarkerStyle Found{TMarkerSize::Ring, QColor(Qt::transparent), QColor(255, 0, 220, 255)};
+// Around a point of an item whose value the map cannot draw by.
+inline const TMarkerStyle Problem{TMarkerSize::Ring, QColor(Qt::transparent), QColor(230, 0, 0, 255)};
 
 inline const QColor TeleportLink(30, 30, 250, 64);
 inline const QColor WorldBorder(20, 20, 20, 140);

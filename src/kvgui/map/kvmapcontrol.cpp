@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -129,8 +130,9 @@ void TKVMapControl::BuildScene()
     // scene that did not read.
     m_scene.clear();
     m_sceneSelection = MapSelection();
+    std::vector<std::string> problems;
     try {
-        m_scene = BuildMapScene(m_document.Root(), m_sceneSelection, m_layers);
+        m_scene = BuildMapScene(m_document.Root(), m_sceneSelection, m_layers, &problems);
         setAccessibleDescription(SelectionDescription());
         m_sceneFailure.clear();
     } catch (const std::exception &failure) {
@@ -139,7 +141,16 @@ void TKVMapControl::BuildScene()
         if (const QString message = QString::fromUtf8(failure.what());
             std::exchange(m_sceneFailure, message) != message)
             throw;
+        return;
     }
+    // The values the map draws as 0 are told once, not at every change that
+    // draws the map again; the map shows every other item meanwhile.
+    QStringList told;
+    for (const std::string &problem : problems)
+        told.append(QString::fromStdString(problem));
+    if (const QString message = told.join(QLatin1Char('\n'));
+        std::exchange(m_sceneProblems, message) != message && !message.isEmpty())
+        throw std::runtime_error(message.toStdString());
 }
 
 QString TKVMapControl::SelectionDescription() const

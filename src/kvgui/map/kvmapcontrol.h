@@ -121,6 +121,8 @@ private:
     // Why the last scene did not read; a document that does not read fails
     // every scene alike until it is mended, and that is told once.
     QString m_sceneFailure;
+    // The values of the last scene that the map could not draw by, as told.
+    QString m_sceneProblems;
     QSet<const TJSONStreamClass *> m_found;
     std::optional<TWorldPoint> m_pickedCoordinate;
     TMapLayers m_layers;

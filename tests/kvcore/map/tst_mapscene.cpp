@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray Document =
@@ -65,6 +67,8 @@ class TestMapScene : public QObject
 private Q_SLOTS:
     void showsAlikeWhenTheScenesAreEqual_data();
     void showsAlikeWhenTheScenesAreEqual();
+    void aNumberOfAnotherTypeLeavesTheOtherItems_data();
+    void aNumberOfAnotherTypeLeavesTheOtherItems();
 };
 
 void TestMapScene::showsAlikeWhenTheScenesAreEqual_data()
@@ -100,6 +104,44 @@ void TestMapScene::showsAlikeWhenTheScenesAreEqual()
     QCOMPARE(ShowsAlike(one, other), alike);
     QCOMPARE(ShowsAlike(other, one), alike);
     QCOMPARE(SameShapes(BuildMapScene(document.get(), one), BuildMapScene(document.get(), other)), alike);
+}
+
+void TestMapScene::aNumberOfAnotherTypeLeavesTheOtherItems_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("radius") << QByteArray(R"({"terrain_modifiers" : [{"name" : "Kráter", "radius" : "hatvan"},)"
+                                          R"( {"x" : 50, "radius" : 5}]})")
+                            << QStringLiteral("Talajmódosítók › Kráter: a „radius” nem szám („hatvan”).");
+    QTest::newRow("angleH") << QByteArray(R"({"menubackgrounds" : [{"angleH" : [1]}, {"x" : 50}]})")
+                            << QStringLiteral("Kamerák › Kamera: a „angleH” nem szám („[\r\n\t1\r\n]”).");
+    QTest::newRow("visible_range") << QByteArray(
+        R"({"teleports" : [{"name" : "T", "from" : {}, "visible_range" : true}, {"to" : {"x" : 50}}]})")
+                                   << QStringLiteral("Teleportok › T: a „visible_range” nem szám („true”).");
+}
+
+// The item with the value is drawn as with 0 and ringed; the other items,
+// the buildings among them, are drawn as ever.
+void TestMapScene::aNumberOfAnotherTypeLeavesTheOtherItems()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, problem);
+    QByteArray withBuildings = document;
+    withBuildings.insert(1, R"("buildings" : {"B" : {"position" : [{"x" : 9, "z" : 9}]}}, )");
+    const auto root = ParsedObject(withBuildings);
+    std::vector<std::string> problems;
+    const std::vector<TMapShape> shapes = BuildMapScene(root.get(), {}, {}, &problems);
+    QCOMPARE(problems.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(problems.front()), problem);
+    const auto count = [&shapes](const TMarkerStyle &style) {
+        return std::ranges::count_if(shapes, [&style](const TMapShape &shape) { return shape.Style == &style; });
+    };
+    QCOMPARE(count(MarkerStyles::Problem), 1);
+    QCOMPARE(count(MarkerStyles::BuildingPoint), 1);
+    // The other item of the kind, at x 50, is there too.
+    QVERIFY(std::ranges::any_of(shapes, [](const TMapShape &shape) { return shape.At.x == 50; }));
+    // Without a list to tell, the scene is the same.
+    QVERIFY(SameShapes(BuildMapScene(root.get(), {}), shapes));
 }
 
 QTEST_APPLESS_MAIN(TestMapScene)

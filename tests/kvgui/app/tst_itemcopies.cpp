@@ -382,16 +382,19 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold_data()
 {
     QTest::addColumn<QString>("hidden"); // a kind the map hides first, or none
     QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("pasted"); // "Rossz" cannot be shown, "Jo" can
+    QTest::addColumn<QString>("pasted");   // "Rossz" cannot be shown, "Jo" can
+    QTest::addColumn<QString>("expected"); // what the view tells
     // The panel shows the first pasted item, here the one it cannot show;
     // the map reads none while buildings are hidden.
     QTest::newRow("panel") << QStringLiteral("KVAShowBuildings") << QStringLiteral("Épületek")
                            << QStringLiteral(R"({"kind": "buildings", "items": {"Rossz": {"position": [{"x": "far",)"
-                                             R"( "z": 1}]}, "Jo": {"position": [{"x": 5, "z": 5}]}}})");
+                                             R"( "z": 1}]}, "Jo": {"position": [{"x": 5, "z": 5}]}}})")
+                           << QStringLiteral("Invalid type cast");
     // The map reads every item, the panel only the first, which it can show.
     QTest::newRow("map") << QString() << QStringLiteral("Teleportok")
                          << QStringLiteral(R"({"kind": "teleports", "items": [{"name": "Jo", "radius": 5},)"
-                                           R"( {"name": "Rossz", "visible_range": "far"}]})");
+                                           R"( {"name": "Rossz", "visible_range": "far"}]})")
+                         << QStringLiteral("Teleportok › Rossz: a „visible_range” nem szám („far”).");
 }
 
 // A view that cannot show a value of the pasted items tells of it once the
@@ -399,6 +402,7 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold_data()
 void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
 {
     QFETCH(QString, hidden);
+    QFETCH(QString, expected);
     QFETCH(QString, section);
     QFETCH(QString, pasted);
     if (!hidden.isEmpty())
@@ -415,7 +419,7 @@ void TestItemCopies::aPasteAViewCannotShowIsMadeWholeThenTold()
     PressOnTree(Qt::Key_V);
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
-    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Invalid type cast"));
+    QCOMPARE(answerer.Boxes().first().Text, expected);
     QCOMPARE(answerer.Boxes().first().Note, QStringLiteral("1 step, 2 more"));
 
     Save();

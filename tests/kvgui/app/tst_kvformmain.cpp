@@ -113,6 +113,7 @@ private Q_SLOTS:
     void seedChoosesTheClassicPicture();
     void unreadableClassicPictureIsGenerated();
     void wrongSectionTypeReachesTheErrorDialog();
+    void aWrongTypedMapNumberIsNamedOnceAndTheMapStays();
     void saveFailureReachesTheErrorDialog();
     void saveBeyondTheFileSizeLimitKeepsTheEdits();
     void pointerReadout_data();
@@ -992,6 +993,25 @@ void TestKVFormMain::wrongSectionTypeReachesTheErrorDialog()
     QCOMPARE(Captions(SectionNode(*window, TItemKind::HatsRoot)), QStringList{QStringLiteral("sapka")});
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY(window->isEnabled());
+}
+
+// One value the map cannot draw by is named once, in the user's words; the
+// map still draws every item, and an edit elsewhere tells of it no more.
+void TestKVFormMain::aWrongTypedMapNumberIsNamedOnceAndTheMapStays()
+{
+    WriteDataFile(R"({"terrain_modifiers" : [{"name" : "Kráter", "radius" : "hatvan"}, {"x" : 50, "radius" : 5}],)"
+                  R"( "buildings" : {"B" : {"position" : [{"x" : 9, "z" : 9}]}}})");
+    DialogAnswerer answerer({QStringLiteral("OK")});
+    const auto window = std::make_unique<TKVFormMain>();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes().first().ObjectName, QStringLiteral("KVErrorDialog"));
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Talajmódosítók › Kráter: a „radius” nem szám („hatvan”)."));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    ClickNode(*window, QStringLiteral("Épületek/0"));
+    QTest::keyClick(TreeViewOf(*window), Qt::Key_Insert);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(GetObj(RootOf(*window), "buildings", false)->Count(), 2);
 }
 
 void TestKVFormMain::saveFailureReachesTheErrorDialog()

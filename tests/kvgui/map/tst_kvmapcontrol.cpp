@@ -225,7 +225,8 @@ void TestKVMapControl::mouseDownComesFirst()
 // cannot read fails the step that brought it, once that step is recorded.
 void TestKVMapControl::aSceneThatDoesNotReadFailsItsStepOnce()
 {
-    const QByteArray broken = "{\"teleports\" : [{\"visible_range\" : \"far\"}], \"hats\" : [\"a\"]}";
+    // A section of another type: a number of another type is drawn as 0.
+    const QByteArray broken = "{\"teleports\" : {\"T\" : {}}, \"hats\" : [\"a\"]}";
     const QImage terrain = CheckeredImage();
     m_map->MapImage = &terrain;
     QVERIFY_THROWS_EXCEPTION(EInvalidCast, m_document->ReplaceRoot(ParsedObject(broken)));
