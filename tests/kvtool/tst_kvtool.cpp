@@ -625,7 +625,8 @@ void TestKvtool::recoverWithoutAJournalFails()
     // An entry whose journal a save emptied.
     QVERIFY(QDir().mkpath(TRecoveryEntry(folder.Path()).Folder()));
     QCOMPARE(RunKvtool({QStringLiteral("recover")}).out, QByteArray());
-    QCOMPARE(RunKvtool({QStringLiteral("recover"), folder.Path()}).out, folder.Path().toUtf8() + ": 0 steps\n");
+    QCOMPARE(RunKvtool({QStringLiteral("recover"), folder.Path()}).out,
+             QDir::toNativeSeparators(folder.Path()).toUtf8() + ": 0 steps\n");
     const QString out = m_dir->filePath(QStringLiteral("recovered.json"));
     const Run run = RunKvtool({QStringLiteral("recover"), folder.Path(), QStringLiteral("-o"), out});
     QCOMPARE(run.exitCode, 1);

@@ -244,12 +244,16 @@ void TestRecoveryJournal::theJournalHoldsOnlyUnsavedChanges()
 void TestRecoveryJournal::aStaleLockOfADeadProcessIsTakenOver()
 {
     const TRecoveryEntry entry(QDir::currentPath());
-    // A process that is gone, by its real number.
-    QProcess gone;
-    gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
-    QVERIFY(gone.waitForStarted());
-    const qint64 pid = gone.processId();
-    QVERIFY(gone.waitForFinished());
+    // A process that is gone, by its real number; on Windows a process lasts
+    // while a handle of it is open, so the one here is closed first.
+    qint64 pid = 0;
+    {
+        QProcess gone;
+        gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+        QVERIFY(gone.waitForStarted());
+        pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+    }
     QVERIFY(QDir().mkpath(entry.Folder()));
     WriteFile(entry.LockFile(), QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
                                     + QSysInfo::machineHostName().toUtf8() + '\n');

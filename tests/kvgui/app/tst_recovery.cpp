@@ -109,7 +109,8 @@ void TestRecovery::aKilledEditorsStepsAreRestored()
     QVERIFY(editor.waitForStarted());
     while (!editor.canReadLine())
         QVERIFY2(editor.waitForReadyRead(60000), editor.readAllStandardError().constData());
-    QCOMPARE(editor.readLine(), QByteArray("ready\n"));
+    // Windows ends the line with CR LF.
+    QCOMPARE(editor.readLine().trimmed(), QByteArray("ready"));
     editor.kill();
     QVERIFY(editor.waitForFinished());
     const QByteArray expected = FileBytes(QStringLiteral("expected.json"));
