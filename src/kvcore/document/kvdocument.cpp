@@ -157,10 +157,12 @@ bool TKVDocument::ChangedOnDisk(const QString &fileName) const
 
 void TKVDocument::MakeMissingParts(TJSONObject &root)
 {
-    // Section by section: one of the wrong type leaves the others whole, and
-    // its failure comes once the views have the new values.
-    for (const TItemKind section : ItemSections)
-        Follow([&] { ::MakeMissingParts(&root, section); });
+    // A section of the wrong type tells of itself once the views have the
+    // new values, as a view's failure does.
+    Follow([&] {
+        if (const std::exception_ptr failure = MakeEveryMissingPart(&root))
+            std::rethrow_exception(failure);
+    });
 }
 
 std::unique_ptr<TJSONObject> TKVDocument::ExchangeRoot(std::unique_ptr<TJSONObject> root)

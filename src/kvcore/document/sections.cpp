@@ -104,6 +104,20 @@ void MakeMissingParts(TJSONObject *document, TItemKind section)
         MakeMissingItemParts(info.Item, items->ValueAt(i));
 }
 
+std::exception_ptr MakeEveryMissingPart(TJSONObject *document)
+{
+    std::exception_ptr first;
+    for (const TItemKind section : ItemSections) {
+        try {
+            MakeMissingParts(document, section);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    return first;
+}
+
 int SectionSize(const TJSONObject *document, TItemKind section)
 {
     const TJSONStreamClass *items = document->ByName(SectionKey(section));

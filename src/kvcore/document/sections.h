@@ -4,6 +4,7 @@
 #include "kvcore/document/itemkinds.h"
 #include "kvcore/json/jsonvalues.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,6 +59,9 @@ void ForEachSectionItem(TJSONObject *document, TItemKind section, const TItemVis
 // that what a save writes never depends on what the user looked at. A
 // section or part of the wrong type is an invalid type cast.
 void MakeMissingParts(TJSONObject *document, TItemKind section);
+// The same for every section, each on its own: one of the wrong type leaves
+// the others whole. The first failure comes back instead of being thrown.
+std::exception_ptr MakeEveryMissingPart(TJSONObject *document);
 // The same for one item of the kind, as it joins the document.
 void MakeMissingItemParts(TItemKind kind, TJSONStreamClass *item);
 // How many items a section holds, creating nothing: none when it is missing

@@ -28,13 +28,8 @@ std::unique_ptr<TJSONObject> ReadBase(const QByteArray &bytes)
     } catch (const std::exception &) {
         root = std::make_unique<TJSONObject>(nullptr);
     }
-    for (const TItemKind section : ItemSections) {
-        try {
-            MakeMissingParts(root.get(), section);
-        } catch (const std::exception &) {
-            // A section of the wrong type stays as the document keeps it.
-        }
-    }
+    // A section of the wrong type stays as the document keeps it.
+    MakeEveryMissingPart(root.get());
     return root;
 }
 

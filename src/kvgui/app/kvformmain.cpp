@@ -404,7 +404,7 @@ void TKVFormMain::KVADefaultLayoutExecute()
     ForgetPlaces();
     for (QWidget *tool : {static_cast<QWidget *>(m_coordsForm), static_cast<QWidget *>(m_checkForm)}) {
         if (tool)
-            tool->move(geometry().center() - tool->rect().center());
+            CentreOverWindow(tool);
     }
 }
 
@@ -884,11 +884,16 @@ void TKVFormMain::KVAModPackerExecute()
         PackMod(this, *fileName);
 }
 
+void TKVFormMain::CentreOverWindow(QWidget *tool) const
+{
+    tool->move(geometry().center() - tool->rect().center());
+}
+
 void TKVFormMain::PlaceToolWindow(QWidget *window, const QString &key)
 {
     // Over the main window, not where a desktop without a window manager
     // would put it (over the menu bar), unless the user moved it before.
-    window->move(geometry().center() - window->rect().center());
+    CentreOverWindow(window);
     RememberPlace(window, key);
 }
 

@@ -138,6 +138,7 @@ private:
     void OpenUnreadFile();
     void KVAModPackerExecute();
     void KVACheckExecute();
+    void CentreOverWindow(QWidget *tool) const;
     void PlaceToolWindow(QWidget *window, const QString &key);
     void KVAStartGameExecute();
     void KVAStartGameWindowedExecute();

@@ -32,8 +32,8 @@ QStringList Outline(TJSONObject *document)
 // The values as the document's reading leaves them.
 void MakeAllMissingParts(TJSONObject *document)
 {
-    for (const TItemKind section : ItemSections)
-        MakeMissingParts(document, section);
+    if (const std::exception_ptr failure = MakeEveryMissingPart(document))
+        std::rethrow_exception(failure);
 }
 
 QStringList Keys(const TJSONObject *object)
