@@ -175,18 +175,15 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     WireDocument();
     UpdateTitle();
 
-    SetQuitQuestion([this] {
-        bool quit = false;
-        Guarded([&] { quit = !m_document->IsModified() || SaveBeforeQuit(); });
-        return quit;
-    });
     // A selection the views cannot show fails as an edit would.
-    Guarded([this] { LoadDocument(DocumentFileName); });
-    Guarded([this] { StartRecovery(); });
+    RunAction([this] { LoadDocument(DocumentFileName); });
+    RunAction([this] { StartRecovery(); });
     m_layout = std::make_unique<TKVWindowLayout>(*this, *m_splitter, *m_mapControl, *m_itemTree,
                                                  [this](const TMapLayers &layers) { ShowMapLayers(layers); });
-    Guarded([this] { m_layout->SetDefault(); });
-    Guarded([this] { m_layout->Restore(); });
+    RunAction([this] {
+        m_layout->SetDefault();
+        m_layout->Restore();
+    });
     // The keys of the menus work from the start: the filter box would take
     // Ctrl+U and the others for its own line.
     m_treeView->setFocus();
@@ -199,7 +196,6 @@ TKVFormMain::TKVFormMain(QWidget *parent)
 
 TKVFormMain::~TKVFormMain()
 {
-    SetQuitQuestion({});
     // The tool window saves its store as it goes.
     delete m_coordsForm;
     // Nodes and editors point into the document: they go before it does,
@@ -246,12 +242,12 @@ void TKVFormMain::CreateActions()
             // command that has become unavailable since does nothing.
             const auto execute = row.Execute;
             const auto update = row.Update;
-            connect(action, &QAction::triggered, this, [this, action, execute, update] {
+            ConnectAction(action, &QAction::triggered, this, [this, action, execute, update] {
                 if (update && !(this->*update)()) {
                     action->setEnabled(false);
                     return;
                 }
-                Guarded([&] { (this->*execute)(); });
+                (this->*execute)();
             });
         }
         this->*row.Field = action;
@@ -372,10 +368,10 @@ void TKVFormMain::CreateViewMenu(QMenu *view)
         QAction *shown = view->addAction(QString::fromUtf8(caption));
         shown->setObjectName(QString::fromLatin1(name));
         shown->setCheckable(true);
-        connect(shown, &QAction::toggled, m_mapControl, [this, show](bool on) {
+        ConnectAction(shown, &QAction::toggled, m_mapControl, [this, show](bool on) {
             TMapLayers layers = m_mapControl->Layers();
             show(layers, on);
-            Guarded([&] { m_mapControl->SetLayers(layers); });
+            m_mapControl->SetLayers(layers);
         });
         return shown;
     };
@@ -452,14 +448,10 @@ void TKVFormMain::CreateLayout()
     m_itemTree = new TKVItemTree(*m_treeView, *m_document);
     m_itemTree->setObjectName(QStringLiteral("KVItemTree"));
     m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree,
-            [this] { Guarded([this] { m_itemTree->KVTreeViewChange(); }); });
-    connect(m_treeView, &QTreeWidget::itemSelectionChanged, m_itemTree,
-            [this] { Guarded([this] { m_itemTree->KVTreeViewSelectionChanged(); }); });
-    // Handlers catch their own failures: an exception must not unwind through signal delivery.
-    connect(m_treeView, &TKVTreeView::KeyDown, this, [this](int key) { Guarded([&] { KVTreeViewKeyDown(key); }); });
-    connect(m_treeView, &TKVTreeView::DragDrop, this,
-            [this](QTreeWidgetItem *target) { Guarded([&] { KVTreeViewDragDrop(target); }); });
+    ConnectAction(m_treeView, &QTreeWidget::currentItemChanged, m_itemTree, &TKVItemTree::KVTreeViewChange);
+    ConnectAction(m_treeView, &QTreeWidget::itemSelectionChanged, m_itemTree, &TKVItemTree::KVTreeViewSelectionChanged);
+    ConnectAction(m_treeView, &TKVTreeView::KeyDown, this, &TKVFormMain::KVTreeViewKeyDown);
+    ConnectAction(m_treeView, &TKVTreeView::DragDrop, this, &TKVFormMain::KVTreeViewDragDrop);
     connect(m_treeView, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(KVAShowOnMap); });
     m_treeFilter = new TKVTreeFilter(*m_itemTree, *m_treeView, treeArea);
     m_treeFilter->setObjectName(QStringLiteral("KVTreeFilter"));
@@ -472,21 +464,17 @@ void TKVFormMain::CreateLayout()
     mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLayout->setSpacing(0);
     m_diskChangeBar = new TKVDiskChangeBar(*m_document, DocumentFileName, mapArea);
-    connect(m_diskChangeBar, &TKVDiskChangeBar::ReloadRequested, this,
-            [this] { Guarded([this] { KVAReloadExecute(); }); });
+    ConnectAction(m_diskChangeBar, &TKVDiskChangeBar::ReloadRequested, this, &TKVFormMain::KVAReloadExecute);
     m_mapControl = new TKVMapControl(*m_document, mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));
     m_mapControl->MapImage = &m_terrainPicture->Picture();
     connect(m_terrainPicture, &TTerrainPicture::PictureChanged, m_mapControl, [this] { m_mapControl->update(); });
-    connect(m_mapControl, &TKVMapControl::PointerMoved, this,
-            [this](std::optional<QPoint> pos) { Guarded([&] { MapControlPointer(pos); }); });
-    connect(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
-        Guarded([&] {
-            if (const QString refused = MapControlClick(event, *m_mapControl, *m_document); !refused.isEmpty())
-                statusBar()->showMessage(refused, ToolStatusMs);
-        });
+    ConnectAction(m_mapControl, &TKVMapControl::PointerMoved, this, &TKVFormMain::MapControlPointer);
+    ConnectAction(m_mapControl, &TKVMapControl::MapClick, this, [this](const TMapMouseEvent &event) {
+        if (const QString refused = MapControlClick(event, *m_mapControl, *m_document); !refused.isEmpty())
+            statusBar()->showMessage(refused, ToolStatusMs);
     });
-    connect(m_treeFilter, &TKVTreeFilter::MatchesChanged, m_mapControl, &TKVMapControl::SetFound);
+    ConnectAction(m_treeFilter, &TKVTreeFilter::MatchesChanged, m_mapControl, &TKVMapControl::SetFound);
 
     // The panel scrolls up and down when the window is too low for its rows.
     auto *panelScroll = new QScrollArea(splitter);
@@ -506,8 +494,8 @@ void TKVFormMain::CreateLayout()
     // A box left as the window closes still tells, to a bar still there.
     connect(m_properties, &TKVPropertyPanel::Told, statusBar(),
             [bar = statusBar()](const QString &message) { bar->showMessage(message, ToolStatusMs); });
-    connect(m_properties, &TKVPropertyPanel::GenerateTerrainRequested, m_terrainPicture,
-            [this] { Guarded([this] { m_terrainPicture->Generate(); }); });
+    ConnectAction(m_properties, &TKVPropertyPanel::GenerateTerrainRequested, m_terrainPicture,
+                  &TTerrainPicture::Generate);
     m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
     connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
     panelScroll->setWidget(m_panel);
@@ -656,7 +644,7 @@ void TKVFormMain::closeEvent(QCloseEvent *event)
     // A save that fails on the way out keeps the window open: the error
     // must not unwind past the close, which would go on and drop the edits.
     bool quit = false;
-    Guarded([&] { quit = FormCloseQuery(); });
+    RunAction([&] { quit = FormCloseQuery(); });
     if (quit)
         m_layout->Save();
     event->setAccepted(quit);
@@ -679,7 +667,8 @@ void TKVFormMain::KVACoordsExecute()
     m_coordsForm =
         new TKVFormCoords(this, [this](const QString &text) { statusBar()->showMessage(text, ToolStatusMs); });
     connect(m_coordsForm, &TKVFormCoords::Apply, this, &TKVFormMain::KVFormCoordsApply);
-    connect(m_coordsForm, &TKVFormCoords::CurrentChanged, m_mapControl, &TKVMapControl::SetPickedCoordinate);
+    ConnectAction(m_coordsForm.data(), &TKVFormCoords::CurrentChanged, m_mapControl,
+                  &TKVMapControl::SetPickedCoordinate);
     connect(m_coordsForm, &QObject::destroyed, this, [this] {
         // The window is half destroyed by now, and the guarded pointer not
         // yet cleared: it is no tool window any more to whoever looks.

@@ -169,7 +169,7 @@ TKVFormSynEdit::TKVFormSynEdit(QWidget *parent, TKVDocument &document)
         button->setFixedSize(ButtonWidth, PanelHeight);
         buttons->addWidget(button);
     }
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+    ConnectAction(BitBtn2, &QPushButton::clicked, this, &TKVFormSynEdit::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);

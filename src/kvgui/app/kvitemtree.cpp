@@ -15,8 +15,8 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     , m_document(document)
 {
     CreateFixedNodes();
-    connect(&m_view, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *node) { FillSection(static_cast<TTreeNodeJSON *>(node)->Kind()); });
+    ConnectAction(&m_view, &QTreeWidget::itemExpanded, this,
+                  [this](QTreeWidgetItem *node) { FillSection(static_cast<TTreeNodeJSON *>(node)->Kind()); });
     document.ConnectView(&TKVDocument::Replaced, this, &TKVItemTree::BuildTree);
     document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVItemTree::ShowSelection);
     document.ConnectView(&TKVDocument::ItemInserted, this, &TKVItemTree::InsertItem);
@@ -120,14 +120,12 @@ void TKVItemTree::FillSection(TItemKind section)
                 node->addChild(MakeNode(child.Kind, child.Caption, child.Key, child.Value));
             nodes.append(node);
         });
-    } catch (const std::exception &error) {
+    } catch (...) {
         for (QTreeWidgetItem *node : std::as_const(nodes)) {
             ForgetNode(node);
             delete node;
         }
-        QMetaObject::invokeMethod(
-            this, [message = QString::fromUtf8(error.what())] { ShowApplicationError(message); }, Qt::QueuedConnection);
-        return;
+        throw;
     }
     sectionNode->addChildren(nodes);
 }

@@ -7,21 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
-namespace {
-
-std::function<bool()> &QuitQuestion()
-{
-    static std::function<bool()> question;
-    return question;
-}
-
-} // namespace
-
-void SetQuitQuestion(std::function<bool()> question)
-{
-    QuitQuestion() = std::move(question);
-}
+#include <QWidget>
 
 void ShowApplicationError(const QString &message)
 {
@@ -32,6 +18,12 @@ void ShowApplicationError(const QString &message)
     box.setDefaultButton(goOn);
     box.setEscapeButton(goOn);
     box.exec();
-    if (box.clickedButton() == quit && (!QuitQuestion() || QuitQuestion()()))
-        QApplication::exit(1);
+    if (box.clickedButton() != quit)
+        return;
+    QApplication::closeAllWindows();
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            return;
+    }
+    QApplication::exit(1);
 }

@@ -1,32 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/document/leadingvalues.h"
+
+#include <QObject>
 #include <QString>
 
 #include <exception>
-#include <functional>
+#include <type_traits>
 #include <utility>
 
 // The application's one error dialog: shows the message of an error that no
-// handler had words of its own for, and lets the user go on or end the program.
+// handler had words of its own for, and lets the user go on or end the
+// program. Ending it closes the windows as the user would, so that each asks
+// about the work it holds; one that stays open keeps the program running.
 void ShowApplicationError(const QString &message);
 
-// Asked when the user ends the program from the error dialog; false keeps it
-// running. The window that holds the user's work sets it, so that ending the
-// program there does not drop unsaved changes; empty: nothing to ask.
-void SetQuitQuestion(std::function<bool()> question);
-
-// Runs the handler of a user's event (a click, a key, a menu entry); an error
-// it raises goes to the application's error dialog instead of unwinding
-// through Qt's event and signal delivery. A view's reaction to the document
-// never runs here: the document keeps its failure for the step that caused
-// it, which reaches the handler of the user's event.
-template<class Handler>
-void Guarded(Handler &&handler)
+// Runs a user's action now (the window's first opening, an event handler
+// that Qt calls directly): an error it raises goes to the application's
+// error dialog. False when it failed.
+template<class Action>
+bool RunAction(Action &&action)
 {
     try {
-        std::forward<Handler>(handler)();
+        std::forward<Action>(action)();
+        return true;
     } catch (const std::exception &error) {
         ShowApplicationError(QString::fromUtf8(error.what()));
+        return false;
     }
+}
+
+// The one way a signal that is not the document's reaches its handler (a
+// click, a key, a menu entry, a timer, another view's news): the handler,
+// a member function of the receiver or a callable, takes the signal's first
+// values or none, and runs as RunAction runs it, since an exception must not
+// unwind through Qt's signal delivery. A view's reaction to the document
+// connects through the document's ConnectView instead: the document keeps
+// its failure for the step that caused it, and so for the user's action.
+template<class Sender, class Signaller, class... Values, class Receiver, class Handler>
+QMetaObject::Connection ConnectAction(Sender *sender, void (Signaller::*signal)(Values...), Receiver *receiver,
+                                      Handler handler)
+{
+    static_assert(std::is_base_of_v<Signaller, Sender>);
+    return QObject::connect(sender, signal, receiver, [receiver, handler](Values... values) {
+        RunAction([&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>)
+                CallWithLeading(std::bind_front(handler, receiver), values...);
+            else
+                CallWithLeading(handler, values...);
+        });
+    });
 }

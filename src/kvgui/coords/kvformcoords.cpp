@@ -70,14 +70,12 @@ TKVFormCoords::TKVFormCoords(QWidget *owner, TShowStatus showStatus)
         action->setObjectName(QString::fromLatin1(row.Name));
         action->setToolTip(QString::fromUtf8(row.Hint));
         const auto execute = row.Execute;
-        connect(action, &QAction::triggered, this, [this, execute] {
+        ConnectAction(action, &QAction::triggered, this, [this, execute] {
             KVAApplyUpdate();
-            Guarded([&] {
-                if (execute)
-                    (this->*execute)();
-                else
-                    Q_EMIT Apply();
-            });
+            if (execute)
+                (this->*execute)();
+            else
+                Q_EMIT Apply();
         });
         this->*row.Field = action;
         auto *button = new QToolButton(this);
@@ -104,12 +102,12 @@ TKVFormCoords::~TKVFormCoords()
 {
     // The list reads the store and its rows: it goes before they do.
     delete TreeView1;
-    Guarded([this] { m_store.Save(); });
+    RunAction([this] { m_store.Save(); });
 }
 
 void TKVFormCoords::ReadLogAndSync()
 {
-    Guarded([this] {
+    RunAction([this] {
         const auto reportCut = qScopeGuard([this] { ReportCutName(); });
         m_log.ReadAll(m_store.Coords);
         m_rows.Sync();
@@ -121,7 +119,7 @@ void TKVFormCoords::FollowLog()
     // A log that the game replaced is a new file to the watcher.
     if (m_logWatcher.files().isEmpty() && QFile::exists(LogFileName))
         m_logWatcher.addPath(LogFileName);
-    Guarded([this] {
+    RunAction([this] {
         const auto reportCut = qScopeGuard([this] { ReportCutName(); });
         if (!m_log.ReadAppended(m_store.Coords))
             return;

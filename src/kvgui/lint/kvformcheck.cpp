@@ -39,8 +39,7 @@ TKVFormCheck::TKVFormCheck(QWidget *owner, TKVDocument &document)
     m_list->header()->setStretchLastSection(true);
     m_list->setToolTip(QStringLiteral("Dupla kattintás vagy Enter: az elem kijelölése"));
     // Double-click, and Enter for the keyboard.
-    connect(m_list, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem *row) { Guarded([&] { FindingActivated(row); }); });
+    ConnectAction(m_list, &QTreeWidget::itemActivated, this, &TKVFormCheck::FindingActivated);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("Summary"));

@@ -146,9 +146,7 @@ void TKVPropertyPanel::AddPanelLabel(const QString &caption, int icon)
 
 QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
 {
-    const auto changed = [this](QWidget *editor) {
-        return [this, editor] { Guarded([&] { PanelValueChanged(editor); }); };
-    };
+    const auto changed = [this](QWidget *editor) { return [this, editor] { PanelValueChanged(editor); }; };
     QWidget *editor = nullptr;
     switch (row.Editor) {
     case TRowEditor::Text:
@@ -157,7 +155,7 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         // The data file sets no limit; Qt's default of 32,767 would cut a
         // longer text on its next edit.
         edit->setMaxLength(std::numeric_limits<int>::max());
-        connect(edit, &QLineEdit::textChanged, this, changed(edit));
+        ConnectAction(edit, &QLineEdit::textChanged, this, changed(edit));
         editor = edit;
         break;
     }
@@ -170,7 +168,7 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         spin->SetSingleStep(range.Step);
         if (row.Editor == TRowEditor::Integer)
             spin->SetDecimals(0);
-        connect(spin, &TKVFloatSpinEdit::ValueChanged, this, changed(spin));
+        ConnectAction(spin, &TKVFloatSpinEdit::ValueChanged, this, changed(spin));
         connect(spin, &TKVFloatSpinEdit::TypedBeyondRange, this, &TKVPropertyPanel::Told);
         editor = spin;
         break;
@@ -179,20 +177,19 @@ QWidget *TKVPropertyPanel::AddPanelEditor(const TPanelRow &row)
         auto *slider = new QSlider(Qt::Horizontal, m_panel);
         slider->setTickPosition(QSlider::TicksBelow);
         WheelOnlyWithFocus(slider);
-        connect(slider, &QSlider::valueChanged, this, changed(slider));
+        ConnectAction(slider, &QSlider::valueChanged, this, changed(slider));
         editor = slider;
         break;
     }
     case TRowEditor::CheckBox: {
         auto *check = new QCheckBox(QString::fromUtf8(row.Caption), m_panel);
-        connect(check, &QCheckBox::toggled, this, changed(check));
+        ConnectAction(check, &QCheckBox::toggled, this, changed(check));
         editor = check;
         break;
     }
     case TRowEditor::Color: {
         auto *swatch = new TKVColorButton(m_panel);
-        connect(swatch, &TKVColorButton::ColorChanged, this,
-                [this, swatch] { Guarded([&] { PanelValueChanged(swatch); }); });
+        ConnectAction(swatch, &TKVColorButton::ColorChanged, this, changed(swatch));
         editor = swatch;
         break;
     }
@@ -213,7 +210,7 @@ void TKVPropertyPanel::AddPanelButton(const TPanelRow &row)
         button->setToolTip(QString::fromUtf8(row.Hint));
         button->setAccessibleName(button->toolTip());
     }
-    connect(button, &QPushButton::clicked, this, [this, button] { Guarded([&] { PanelControlClick(button); }); });
+    ConnectAction(button, &QPushButton::clicked, this, [this, button] { PanelControlClick(button); });
     AddControl(button, &row, ButtonHeight);
 }
 
