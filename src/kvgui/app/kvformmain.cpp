@@ -405,17 +405,12 @@ void TKVFormMain::KVADefaultLayoutExecute()
 }
 
 // Tab goes as the window reads: the filter, the tree, the map, then the
-// panel's editors top to bottom. New editors join the chain at its end, so
-// the panel's place in it is set again whenever they are built.
+// panel's editors top to bottom.
 void TKVFormMain::OrderTabs()
 {
-    QList<QWidget *> chain = {m_treeFilter, m_treeView, m_mapControl};
-    for (QWidget *editor : m_panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (editor->focusPolicy() != Qt::NoFocus)
-            chain.append(editor);
-    }
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        setTabOrder(chain.at(i - 1), chain.at(i));
+    setTabOrder(m_treeFilter, m_treeView);
+    setTabOrder(m_treeView, m_mapControl);
+    m_properties->SetTabAfter(m_mapControl);
 }
 
 void TKVFormMain::CreateLayout()
@@ -453,7 +448,7 @@ void TKVFormMain::CreateLayout()
     ConnectAction(m_treeView, &TKVTreeView::KeyDown, this, &TKVFormMain::KVTreeViewKeyDown);
     ConnectAction(m_treeView, &TKVTreeView::DragDrop, this, &TKVFormMain::KVTreeViewDragDrop);
     connect(m_treeView, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(KVAShowOnMap); });
-    m_treeFilter = new TKVTreeFilter(*m_itemTree, *m_treeView, treeArea);
+    m_treeFilter = new TKVTreeFilter(*m_itemTree, treeArea);
     m_treeFilter->setObjectName(QStringLiteral("KVTreeFilter"));
     treeLayout->addWidget(m_treeFilter);
     treeLayout->addWidget(m_treeView, 1);
@@ -474,7 +469,7 @@ void TKVFormMain::CreateLayout()
         if (const QString refused = MapControlClick(event, *m_mapControl, *m_document); !refused.isEmpty())
             statusBar()->showMessage(refused, ToolStatusMs);
     });
-    ConnectAction(m_treeFilter, &TKVTreeFilter::MatchesChanged, m_mapControl, &TKVMapControl::SetFound);
+    ConnectAction(m_itemTree, &TKVItemTree::MatchesChanged, m_mapControl, &TKVMapControl::SetFound);
 
     // The panel scrolls up and down when the window is too low for its rows.
     auto *panelScroll = new QScrollArea(splitter);
@@ -490,14 +485,15 @@ void TKVFormMain::CreateLayout()
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_properties = new TKVPropertyPanel(m_panel, *m_document);
     m_properties->setObjectName(QStringLiteral("KVPropertyPanel"));
-    connect(m_properties, &TKVPropertyPanel::Built, this, &TKVFormMain::OrderTabs);
     // A box left as the window closes still tells, to a bar still there.
     connect(m_properties, &TKVPropertyPanel::Told, statusBar(),
             [bar = statusBar()](const QString &message) { bar->showMessage(message, ToolStatusMs); });
     ConnectAction(m_properties, &TKVPropertyPanel::GenerateTerrainRequested, m_terrainPicture,
                   &TTerrainPicture::Generate);
-    m_properties->SetMapCenter({m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)});
-    connect(m_mapControl, &TKVMapControl::ViewCenterChanged, m_properties, &TKVPropertyPanel::SetMapCenter);
+    ConnectAction(m_properties, &TKVPropertyPanel::AddPositionRequested, this, [this] {
+        const TWorldPoint place = PlaceForNew();
+        m_document->AddPosition(place.x, place.z);
+    });
     panelScroll->setWidget(m_panel);
 
     splitter->addWidget(treeArea);
@@ -795,8 +791,14 @@ void TKVFormMain::KVTreeViewDragDrop(QTreeWidgetItem *target)
 
 void TKVFormMain::KVAAddItemExecute()
 {
-    m_document->AddItem(m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1));
-    m_treeView->scrollToItem(m_treeView->currentItem());
+    const TWorldPoint place = PlaceForNew();
+    m_document->AddItem(place.x, place.z);
+}
+
+// New items and positions go where the user looks: the map's centre.
+TWorldPoint TKVFormMain::PlaceForNew() const
+{
+    return {m_mapControl->ViewCenter(0), m_mapControl->ViewCenter(1)};
 }
 
 void TKVFormMain::KVARemoveItemExecute()

@@ -7,6 +7,7 @@
 #include "kvcore/game/gameprocess.h"
 #include "kvcore/json/jsonvalues.h"
 #include "kvcore/map/maplayers.h"
+#include "kvcore/map/viewtransform.h"
 #include "kvgui/common/kvtreenodes.h"
 
 #include <QMainWindow>
@@ -155,6 +156,7 @@ private:
     void KVTreeViewKeyDown(int key);
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
     void MapControlPointer(std::optional<QPoint> pos);
+    TWorldPoint PlaceForNew() const;
     void GameStateChanged();
 
     TKVDocument *m_document = nullptr;

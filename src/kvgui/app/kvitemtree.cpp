@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvitemtree.h"
 
+#include "kvcore/document/foldedsearch.h"
 #include "kvcore/document/sections.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
 #include "kvgui/common/kvtreeview.h"
 
 #include <QScopedValueRollback>
-#include <QScopeGuard>
 
 TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     : QObject(&view)
     , m_view(view)
     , m_document(document)
+    , m_filter(view)
 {
     CreateFixedNodes();
     ConnectAction(&m_view, &QTreeWidget::itemExpanded, this,
@@ -80,8 +81,6 @@ void TKVItemTree::ForgetNode(QTreeWidgetItem *node)
 void TKVItemTree::BuildTree()
 {
     const QScopedValueRollback following(m_following, true);
-    // Also when the build stops on a wrong-typed section: its nodes are gone.
-    const auto announce = qScopeGuard([this] { Q_EMIT NodesChanged(); });
     // Every section is emptied first: a build that stops on a wrong-typed
     // section must not leave nodes that point at values already freed.
     m_view.setCurrentItem(nullptr);
@@ -95,6 +94,8 @@ void TKVItemTree::BuildTree()
                                           ? QTreeWidgetItem::ShowIndicator
                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
+    // Before the selection, which may stop on a wrong-typed section.
+    FollowFilter();
     ShowSelection();
 }
 
@@ -282,7 +283,7 @@ void TKVItemTree::InsertItem(TJSONStreamClass *item)
     else
         FillSection(kind);
     FixedNode(kind)->setExpanded(true);
-    Q_EMIT NodesChanged();
+    FollowFilter();
 }
 
 void TKVItemTree::RemoveItem(TJSONStreamClass *item)
@@ -293,7 +294,7 @@ void TKVItemTree::RemoveItem(TJSONStreamClass *item)
     const QScopedValueRollback following(m_following, true);
     ForgetNode(node);
     delete node;
-    Q_EMIT NodesChanged();
+    FollowFilter();
 }
 
 void TKVItemTree::SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second)
@@ -315,7 +316,7 @@ void TKVItemTree::SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second)
     source->setExpanded(sourceExpanded);
     target->setExpanded(targetExpanded);
     ShowSelection();
-    Q_EMIT NodesChanged();
+    FollowFilter();
 }
 
 void TKVItemTree::RenameItem(TJSONStreamClass *item)
@@ -327,10 +328,31 @@ void TKVItemTree::RenameItem(TJSONStreamClass *item)
     if (caption == node->Caption())
         return;
     node->SetCaption(caption);
-    Q_EMIT NodesChanged();
+    FollowFilter();
 }
 
 bool TKVItemTree::KVTreeViewDragDrop(QTreeWidgetItem *target)
 {
     return m_document.SwapItems(SelectedNode()->JSON, static_cast<TTreeNodeJSON *>(target)->JSON);
+}
+
+void TKVItemTree::SetFilter(const QString &text)
+{
+    m_filterText = FoldedForSearch(text);
+    FollowFilter();
+    m_filter.LeaveHiddenNodes();
+}
+
+void TKVItemTree::FollowFilter()
+{
+    if (m_filterText.isEmpty() && !m_filter.Filtering())
+        return;
+    // A search looks at every item, also those of sections not yet opened.
+    if (!m_filterText.isEmpty())
+        FillAllSections();
+    m_filter.Apply(m_filterText);
+    QSet<const TJSONStreamClass *> items;
+    for (const TTreeNodeJSON *node : m_filter.Matches())
+        items.insert(node->JSON);
+    Q_EMIT MatchesChanged(items);
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "kvcore/document/kvdocument.h"
+#include "kvgui/app/treenodefilter.h"
 #include "kvgui/common/kvtreenodes.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -73,9 +75,15 @@ public:
     void KVTreeViewSelectionChanged();
     bool KVTreeViewDragDrop(QTreeWidgetItem *target);
 
+    // Shows only the items whose caption holds the text (see TTreeNodeFilter),
+    // and the filter follows the nodes as they change; empty: every item.
+    // A text that hides the selected nodes selects the first match instead.
+    void SetFilter(const QString &text);
+    void SelectFirstMatch() { m_filter.SelectFirstMatch(); }
+
 Q_SIGNALS:
-    // Nodes came, went, moved or took another caption.
-    void NodesChanged();
+    // The items that match; none while there is no filter.
+    void MatchesChanged(const QSet<const TJSONStreamClass *> &items);
 
 private:
     void CreateFixedNodes();
@@ -91,12 +99,16 @@ private:
     void RemoveItem(TJSONStreamClass *item);
     void SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second);
     void RenameItem(TJSONStreamClass *item);
+    // Nodes came, went, moved or took another caption.
+    void FollowFilter();
 
     TKVTreeView &m_view;
     TKVDocument &m_document;
     TTreeNodeJSON *m_fixedNodes[ItemKindCount] = {};
     QHash<TNodeKey, TTreeNodeJSON *> m_nodes;
     std::array<bool, ItemKindCount> m_filled = {};
+    TTreeNodeFilter m_filter;
+    QString m_filterText; // folded for search
     // Set while the tree follows the document, so it does not echo back.
     bool m_following = false;
     // Set while the document takes the view's selection, which the view

@@ -125,8 +125,22 @@ void TKVPropertyPanel::BuildPanel()
     }
     // Where the panel is shorter than its rows, its host scrolls.
     m_panel->setMinimumHeight(m_panelTop);
-    Q_EMIT Built();
+    OrderTabs();
     LoadPanelValues();
+}
+
+// New editors join the window's chain at its end: their place in it is set
+// whenever they are built.
+void TKVPropertyPanel::OrderTabs()
+{
+    QWidget *previous = m_tabAfter;
+    for (const Control &control : m_panelControls) {
+        if (control.Widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control.Widget);
+        previous = control.Widget;
+    }
 }
 
 void TKVPropertyPanel::AddPanelLabel(const QString &caption, int icon)
@@ -387,10 +401,9 @@ void TKVPropertyPanel::PanelControlClick(QWidget *control)
         return;
     const TPanelRow *row = PanelRow(*m_panelKind, control->property("tag").toInt());
     switch (row ? row->Action : TPanelAction::None) {
-    case TPanelAction::AddPosition: {
-        m_document.AddPosition(m_mapCenter.x, m_mapCenter.z);
+    case TPanelAction::AddPosition:
+        Q_EMIT AddPositionRequested();
         break;
-    }
     case TPanelAction::RemovePosition:
         m_document.RemovePosition();
         break;

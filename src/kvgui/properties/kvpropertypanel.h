@@ -2,7 +2,6 @@
 #pragma once
 
 #include "kvcore/document/kvdocument.h"
-#include "kvcore/map/viewtransform.h"
 
 #include <QObject>
 
@@ -32,18 +31,18 @@ public:
     void LoadPanelValues();
     void PanelValueChanged(QWidget *editor);
     void PanelControlClick(QWidget *control);
+    // Tab goes from the widget to the editors, top to bottom, whichever they are.
+    void SetTabAfter(QWidget *previous) { m_tabAfter = previous; }
 
     bool PanelLoading() const { return m_panelLoading; }
-    // Where the map's view is centred: a position the panel adds goes there.
-    void SetMapCenter(TWorldPoint center) { m_mapCenter = center; }
 
 Q_SIGNALS:
     // The editors were rebuilt or refilled from the document.
     void Refreshed();
-    // New editors stand in the panel, top to bottom among its children.
-    void Built();
     // The user asks for a terrain generated anew from the document.
     void GenerateTerrainRequested();
+    // The current item's "+": a position where new things go.
+    void AddPositionRequested();
     // For the status bar: why an edit did not go in.
     void Told(const QString &message);
 
@@ -73,10 +72,11 @@ private:
     void ShowNoPosition(const Control &control);
     void WriteValue(const Control &control);
     void OpenModWebsite();
+    void OrderTabs();
 
     QWidget *m_panel;
     TKVDocument &m_document;
-    TWorldPoint m_mapCenter;
+    QWidget *m_tabAfter = nullptr;
     std::vector<Control> m_panelControls;
     // What the editors are built for.
     std::optional<TItemKind> m_panelKind;

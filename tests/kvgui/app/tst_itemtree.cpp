@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jsontestutil.h"
+#include "kvcore/document/panelrows.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvgui/app/kvapplication.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void insertOnSectionAddsAndSelects();
     void insertOnItemAddsAtTheEndOfTheSection();
     void newTeleportSitsAtTheViewCentre();
+    void newPositionSitsAtTheViewCentre();
     void deleteAndBackspaceRemoveOnlyItems();
     void removalSelectsTheNextNode_data();
     void removalSelectsTheNextNode();
@@ -159,6 +161,20 @@ void TestItemTree::newTeleportSitsAtTheViewCentre()
     QCOMPARE(GetNum(GetObj(node->JSON, "from", false), "z", 0), -5.0);
     QCOMPARE(GetNum(GetObj(node->JSON, "to", false), "z", 0), -45.0);
     QVERIFY(ItemTreeOf(*m_window)->FixedNode(TItemKind::TeleportsRoot)->isExpanded());
+}
+
+// The panel's "+" puts a building's new position where a new item goes.
+void TestItemTree::newPositionSitsAtTheViewCentre()
+{
+    TreeViewOf(*m_window)->setCurrentItem(Node(QStringLiteral("Épületek/0")));
+    MapOf(*m_window)->SetViewCenter(0, 12);
+    MapOf(*m_window)->SetViewCenter(1, -7);
+    const int before = GetArr(SelectedNodeOf(*m_window)->JSON, "position", false)->Count();
+    QTest::mouseClick(PanelControl(*m_window, PanelTags::AddPosition), Qt::LeftButton);
+    const TJSONArray *positions = GetArr(SelectedNodeOf(*m_window)->JSON, "position", false);
+    QCOMPARE(positions->Count(), before + 1);
+    QCOMPARE(GetNum(static_cast<TJSONObject *>(positions->ItemAt(before)), "x", 0), 12.0);
+    QCOMPARE(GetNum(static_cast<TJSONObject *>(positions->ItemAt(before)), "z", 0), -7.0);
 }
 
 void TestItemTree::deleteAndBackspaceRemoveOnlyItems()
