@@ -129,6 +129,12 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
     return error;
 }
 
+QByteArray TKVDocument::BaseText() const
+{
+    return QByteArray::fromStdString(
+        AnsiToUtf8(std::string_view(m_baseBytes.constData(), static_cast<std::size_t>(m_baseBytes.size()))));
+}
+
 bool TKVDocument::WouldOverwriteUnread(const QString &fileName) const
 {
     return m_unread && m_undoStack->index() == 0 && QFileInfo(fileName).isFile();
@@ -411,6 +417,9 @@ void TKVDocument::EditNumber(int tag, double value, TJSONStreamClass *item)
 
 void TKVDocument::AddPosition(double x, double z)
 {
+    // A part's positions stand in its vehicle's own space, not on the map.
+    if (m_selection.Kind && ItemKindInfo(*m_selection.Kind).MapPlace == TMapPlace::Nowhere)
+        x = z = 0;
     if (PositionsOf(m_selection.Item, false)) {
         AppendPositionStep(x, z);
         return;

@@ -98,6 +98,9 @@ public:
     // The bytes last read from the file or written to it: what the unsaved
     // changes start from.
     const QByteArray &BaseBytes() const { return m_baseBytes; }
+    // Those bytes as text, decoded from the ANSI code page as a read decodes
+    // them: what the source editor shows of a file that did not read.
+    QByteArray BaseText() const;
 
     const TSelection &Selection() const { return m_selection; }
     void Select(const TSelection &selection);
@@ -120,7 +123,8 @@ public:
     // current one; nothing when it lacks that position.
     void EditNumber(int tag, double value, TJSONStreamClass *item = nullptr);
 
-    // Appends a position at the world point and selects it.
+    // Appends a position at the world point (a vehicle part's at its vehicle's
+    // origin) and selects it.
     void AddPosition(double x, double z);
     // Removes the selected position, unless it is the only one.
     void RemovePosition();

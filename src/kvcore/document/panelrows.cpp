@@ -95,6 +95,9 @@ constexpr TPanelRow WheelRows[] = {
     Coordinate("X", PanelTags::X, O::PositionEntry),
     Coordinate("Y", PanelTags::Y, O::PositionEntry),
     Coordinate("Z", PanelTags::Z, O::PositionEntry),
+    Gap(8),
+    Button("", 10, PanelTags::AddPosition, TPanelAction::AddPosition, "Pozíció hozzáadása"),
+    Button("", 11, PanelTags::RemovePosition, TPanelAction::RemovePosition, "Pozíció törlése"),
 };
 
 constexpr TPanelRow CameraRows[] = {

@@ -6,8 +6,6 @@
 #include "kvcore/coords/applycoordinate.h"
 #include "kvcore/document/itembatch.h"
 #include "kvcore/document/panelrows.h"
-#include "kvcore/io/readfile.h"
-#include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/map/itemmappoint.h"
 #include "kvcore/map/terrainpicture.h"
@@ -695,8 +693,7 @@ void TKVFormMain::KVASynEditExecute()
 
 void TKVFormMain::OpenUnreadFile()
 {
-    const std::string text = AnsiToUtf8(ReadWholeFile(DocumentFileName).toStdString());
-    RunSourceEditor([&text](TKVFormSynEdit &editor) { editor.ShowFileText(QByteArray::fromStdString(text)); });
+    RunSourceEditor([this](TKVFormSynEdit &editor) { editor.ShowFileText(m_document->BaseText()); });
 }
 
 void TKVFormMain::RunSourceEditor(const std::function<void(TKVFormSynEdit &)> &fill)

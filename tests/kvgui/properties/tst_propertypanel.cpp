@@ -337,7 +337,9 @@ void TestPropertyPanel::rowsAndValuesPerKind_data()
                                            QStringLiteral("Pozíciók | QSlider | 106 | 0..0@0"),
                                            QStringLiteral("X | TKVFloatSpinEdit | 100 | 1"),
                                            QStringLiteral("Y | TKVFloatSpinEdit | 101 | 0"),
-                                           QStringLiteral("Z | TKVFloatSpinEdit | 102 | -1")};
+                                           QStringLiteral("Z | TKVFloatSpinEdit | 102 | -1"),
+                                           QStringLiteral(" | QPushButton | 108 | []"),
+                                           QStringLiteral(" | QPushButton | 109 | []")};
     QTest::newRow("suspension") << QStringLiteral("Járművek/0/1")
                                 << QStringList{QStringLiteral("Hossz | TKVFloatSpinEdit | 1 | 0"),
                                                QStringLiteral("Erősség | TKVFloatSpinEdit | 2 | 12000"),
@@ -1172,15 +1174,16 @@ void TestPropertyPanel::emptyPositionListRecoversWithAdd_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("saved"); // the new position's x in the saved file; empty: no + here
+    QTest::addColumn<QString>("saved"); // the new position's x in the saved file
     QTest::newRow("building") << QByteArray("{\"buildings\" : {\"Üres\" : {}}}") << QStringLiteral("Épületek/0")
                               << QStringLiteral("buildings/Üres/position/0/x");
     QTest::newRow("a vehicle's wheels") << QByteArray("{\"vehicle\" : {\"W\" : {\"wheels\" : {}}}}")
-                                        << QStringLiteral("Járművek/0/0") << QString();
+                                        << QStringLiteral("Járművek/0/0")
+                                        << QStringLiteral("vehicle/W/wheels/position/0/x");
 }
 
 // An item without positions is shown, its position's rows empty and
-// closed, until + adds the first where the panel has +.
+// closed, until + adds the first.
 void TestPropertyPanel::emptyPositionListRecoversWithAdd()
 {
     QFETCH(QByteArray, document);
@@ -1196,8 +1199,6 @@ void TestPropertyPanel::emptyPositionListRecoversWithAdd()
         QVERIFY(!Editor(coordinate)->isEnabled());
         QCOMPARE(static_cast<TKVFloatSpinEdit *>(Editor(coordinate))->text(), QString());
     }
-    if (saved.isEmpty())
-        return;
     QTest::mouseClick(Editor(108), Qt::LeftButton);
     QCOMPARE(EditorValue(Editor(106)), QStringLiteral("0..0@0"));
     QVERIFY(Editor(100)->isEnabled());
