@@ -33,7 +33,6 @@ public:
     void PanelValueChanged(QWidget *editor);
     void PanelControlClick(QWidget *control);
 
-    bool PanelLoading() const { return m_panelLoading; }
     // Where the map's view is centred: a position the panel adds goes there.
     void SetMapCenter(TWorldPoint center) { m_mapCenter = center; }
 

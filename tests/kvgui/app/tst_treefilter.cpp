@@ -131,8 +131,7 @@ private:
     void TypeFilter(const QString &text);
     void OpenPopupAndClick(QTreeWidgetItem *node, QAction *entry);
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestTreeFilter::initTestCase()
@@ -142,15 +141,12 @@ void TestTreeFilter::initTestCase()
 
 void TestTreeFilter::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(FilterDocument);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(FilterDocument));
 }
 
 void TestTreeFilter::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestTreeFilter::TypeFilter(const QString &text)
