@@ -127,6 +127,12 @@ inline void WriteDataFile(const QByteArray &json)
     ParsedObject(json)->SaveToFile(TKVFormMain::DocumentFileName, TJSONEncoding::AnsiCodePage);
 }
 
+// The data file's bytes for UTF-8 JSON text, as WriteDataFile stores them.
+inline QByteArray AnsiDataFile(const QByteArray &json)
+{
+    return Written(*ParsedObject(json), TJSONEncoding::AnsiCodePage);
+}
+
 // A node of the main window's tree by its caption, then child indexes:
 // "Épületek/0" is the first building. nullptr when there is no such node.
 inline QTreeWidgetItem *TreeNode(const TKVFormMain &window, const QString &path)
@@ -204,3 +210,58 @@ inline std::unique_ptr<TKVFormMain> OpenMainWindow(const QStringList &answers = 
         QTest::qFail("not every expected dialog was shown", __FILE__, __LINE__);
     return window;
 }
+
+// The game folder and the main window a GUI test works in. A suite keeps one
+// as a member and reaches the window through it as through a pointer; init()
+// opens it, cleanup() closes it. The folder, with the user's settings and
+// data in it, stays until Close(): a test can let the window go and open
+// another on what the first one left.
+class TMainWindowFixture
+{
+public:
+    TMainWindowFixture() = default;
+    TMainWindowFixture(const TMainWindowFixture &) = delete;
+    TMainWindowFixture &operator=(const TMainWindowFixture &) = delete;
+    ~TMainWindowFixture() { Close(); }
+
+    // A window on a data file of these bytes, in place of the one open; the
+    // game folder is made when there is none. The answers go to the dialogs
+    // that loading shows.
+    void Open(const QByteArray &dataFile, const QStringList &answers = {})
+    {
+        m_window.reset();
+        if (!m_folder)
+            m_folder = std::make_unique<TEditorGameFolder>();
+        WriteFile(TKVFormMain::DocumentFileName, dataFile);
+        m_window = OpenMainWindow(answers);
+    }
+
+    // A new window on what the game folder holds now, in place of the one open.
+    void Reopen(const QStringList &answers = {})
+    {
+        if (!m_folder)
+            qFatal("no game folder to open a window in");
+        m_window.reset();
+        m_window = OpenMainWindow(answers);
+    }
+
+    // The window goes without asking anything, as when its process ends;
+    // the folder stays.
+    void DropWindow() { m_window.reset(); }
+
+    // The window, then its folder.
+    void Close()
+    {
+        m_window.reset();
+        m_folder.reset();
+    }
+
+    TKVFormMain &operator*() const { return *m_window; }
+    TKVFormMain *operator->() const { return m_window.get(); }
+    TKVFormMain *get() const { return m_window.get(); }
+    explicit operator bool() const { return m_window != nullptr; }
+
+private:
+    std::unique_ptr<TEditorGameFolder> m_folder;
+    std::unique_ptr<TKVFormMain> m_window;
+};

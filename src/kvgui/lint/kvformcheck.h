@@ -22,9 +22,6 @@ class TKVFormCheck : public QWidget
 public:
     TKVFormCheck(QWidget *owner, TKVDocument &document);
 
-    QTreeWidget *FindingList() const { return m_list; }
-    QLabel *Summary() const { return m_summary; }
-
 private:
     void Refresh();
     void FindingActivated(QTreeWidgetItem *row);

@@ -57,15 +57,12 @@ public:
     // limits allow; the zoom stays.
     void CenterOn(TWorldPoint point);
     // The items that a search found, ringed on the map.
-    const QSet<const TJSONStreamClass *> &Found() const { return m_found; }
     void SetFound(const QSet<const TJSONStreamClass *> &items);
     // The place of the coordinate picked in the coordinates tool, marked on the map.
     void SetPickedCoordinate(std::optional<TWorldPoint> place);
 
     QPoint WorldToScreen(TWorldPoint world) const { return m_view.WorldToScreen(world, size()); }
     TWorldPoint ScreenToWorld(QPoint pixel) const { return m_view.ScreenToWorld(pixel, size()); }
-
-    bool Dragging() const { return m_dragging; }
 
     // The kinds shown and whether captions stand beside them; the hidden
     // ones are named in a corner. Showing a kind reads its items: a failure

@@ -173,16 +173,12 @@ void TKVColorButton::mouseReleaseEvent(QMouseEvent *event)
 
 void TKVColorButton::Click()
 {
-    // Handlers may take the swatch away (a panel rebuild, the window
-    // closing); nothing may touch it afterwards.
-    const QPointer<TKVColorButton> self(this);
-    Q_EMIT Clicked();
-    if (!self)
-        return;
-
     const QPointer<TKVFormColorPicker> picker = new TKVFormColorPicker(this);
     picker->SetColorValue(m_colorValue);
     picker->SetLastColorValue(m_colorValue);
+    // While the picker is open the swatch may be taken away (a panel
+    // rebuild, the window closing); nothing may touch it afterwards.
+    const QPointer<TKVColorButton> self(this);
     const int result = picker->exec();
     if (!self || !picker)
         return;

@@ -53,8 +53,6 @@ public:
     void SetColorValue(std::uint32_t value);
 
 Q_SIGNALS:
-    // First on every click, before the picker opens.
-    void Clicked();
     // Whenever the user closes the picker with OK, even on the colour it was
     // opened with; never on Cancel or when the picker is closed.
     void ColorChanged();

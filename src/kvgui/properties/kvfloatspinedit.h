@@ -31,8 +31,6 @@ public:
     void SetDecimals(int decimals);
     void SetRange(double minimum, double maximum);
     void SetSingleStep(double step) { m_step = step; }
-    // The typed text is a number beyond the range.
-    bool OutOfRange() const { return m_outOfRange; }
     // The document holds something else than a number here: the box shows
     // nothing and takes no input until a value is loaded again.
     void ShowNotANumber(const QString &found);

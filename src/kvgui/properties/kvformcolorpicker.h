@@ -24,7 +24,6 @@ public:
 
     std::uint32_t ColorValue() const { return m_colorValue; }
     void SetColorValue(std::uint32_t value);
-    std::uint32_t LastColorValue() const { return m_lastColorValue; }
     void SetLastColorValue(std::uint32_t value);
 
 private:

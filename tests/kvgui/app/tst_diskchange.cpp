@@ -63,8 +63,7 @@ private:
     TKVDiskChangeBar *Bar() const { return m_window->findChild<TKVDiskChangeBar *>(QStringLiteral("KVDiskChangeBar")); }
     double DayLength() const { return GetNum(DocumentOf(*m_window).Root(), "day_length", 0); }
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestDiskChange::initTestCase()
@@ -74,17 +73,14 @@ void TestDiskChange::initTestCase()
 
 void TestDiskChange::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
     QVERIFY(Bar());
     QVERIFY(!Bar()->isVisible());
 }
 
 void TestDiskChange::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestDiskChange::changeElsewhereShowsTheBarUntilReloaded()

@@ -67,8 +67,7 @@ private:
     // A change in memory that only a save can bring to the file.
     void EditDocument();
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestGameLaunch::initTestCase()
@@ -79,16 +78,13 @@ void TestGameLaunch::initTestCase()
 
 void TestGameLaunch::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
 }
 
 void TestGameLaunch::cleanup()
 {
     ReleaseStandInGame();
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 QToolButton *TestGameLaunch::StartButton(QAction *action) const
@@ -164,7 +160,7 @@ void TestGameLaunch::gameOutlivesTheTool()
     CopyStandInGame();
     QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(StandInGameStarted(), 10000);
-    m_window.reset();
+    m_window.DropWindow();
     QVERIFY(!QFile::exists(QStringLiteral("ended")));
     // Only a game that is still running can notice the release.
     ReleaseStandInGame();

@@ -75,8 +75,7 @@ private:
     void Save() const { m_window->ExecuteAction(NamedAction(*m_window, "KVASave")); }
     QUndoStack *History() const { return DocumentOf(*m_window).UndoStack(); }
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestItemCopies::initTestCase()
@@ -86,16 +85,12 @@ void TestItemCopies::initTestCase()
 
 void TestItemCopies::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
 }
 
 void TestItemCopies::cleanup()
 {
-    DialogAnswerer answerer({QStringLiteral("Igen")});
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestItemCopies::Select(const QString &path) const
@@ -199,9 +194,8 @@ void TestItemCopies::copyPastesIntoAnotherGameFolder()
     // A second window on another game folder, whose building has the same key.
     const QByteArray other = R"({"buildings": {"Malom": {"position": [{"x": 1}]}, "Őrtorony": {}}})";
     {
-        TEditorGameFolder folder;
-        WriteDataFile(other);
-        std::unique_ptr<TKVFormMain> second = OpenMainWindow();
+        TMainWindowFixture second;
+        second.Open(AnsiDataFile(other));
         // The map shows sections the file lacks, as empty ones; then the
         // file holds what undo must come back to.
         MapOf(*second)->grab();
@@ -222,7 +216,7 @@ void TestItemCopies::copyPastesIntoAnotherGameFolder()
         second->ExecuteAction(NamedAction(*second, "KVASave"));
         QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), saved);
         DialogAnswerer answerer({QStringLiteral("Igen")});
-        second.reset();
+        second.DropWindow();
     }
     // The first window is as it was.
     QCOMPARE(History()->count(), 0);
@@ -322,15 +316,8 @@ void TestItemCopies::pasteIntoAWrongTypedSectionSaysWhy()
     QFETCH(QByteArray, document);
     QFETCH(QString, copied);
     QFETCH(QString, told);
-    m_window.reset();
-    WriteFile(TKVFormMain::DocumentFileName, document);
-    {
-        // The wrong-typed section is told of as the window opens.
-        DialogAnswerer opening({QStringLiteral("OK"), QStringLiteral("OK")});
-        m_window = std::make_unique<TKVFormMain>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
+    // The wrong-typed section is told of as the window opens.
+    m_window.Open(document, {QStringLiteral("OK")});
     SetClipboard(copied);
     DialogAnswerer answerer({QStringLiteral("OK")});
     TreeViewOf(*m_window)->setFocus();

@@ -77,8 +77,7 @@ private:
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
     DropOutcome Drag(QTreeWidgetItem *source, QTreeWidgetItem *target);
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestItemTree::initTestCase()
@@ -88,16 +87,13 @@ void TestItemTree::initTestCase()
 
 void TestItemTree::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(TreeDocument);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(TreeDocument));
     OpenWholeTree(*m_window);
 }
 
 void TestItemTree::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 // Drags the source onto the target as a user would: select, enter, move, drop.
@@ -352,10 +348,8 @@ void TestItemTree::drops()
 
 void TestItemTree::demoRoundTrip()
 {
-    m_window.reset();
     const QByteArray demo = DemoDocument();
-    WriteFile(TKVFormMain::DocumentFileName, demo);
-    m_window = OpenMainWindow();
+    m_window.Open(demo);
     OpenWholeTree(*m_window);
 
     QCOMPARE(Drag(SectionNode(*m_window, TItemKind::BuildingsRoot)->child(0),
@@ -382,7 +376,7 @@ void TestItemTree::demoRoundTrip()
 // document alone would write.
 void TestItemTree::lookingAtEveryNodeChangesNoSave()
 {
-    m_window.reset();
+    m_window.DropWindow();
     WriteFile(TKVFormMain::DocumentFileName,
               R"({"a" : 1, "vehicle" : {"V" : {"wheels" : {"position" : [{}]}}}, "teleports" : [{"name" : "T"}],)"
               R"( "buildings" : {"B" : {"position" : [{}]}}})");
@@ -393,7 +387,7 @@ void TestItemTree::lookingAtEveryNodeChangesNoSave()
         document.Save(QStringLiteral("alone.json"));
         alone = FileBytes(QStringLiteral("alone.json"));
     }
-    m_window = OpenMainWindow();
+    m_window.Reopen();
     OpenWholeTree(*m_window);
     QList<QTreeWidgetItem *> nodes;
     for (QTreeWidgetItemIterator node(TreeViewOf(*m_window)); *node; ++node)
@@ -471,7 +465,7 @@ void TestItemTree::sectionItemsAreMadeWhenFirstNeeded()
 {
     QFETCH(QString, way);
     QFETCH(QStringList, captions);
-    m_window = OpenMainWindow();
+    m_window.Reopen();
     TKVTreeView *tree = TreeViewOf(*m_window);
     TTreeNodeJSON *section = ItemTreeOf(*m_window)->FixedNode(TItemKind::BuildingsRoot);
     // Not made yet, but a user sees that there is something to open; a

@@ -35,8 +35,7 @@ private:
     // open; a box the steps leave open is closed. Returns the box's result.
     int WithAbout(const std::function<void(TKVFormAbout &)> &steps);
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
     std::unique_ptr<TBrowserStandIn> m_browser;
 };
 
@@ -47,17 +46,14 @@ void TestKVFormAbout::initTestCase()
 
 void TestKVFormAbout::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, "{}");
-    m_window = OpenMainWindow();
+    m_window.Open("{}");
     m_browser = std::make_unique<TBrowserStandIn>();
 }
 
 void TestKVFormAbout::cleanup()
 {
     m_browser.reset();
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 int TestKVFormAbout::WithAbout(const std::function<void(TKVFormAbout &)> &steps)

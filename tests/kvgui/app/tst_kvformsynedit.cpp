@@ -126,8 +126,7 @@ private:
     // editor the steps leave open is cancelled, so a failing step cannot hang.
     void WithEditor(const std::function<void(TKVFormSynEdit &)> &steps);
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestKVFormSynEdit::initTestCase()
@@ -137,15 +136,12 @@ void TestKVFormSynEdit::initTestCase()
 
 void TestKVFormSynEdit::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
 }
 
 void TestKVFormSynEdit::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestKVFormSynEdit::WithEditor(const std::function<void(TKVFormSynEdit &)> &steps)
@@ -255,11 +251,9 @@ void TestKVFormSynEdit::unchangedOkReplacesTheDocument()
 
 void TestKVFormSynEdit::textWithNulCharactersIsShownAndApplied()
 {
-    m_window.reset();
     static const char raw[] = "{\"modname\" : \"a\0b\", \"modauthor\" : \"c\"}";
     const QByteArray withNul(raw, sizeof raw - 1);
-    WriteFile(TKVFormMain::DocumentFileName, withNul);
-    m_window = OpenMainWindow();
+    m_window.Open(withNul);
     const QByteArray text = Written(*RootOf(*m_window));
     QVERIFY(text.contains(QByteArray("a\0b", 3)));
     WithEditor([&text](TKVFormSynEdit &editor) {

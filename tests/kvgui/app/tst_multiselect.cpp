@@ -54,8 +54,7 @@ private:
     TJSONObject *Modifier(int index) const;
     QUndoStack *History() const { return DocumentOf(*m_window).UndoStack(); }
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestMultiSelect::initTestCase()
@@ -65,17 +64,13 @@ void TestMultiSelect::initTestCase()
 
 void TestMultiSelect::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(Scene);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(Scene));
     OpenWholeTree(*m_window);
 }
 
 void TestMultiSelect::cleanup()
 {
-    DialogAnswerer answerer({QStringLiteral("Igen")});
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 QStringList TestMultiSelect::SelectedCaptions() const

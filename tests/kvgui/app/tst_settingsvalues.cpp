@@ -46,19 +46,18 @@ void TestSettingsValues::mapPlaceThatIsNoNumberIsLeftOut()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
-    const TEditorGameFolder folder;
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    double firstZoom = 0;
+    // A first start and quit write every setting, as a user's do.
+    TMainWindowFixture window;
+    window.Open(DemoDocument());
+    const double firstZoom = MapOf(*window)->Zoom();
     {
-        // A first start and quit write every setting, as a user's do.
-        const std::unique_ptr<TKVFormMain> window = OpenMainWindow();
-        firstZoom = MapOf(*window)->Zoom();
         DialogAnswerer answerer({QStringLiteral("Igen")});
         QVERIFY(window->close());
     }
+    window.DropWindow();
     UserSettings()->setValue(key, value);
 
-    std::unique_ptr<TKVFormMain> window = OpenMainWindow();
+    window.Reopen();
     const TKVMapControl *map = MapOf(*window);
     QCOMPARE(map->Zoom(), firstZoom);
     QCOMPARE(map->ViewCenter(0), 0.0);
@@ -86,7 +85,7 @@ void TestSettingsValues::mapPlaceThatIsNoNumberIsLeftOut()
         QVERIFY(window->close());
         QVERIFY(answerer.AllAnswered());
     }
-    window.reset();
+    window.DropWindow();
     bool isNumber = false;
     const double kept = UserSettings()->value(key).toDouble(&isNumber);
     QVERIFY2(isNumber && std::isfinite(kept), qPrintable(UserSettings()->value(key).toString()));

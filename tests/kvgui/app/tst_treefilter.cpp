@@ -95,6 +95,27 @@ bool IsRingColour(const QColor &color)
     return color.red() > 200 && color.green() < 80 && color.blue() > 170;
 }
 
+// Whether the map shows the item at this place ringed, as a match.
+bool RingedAt(TKVMapControl *map, TWorldPoint place)
+{
+    // Just inside the ring's outline, clear of the marker within it.
+    const QPoint above(0, -qRound(MarkerRadius(TMarkerSize::Ring, map->Zoom())));
+    return IsRingColour(map->grab().toImage().pixelColor(map->WorldToScreen(place) + above));
+}
+
+// Whether the map shows a ring anywhere.
+bool ShowsRings(TKVMapControl *map)
+{
+    const QImage frame = map->grab().toImage();
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (IsRingColour(frame.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestTreeFilter : public QObject
@@ -131,8 +152,7 @@ private:
     void TypeFilter(const QString &text);
     void OpenPopupAndClick(QTreeWidgetItem *node, QAction *entry);
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestTreeFilter::initTestCase()
@@ -142,15 +162,12 @@ void TestTreeFilter::initTestCase()
 
 void TestTreeFilter::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(FilterDocument);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(FilterDocument));
 }
 
 void TestTreeFilter::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestTreeFilter::TypeFilter(const QString &text)
@@ -220,7 +237,7 @@ void TestTreeFilter::emptiedFilterLeavesTheTreeAsItWas()
         QTest::keyClick(Filter(), Qt::Key(key));
     QCOMPARE(Filter()->text(), QString());
     QCOMPARE(TreeState(TreeViewOf(*m_window)->invisibleRootItem()), before);
-    QVERIFY(MapOf(*m_window)->Found().isEmpty());
+    QVERIFY(!ShowsRings(MapOf(*m_window)));
 }
 
 void TestTreeFilter::selectionMadeWhileFilteringStaysInSight()
@@ -333,7 +350,6 @@ void TestTreeFilter::matchesAreRingedOnTheMap()
     QTest::qWait(0);
     TPaintCounter paints(map);
     TypeFilter(QStringLiteral("orto"));
-    QCOMPARE(map->Found(), (QSet<const TJSONStreamClass *>{Building("Őrtorony"), Teleport()}));
     QTRY_VERIFY(paints.Count > 0);
     const QImage ringed = map->grab().toImage();
     QVERIFY(IsRingColour(ringed.pixelColor(tower + above)));
@@ -342,9 +358,8 @@ void TestTreeFilter::matchesAreRingedOnTheMap()
 
     paints.Count = 0;
     QTest::keyClick(Filter(), Qt::Key_Escape);
-    QVERIFY(map->Found().isEmpty());
     QTRY_VERIFY(paints.Count > 0);
-    QVERIFY(!IsRingColour(map->grab().toImage().pixelColor(tower + above)));
+    QVERIFY(!ShowsRings(map));
 }
 
 void TestTreeFilter::changesWhileFilteringKeepTheFilter_data()
@@ -392,14 +407,16 @@ void TestTreeFilter::changesWhileFilteringKeepTheFilter()
         more.replace("\"Malom\"", "\"Ortobázis\" : {\"position\" : [{}]}, \"Malom\"");
         WriteDataFile(more);
         m_window->ExecuteAction(NamedAction(*m_window, "KVAReload"));
-        towerItem = Building("Őrtorony");
     }
     if (change.endsWith(QStringLiteral("undo")))
         m_window->ExecuteAction(NamedAction(*m_window, "KVAUndo"));
 
     QCOMPARE(Visible(), visible);
-    QCOMPARE(MapOf(*m_window)->Found().contains(towerItem), towerFound);
-    QCOMPARE(MapOf(*m_window)->Found().size(), visible.size());
+    // The map rings what the tree shows, where it stands.
+    TKVMapControl *map = MapOf(*m_window);
+    QCOMPARE(RingedAt(map, {100, -200}), towerFound);
+    QVERIFY(RingedAt(map, {-300, 10}));
+    QCOMPARE(RingedAt(map, {0, 0}), visible.contains(QStringLiteral("Épületek/Ortobázis")));
 }
 
 void TestTreeFilter::OpenPopupAndClick(QTreeWidgetItem *node, QAction *entry)

@@ -290,8 +290,7 @@ private:
     void Save() { m_window->ExecuteAction(NamedAction(*m_window, "KVASave")); }
     QByteArray Saved() const { return FileBytes(TKVFormMain::DocumentFileName); }
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestUndo::initTestCase()
@@ -301,16 +300,12 @@ void TestUndo::initTestCase()
 
 void TestUndo::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
 }
 
 void TestUndo::cleanup()
 {
-    DialogAnswerer answerer({QStringLiteral("Igen")});
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestUndo::everyEditUndoesToTheSavedBytes_data()
@@ -441,12 +436,10 @@ void TestUndo::reloadAsksOnlyWithUnsavedChanges()
 
 void TestUndo::showingCreatedMembersIsNotAnEdit()
 {
-    m_window.reset();
     // No map sections but teleports, a teleport without ends, a vehicle
     // without scale or suspension, no light and no fog.
-    WriteDataFile("{\"teleports\" : [{\"name\" : \"T\"}], \"vehicle\" : {\"V\" : {\"wheels\" : {\"position\" : "
-                  "[{\"x\" : 1, \"y\" : 0, \"z\" : 2}]}}}}");
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile("{\"teleports\" : [{\"name\" : \"T\"}], \"vehicle\" : {\"V\" : {\"wheels\" : "
+                               "{\"position\" : [{\"x\" : 1, \"y\" : 0, \"z\" : 2}]}}}}"));
     for (const QString &path :
          {QStringLiteral("Teleportok/0"), QStringLiteral("Járművek/0"), QStringLiteral("Járművek/0/0"),
           QStringLiteral("Járművek/0/1"), QStringLiteral("Fény"), QStringLiteral("Köd")}) {

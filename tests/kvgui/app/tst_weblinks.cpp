@@ -24,8 +24,7 @@ private Q_SLOTS:
     void pageThatCannotOpenShowsNothing();
 
 private:
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
     std::unique_ptr<TBrowserStandIn> m_browser;
 };
 
@@ -36,17 +35,14 @@ void TestWebLinks::initTestCase()
 
 void TestWebLinks::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, "{}");
-    m_window = OpenMainWindow();
+    m_window.Open("{}");
     m_browser = std::make_unique<TBrowserStandIn>();
 }
 
 void TestWebLinks::cleanup()
 {
     m_browser.reset();
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestWebLinks::helpPages_data()

@@ -31,8 +31,7 @@ private:
     QSplitter *Splitter() const { return NamedChild<QSplitter>(*m_window, "KVSplitter"); }
     bool IsExpanded(const QString &path) const { return TreeNode(*m_window, path)->isExpanded(); }
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestWindowLayout::initTestCase()
@@ -42,22 +41,19 @@ void TestWindowLayout::initTestCase()
 
 void TestWindowLayout::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
 }
 
 void TestWindowLayout::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestWindowLayout::CloseWindow()
 {
     DialogAnswerer answerer({QStringLiteral("Igen")});
     QVERIFY(m_window->close());
-    m_window.reset();
+    m_window.DropWindow();
 }
 
 // A layout unlike the first one in every part that is kept.
@@ -85,7 +81,7 @@ void TestWindowLayout::aNewWindowComesBackAsTheLastWasLeft()
     const QList<int> splitter = Splitter()->sizes();
     CloseWindow();
 
-    m_window = OpenMainWindow();
+    m_window.Reopen();
     QCOMPARE(m_window->size(), QSize(900, 640));
     QCOMPARE(Splitter()->sizes(), splitter);
     QCOMPARE(MapOf(*m_window)->Zoom(), 2.0);
@@ -108,7 +104,7 @@ void TestWindowLayout::whatNoLongerFitsTheDocumentIsLeftOut()
     CloseWindow();
     // The selected building is gone from the file meanwhile.
     WriteDataFile(R"({"buildings" : {"Malom" : {"position" : [{}]}}})");
-    m_window = OpenMainWindow();
+    m_window.Reopen();
     QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Játék")));
     QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
     QCOMPARE(m_window->size(), QSize(900, 640));

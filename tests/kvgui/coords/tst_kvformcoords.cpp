@@ -59,8 +59,7 @@ private:
     TKVFormCoords *Open();
     QTreeWidgetItem *Node(const QString &path) const { return TreeNode(*m_window, path); }
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestKVFormCoords::initTestCase()
@@ -70,17 +69,14 @@ void TestKVFormCoords::initTestCase()
 
 void TestKVFormCoords::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(Scene);
+    m_window.Open(AnsiDataFile(Scene));
     WriteFile(TKVFormCoords::LogFileName, Log);
-    m_window = OpenMainWindow();
     OpenWholeTree(*m_window);
 }
 
 void TestKVFormCoords::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 TKVFormCoords *TestKVFormCoords::Open()
@@ -212,7 +208,7 @@ void TestKVFormCoords::storeSurvivesCloseAndReopen()
     // Closing the main window closes the tool too, and the store is saved.
     ClickCoordinate(*coords, 0);
     NamedAction(*coords, "KVARemove")->trigger();
-    m_window.reset();
+    m_window.DropWindow();
     TCoordStore store;
     QVERIFY(!store.Load());
     QCOMPARE(store.Coords.Count(), 2);

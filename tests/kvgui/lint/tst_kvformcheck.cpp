@@ -22,6 +22,18 @@ const QByteArray Scene = R"({"fog" : {"color_sunny" : "kék"},
     "teleports" : [{"name" : "T", "radius" : -10000, "from" : {"x" : -100}, "to" : {"x" : -200}}],
     "vehicle" : {"V" : {"wheels" : {"radius" : 12000, "position" : [{}]}, "suspension" : {"strength" : 18000}}}})";
 
+// The window's parts, as a user reads them.
+QTreeWidget *FindingList(const QObject &form)
+{
+    return NamedChild<QTreeWidget>(form, "FindingList");
+}
+
+QString Summary(const QObject &form)
+{
+    const QLabel *summary = NamedChild<QLabel>(form, "Summary");
+    return summary ? summary->text() : QString();
+}
+
 QStringList Places(const QTreeWidget *list)
 {
     QStringList places;
@@ -66,8 +78,7 @@ private Q_SLOTS:
 private:
     TKVFormCheck *Open();
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestKVFormCheck::initTestCase()
@@ -77,15 +88,12 @@ void TestKVFormCheck::initTestCase()
 
 void TestKVFormCheck::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(Scene);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(Scene));
 }
 
 void TestKVFormCheck::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 TKVFormCheck *TestKVFormCheck::Open()
@@ -103,7 +111,7 @@ void TestKVFormCheck::listsTheFindings()
     TKVDocument document;
     document.ReplaceRoot(ParsedObject(R"({"hats" : [1], "menubackgrounds" : [{"name" : "C", "angleH" : 4}]})"));
     TKVFormCheck form(nullptr, document);
-    const QTreeWidget *list = form.FindingList();
+    const QTreeWidget *list = FindingList(form);
     QCOMPARE(list->topLevelItemCount(), 2);
     const QStringList warning{QStringLiteral("figyelmeztetés"), QStringLiteral("Kamerák › C › angleH"),
                               QStringLiteral("4 a szerkesztő tartományán kívül esik "
@@ -114,12 +122,12 @@ void TestKVFormCheck::listsTheFindings()
         for (int column = 0; column < 3; ++column)
             QCOMPARE(list->topLevelItem(row)->text(column), expected.at(column));
     }
-    QCOMPARE(form.Summary()->text(), QStringLiteral("1 hiba, 1 figyelmeztetés"));
+    QCOMPARE(Summary(form), QStringLiteral("1 hiba, 1 figyelmeztetés"));
 
     // It follows the document's changes by itself.
     document.ReplaceRoot(ParsedObject(R"({"hats" : ["Cilinder"]})"));
     QCOMPARE(list->topLevelItemCount(), 0);
-    QCOMPARE(form.Summary()->text(), QStringLiteral("Nincs hiba."));
+    QCOMPARE(Summary(form), QStringLiteral("Nincs hiba."));
 }
 
 void TestKVFormCheck::opensFromTheToolsMenuOnce()
@@ -129,11 +137,11 @@ void TestKVFormCheck::opensFromTheToolsMenuOnce()
     QCOMPARE(form->windowTitle(), QStringLiteral("Ellenőrzés"));
     QCOMPARE(form->windowModality(), Qt::NonModal);
     QCOMPARE(
-        Places(form->FindingList()),
+        Places(FindingList(*form)),
         (QStringList{QStringLiteral("Járművek › V › Kerekek › radius"),
                      QStringLiteral("Járművek › V › Felfüggesztés › strength"), QStringLiteral("Köd › fog.color_sunny"),
                      QStringLiteral("Épületek › B › scalex"), QStringLiteral("Teleportok › T › radius")}));
-    QCOMPARE(form->Summary()->text(), QStringLiteral("1 hiba, 4 figyelmeztetés"));
+    QCOMPARE(Summary(*form), QStringLiteral("1 hiba, 4 figyelmeztetés"));
     QCOMPARE(Open(), form);
 
     // The main window stays usable beside it.
@@ -160,9 +168,9 @@ void TestKVFormCheck::doubleClickSelectsTheNode()
     QFETCH(QString, node);
     TKVFormCheck *form = Open();
     QVERIFY(form);
-    QTreeWidgetItem *row = FindingRow(form->FindingList(), place);
+    QTreeWidgetItem *row = FindingRow(FindingList(*form), place);
     QVERIFY(row);
-    DoubleClick(form->FindingList(), row);
+    DoubleClick(FindingList(*form), row);
     QTreeWidgetItem *expected = TreeNode(*m_window, node);
     QVERIFY(expected);
     QCOMPARE(SelectedNodeOf(*m_window), expected);
@@ -174,7 +182,7 @@ void TestKVFormCheck::enterSelectsTheNode()
 {
     TKVFormCheck *form = Open();
     QVERIFY(form);
-    QTreeWidget *list = form->FindingList();
+    QTreeWidget *list = FindingList(*form);
     list->setFocus();
     list->setCurrentItem(FindingRow(list, QStringLiteral("Járművek › V › Kerekek › radius")));
     QTest::keyClick(list, Qt::Key_Return);
@@ -185,7 +193,7 @@ void TestKVFormCheck::followsTheEdits()
 {
     TKVFormCheck *form = Open();
     QVERIFY(form);
-    QTreeWidget *list = form->FindingList();
+    QTreeWidget *list = FindingList(*form);
 
     // An edit in the panel.
     DoubleClick(list, FindingRow(list, QStringLiteral("Épületek › B › scalex")));

@@ -146,10 +146,10 @@ void TestKVMapControl::leftDragPans()
 {
     m_map->SetZoom(2);
     QTest::mousePress(m_map.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QVERIFY(m_map->Dragging());
     QTest::mouseMove(m_map.get(), QPoint(120, 140));
     QTest::mouseRelease(m_map.get(), Qt::LeftButton, {}, QPoint(120, 140));
-    QVERIFY(!m_map->Dragging());
+    // Once the button is up, the pointer moves over the map without moving it.
+    QTest::mouseMove(m_map.get(), QPoint(60, 30));
     // Down by 40 pixels moves the centre 20 units up in x; right by 20, 10 units in z.
     QCOMPARE(m_map->ViewCenter(0), 20.0);
     QCOMPARE(m_map->ViewCenter(1), 10.0);
@@ -200,7 +200,6 @@ void TestKVMapControl::clickNeedsPointerToStayClose()
 void TestKVMapControl::rightButtonClicksWithoutDragging()
 {
     QTest::mousePress(m_map.get(), Qt::RightButton, {}, QPoint(50, 60));
-    QVERIFY(!m_map->Dragging());
     QTest::mouseMove(m_map.get(), QPoint(55, 62));
     QTest::mouseRelease(m_map.get(), Qt::RightButton, {}, QPoint(55, 62));
     QCOMPARE(m_map->ViewCenter(0), 0.0);
@@ -213,11 +212,11 @@ void TestKVMapControl::mouseDownComesFirst()
 {
     QStringList order;
     connect(m_map.get(), &TKVMapControl::MouseDown, this, [&](const TMapMouseEvent &event) {
-        order.append(QStringLiteral("down dragging=%1").arg(m_map->Dragging()));
+        order.append(QStringLiteral("down"));
         QCOMPARE(event.Pos, QPoint(7, 8));
     });
     QTest::mousePress(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
-    QCOMPARE(order, QStringList{QStringLiteral("down dragging=0")});
+    QCOMPARE(order, QStringList{QStringLiteral("down")});
     QTest::mouseRelease(m_map.get(), Qt::LeftButton, {}, QPoint(7, 8));
 }
 

@@ -49,8 +49,7 @@ private:
     QPoint Pixel(double x, double z) const { return MapOf(*m_window)->WorldToScreen({x, z}); }
     TJSONObject *Item(const QString &section, int index) const;
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestMapInteraction::initTestCase()
@@ -60,9 +59,7 @@ void TestMapInteraction::initTestCase()
 
 void TestMapInteraction::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(Scene);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(Scene));
     OpenWholeTree(*m_window);
     TKVMapControl *map = MapOf(*m_window);
     // Zoom 1 on an even-sized view: every pixel is a whole world point.
@@ -72,8 +69,7 @@ void TestMapInteraction::init()
 
 void TestMapInteraction::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 TJSONObject *TestMapInteraction::Item(const QString &section, int index) const

@@ -42,8 +42,7 @@ private:
     QString ClickOn(TWorldPoint point) const;
     bool Toggle(const char *entry) const;
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
 };
 
 void TestMapLayers::initTestCase()
@@ -53,9 +52,7 @@ void TestMapLayers::initTestCase()
 
 void TestMapLayers::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
-    WriteDataFile(Scene);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(Scene));
     TKVMapControl *map = MapOf(*m_window);
     map->resize(map->width() & ~1, map->height() & ~1);
     map->SetZoom(1);
@@ -65,8 +62,7 @@ void TestMapLayers::init()
 
 void TestMapLayers::cleanup()
 {
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 QString TestMapLayers::ClickOn(TWorldPoint point) const
@@ -178,7 +174,7 @@ void TestMapLayers::hiddenKindsAreNamedAfterARestart()
         DialogAnswerer answerer({QStringLiteral("Igen")});
         QVERIFY(m_window->close());
     }
-    m_window = OpenMainWindow();
+    m_window.Reopen();
     auto *corner = NamedChild<QLabel>(*MapOf(*m_window), "KVHiddenKinds");
     QVERIFY(corner->isVisible());
     QCOMPARE(corner->text(), QStringLiteral("Rejtve (Nézet): Teleportok, Épületek"));

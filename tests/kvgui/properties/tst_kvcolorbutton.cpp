@@ -117,7 +117,6 @@ void TestKVColorButton::init()
     m_swatch = new TKVColorButton(m_window.get());
     m_swatch->setGeometry(8, 8, 174, 24);
     m_events.clear();
-    connect(m_swatch, &TKVColorButton::Clicked, this, [this] { m_events.append(QStringLiteral("click")); });
     connect(m_swatch, &TKVColorButton::ColorChanged, this, [this] {
         m_events.append(QStringLiteral("change %1").arg(m_swatch->ColorValue(), 8, 16, QLatin1Char('0')));
     });
@@ -168,16 +167,19 @@ void TestKVColorButton::clickOpensThePickerOnTheSwatchColor()
     PickerAnswerer answerer([&](TKVFormColorPicker &picker) {
         eventsBefore = m_events;
         color = picker.ColorValue();
-        lastColor = picker.LastColorValue();
         red = {NamedChild<QSlider>(picker, "TrackBarR")->value(), NamedChild<QSpinBox>(picker, "SpinEditR")->value()};
         alpha = {NamedChild<QSlider>(picker, "TrackBarA")->value(), NamedChild<QSpinBox>(picker, "SpinEditA")->value()};
+        // The colour it was opened with, as a click on its swatch gives it back.
+        picker.SetColorValue(0);
+        QTest::mouseClick(NamedChild<TKVColorShape>(picker, "LastColorShape"), Qt::LeftButton);
+        lastColor = picker.ColorValue();
         centre = picker.frameGeometry().center();
         owner = picker.parent();
         NamedChild<QPushButton>(picker, "BitBtn1")->click();
     });
     QTest::mouseClick(m_swatch, Qt::LeftButton, {}, QPoint(20, 12));
     QCOMPARE(answerer.PickersShown(), 1);
-    QCOMPARE(eventsBefore, QStringList{QStringLiteral("click")});
+    QCOMPARE(eventsBefore, QStringList());
     QCOMPARE(color, 0x80FF0000u);
     QCOMPARE(lastColor, 0x80FF0000u);
     QCOMPARE(red, QList<int>({255, 255}));
@@ -237,7 +239,7 @@ void TestKVColorButton::closingThePicker()
     QTest::mouseClick(m_swatch, Qt::LeftButton, {}, QPoint(20, 12));
     QCOMPARE(answerer.PickersShown(), 1);
     QVERIFY(!answerer.LeftOpen());
-    QStringList expected{QStringLiteral("click")};
+    QStringList expected;
     if (changed)
         expected.append(QStringLiteral("change %1").arg(value, 8, 16, QLatin1Char('0')));
     QCOMPARE(m_events, expected);
@@ -270,7 +272,7 @@ void TestKVColorButton::onlyALeftClickOpensThePicker()
     QTest::mouseRelease(m_swatch, button, {}, releasedAt);
     QCOMPARE(answerer.PickersShown(), opens ? 1 : 0);
     QCOMPARE(answerer.OthersShown(), 0);
-    QCOMPARE(m_events, opens ? QStringList{QStringLiteral("click")} : QStringList());
+    QVERIFY(m_events.isEmpty());
     QCOMPARE(m_swatch->ColorValue(), 0x12345678u);
 }
 
@@ -308,7 +310,7 @@ void TestKVColorButton::keysOpenThePicker()
     QTest::keyClick(m_swatch, Qt::Key(key), modifiers);
     QCOMPARE(answerer.PickersShown(), opens ? 1 : 0);
     QCOMPARE(m_swatch->ColorValue(), opens ? 0x80FF4000u : 0x80FF0000u);
-    const QStringList events{QStringLiteral("click"), QStringLiteral("change 80ff4000")};
+    const QStringList events{QStringLiteral("change 80ff4000")};
     QCOMPARE(m_events, opens ? events : QStringList());
 }
 

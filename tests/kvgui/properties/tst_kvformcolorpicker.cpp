@@ -43,6 +43,14 @@ QColor CentreColor(QWidget *widget)
     return widget->grab().toImage().pixelColor(widget->width() / 2, widget->height() / 2);
 }
 
+// The colour the picker was opened with, as a click on its swatch gives it
+// back: the swatch shows no alpha.
+std::uint32_t LastColorAsClicked(TKVFormColorPicker &picker)
+{
+    QTest::mouseClick(NamedChild<TKVColorShape>(picker, "LastColorShape"), Qt::LeftButton);
+    return picker.ColorValue();
+}
+
 // Empty when every slider and spin edit shows its channel of value and the
 // preview shows its red, green and blue; otherwise what differs.
 QString OutOfStep(const TKVFormColorPicker &picker, std::uint32_t value)
@@ -212,8 +220,9 @@ void TestKVFormColorPicker::openingShowsEveryChannel()
     m_picker->SetColorValue(value);
     m_picker->SetLastColorValue(value);
     QCOMPARE(OutOfStep(*m_picker, value), QString());
-    QCOMPARE(m_picker->LastColorValue(), value);
     QCOMPARE(CentreColor(NamedChild<TKVColorShape>(*m_picker, "LastColorShape")), ColorValueToQColor(value));
+    m_picker->SetColorValue(~value);
+    QCOMPARE(LastColorAsClicked(*m_picker), value);
 }
 
 void TestKVFormColorPicker::keyboardOrder()
@@ -311,7 +320,7 @@ void TestKVFormColorPicker::editorsStayInStep()
     m_picker->SetLastColorValue(0x11223344);
     input(*m_picker);
     QCOMPARE(OutOfStep(*m_picker, value), QString());
-    QCOMPARE(m_picker->LastColorValue(), 0x11223344u);
+    QCOMPARE(LastColorAsClicked(*m_picker), 0x11223344u);
 }
 
 void TestKVFormColorPicker::typingIsLeftAsTyped()
@@ -397,8 +406,9 @@ void TestKVFormColorPicker::lastColorRestoresAllFourChannels()
     QTest::mousePress(NamedChild<TKVColorShape>(*m_picker, "LastColorShape"), button, {}, QPoint(16, 60));
     QCOMPARE(OutOfStep(*m_picker, opened), QString());
     QTest::mouseRelease(NamedChild<TKVColorShape>(*m_picker, "LastColorShape"), button, {}, QPoint(16, 60));
-    QCOMPARE(m_picker->LastColorValue(), opened);
     QCOMPARE(CentreColor(NamedChild<TKVColorShape>(*m_picker, "LastColorShape")), QColor(Qt::red));
+    m_picker->SetColorValue(0);
+    QCOMPARE(LastColorAsClicked(*m_picker), opened);
 }
 
 QTEST_MAIN(TestKVFormColorPicker)

@@ -187,8 +187,7 @@ private:
     QWidget *Editor(int tag) { return PanelControl(Window(), tag); }
     void OpenOn(const QByteArray &document);
 
-    std::unique_ptr<TEditorGameFolder> m_folder;
-    std::unique_ptr<TKVFormMain> m_window;
+    TMainWindowFixture m_window;
     std::unique_ptr<TBrowserStandIn> m_browser;
 };
 
@@ -199,22 +198,18 @@ void TestPropertyPanel::initTestCase()
 
 void TestPropertyPanel::init()
 {
-    m_folder = std::make_unique<TEditorGameFolder>();
     m_browser = std::make_unique<TBrowserStandIn>();
 }
 
 void TestPropertyPanel::cleanup()
 {
     m_browser.reset();
-    m_window.reset();
-    m_folder.reset();
+    m_window.Close();
 }
 
 void TestPropertyPanel::OpenOn(const QByteArray &document)
 {
-    m_window.reset();
-    WriteDataFile(document);
-    m_window = OpenMainWindow();
+    m_window.Open(AnsiDataFile(document));
 }
 
 TKVFormMain &TestPropertyPanel::Window()
@@ -721,9 +716,7 @@ void TestPropertyPanel::outOfRangeNumbersChangeOnlyWhenEdited()
 
 void TestPropertyPanel::demoStrengthsSurviveAVisit()
 {
-    m_window.reset();
-    WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
-    m_window = OpenMainWindow();
+    m_window.Open(DemoDocument());
     QVERIFY(DemoDocument().contains("\"strength\" : 18000"));
     for (int i = 0; i < ItemTreeOf(Window())->FixedNode(TItemKind::VehiclesRoot)->childCount(); ++i) {
         auto *suspension =
@@ -1010,10 +1003,9 @@ void TestPropertyPanel::wrongTypedNumberShowsNoNumber()
     QCOMPARE(box->text(), QString());
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->toolTip(), hint);
-    QVERIFY(!PanelOf(Window())->PanelLoading());
 
-    // The rows below read; typing there writes only that row and tells
-    // nothing again.
+    // The failure left the panel taking input: the rows below read, and
+    // typing there writes only that row and tells nothing again.
     auto *later = static_cast<TKVFloatSpinEdit *>(Editor(laterTag));
     QVERIFY(later->isEnabled());
     QVERIFY(later->Value() != 0);
@@ -1142,6 +1134,11 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
     QFETCH(QString, told);
     Select(node);
     auto *box = static_cast<TKVFloatSpinEdit *>(Editor(tag));
+    // The box's border, as the user sees it.
+    const auto markedRed = [box] {
+        const QImage shown = box->grab().toImage();
+        return shown.pixelColor(0, shown.height() / 2) == QColor(Qt::red);
+    };
     NamedAction(Window(), "KVASave")->trigger();
     const QByteArray before = SavedValue(path);
     const QString shown = box->text();
@@ -1150,10 +1147,8 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
     for (const QChar c : typed)
         Type(box, QString(c));
     QCOMPARE(box->text(), typed);
-    QVERIFY(box->OutOfRange());
+    QVERIFY(markedRed());
     QCOMPARE(box->toolTip(), hint);
-    const QImage marked = box->grab().toImage();
-    QCOMPARE(marked.pixelColor(0, marked.height() / 2), QColor(Qt::red));
     QVERIFY(!Window().windowTitle().endsWith(QLatin1Char('*')));
     NamedAction(Window(), "KVASave")->trigger();
     QCOMPARE(SavedValue(path), before);
@@ -1162,7 +1157,7 @@ void TestPropertyPanel::typedNumberBeyondTheRangeStaysMarked()
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
     QCOMPARE(box->text(), shown);
-    QVERIFY(!box->OutOfRange());
+    QVERIFY(!markedRed());
     QCOMPARE(box->toolTip(), QString());
     QCOMPARE(Window().statusBar()->currentMessage(), told);
     NamedAction(Window(), "KVASave")->trigger();
