@@ -5,6 +5,7 @@
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/modpacker/fileblocks.h"
 #include "kvcore/modpacker/packtempname.h"
+#include "kvcore/modpacker/zippath.h"
 
 #include <QTemporaryFile>
 #include <QThread>
@@ -41,25 +42,9 @@ std::string Quoted(const QString &fileName)
     return Quoted(fileName.toStdString());
 }
 
-std::string Utf8(const std::filesystem::path &path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 std::string Quoted(const std::filesystem::path &path)
 {
-    return Quoted(Utf8(path));
-}
-
-// libzip takes paths as the system's bytes, UTF-8 on Windows.
-std::string ZipPath(const std::filesystem::path &path)
-{
-#ifdef _WIN32
-    return Utf8(path);
-#else
-    return path.native();
-#endif
+    return Quoted(PathUtf8(path));
 }
 
 std::filesystem::path FileSystemPath(const QString &fileName)

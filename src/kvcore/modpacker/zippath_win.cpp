@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/modpacker/zippath.h"
+
+std::string ZipPath(const std::filesystem::path &path)
+{
+    return PathUtf8(path);
+}
