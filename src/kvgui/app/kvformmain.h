@@ -21,7 +21,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
-class QTimer;
 class QTreeWidgetItem;
 class TKVItemTree;
 class TKVTreeFilter;
@@ -155,7 +154,6 @@ private:
     void KVTreeViewKeyDown(int key);
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
     void MapControlPointer(std::optional<QPoint> pos);
-    void GameStateChanged();
 
     TKVDocument *m_document = nullptr;
     // Made right after the document: the picture follows a load before the
@@ -178,8 +176,6 @@ private:
     QSplitter *m_splitter = nullptr;
     QMenu *m_viewMenu = nullptr;
     std::unique_ptr<TKVWindowLayout> m_layout;
-    // Asks the game process while it runs, so the start entries come back.
-    QTimer *m_gameWatch = nullptr;
     class TRecoveryJournal *m_journal = nullptr;
     // The system ends the session: the journal keeps the unsaved changes for
     // the next start, and nothing is asked.
