@@ -2,8 +2,8 @@
 #include "kvtool/inputfile.h"
 
 #include "kvtool/rawhandles.h"
-#include "kvtool/systemarguments.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"

@@ -2,8 +2,8 @@
 #include "kvtool/outputtarget.h"
 
 #include "kvtool/rawhandles.h"
-#include "kvtool/systemarguments.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonexceptions.h"
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -92,6 +93,32 @@ Run RunKvtoolInShell(const QString &script, const QStringList &arguments, const 
     return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
             ConsoleText(process.readAllStandardError())};
 }
+
+// The name for printf in a script, which makes its bytes: one beyond ASCII as \ooo.
+QString PrintfName(const QByteArray &name)
+{
+    QString text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte < 0x80 ? QString(QLatin1Char(c)) : QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// The content of a file by the system's bytes of its name, which no QString
+// opens; empty when there is no such file.
+QByteArray RawFileBytes(const QByteArray &path)
+{
+    QByteArray bytes;
+    const int handle = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return bytes;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(handle, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, count);
+    ::close(handle);
+    return bytes;
+}
 #endif
 
 QByteArray DemoSha1(const char *path)
@@ -109,6 +136,7 @@ class TestKvtool : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanup();
     void check_data();
     void check();
     void formatWritesTheLayout_data();
@@ -140,6 +168,8 @@ private Q_SLOTS:
     void writeErrorOnStandardOutputFails();
     void fileNamesAreTheSystemsBytes_data();
     void fileNamesAreTheSystemsBytes();
+    void outputNamesAreTheSystemsBytes_data();
+    void outputNamesAreTheSystemsBytes();
     void terrainWritesPicture_data();
     void terrainWritesPicture();
     void terrainSeedRoundsHalfToEven_data();
@@ -162,6 +192,12 @@ void TestKvtool::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+// By the system's bytes: Qt cannot remove a file whose name is no UTF-8.
+void TestKvtool::cleanup()
+{
+    std::filesystem::remove_all(m_dir->path().toStdU16String());
 }
 
 QString TestKvtool::Write(const QString &name, const QByteArray &bytes)
@@ -620,6 +656,14 @@ void TestKvtool::recoverListsAndWritesWhatTheJournalKept()
     QCOMPARE(written.exitCode, 0);
     QCOMPARE(written.err, QByteArray());
     QCOMPARE(FileBytes(out), expected);
+#ifndef Q_OS_WIN
+    // An output name that is no UTF-8 names the file byte for byte.
+    const Run raw = RunKvtoolInShell(QStringLiteral("exec \"$@\" -o \"$(printf 'recovered\\351.json')\""),
+                                     {QStringLiteral("recover"), folder.Path()}, m_dir->path());
+    QCOMPARE(raw.err, QByteArray());
+    QCOMPARE(raw.exitCode, 0);
+    QCOMPARE(RawFileBytes(QFile::encodeName(m_dir->path()) + "/recovered\xE9.json"), expected);
+#endif
 }
 
 void TestKvtool::recoverWithoutAJournalFails()
@@ -870,6 +914,48 @@ void TestKvtool::fileNamesAreTheSystemsBytes()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.exitCode, err.isEmpty() ? 0 : 1);
+#endif
+}
+
+void TestKvtool::outputNamesAreTheSystemsBytes_data()
+{
+    QTest::addColumn<QStringList>("command"); // "{in}": the input; the output's name comes last
+    QTest::addColumn<QByteArray>("name");     // where the output goes, in the test's folder
+    QTest::addColumn<QByteArray>("err");      // empty: written
+    const QStringList format{QStringLiteral("format"), QStringLiteral("{in}"), QStringLiteral("-o")};
+    QTest::newRow("format -o") << format << QByteArray("out\xE9.json") << QByteArray();
+    QTest::newRow("format -o, into new folders") << format << QByteArray("new\xE9/sub \xF0/out.json") << QByteArray();
+    QTest::newRow("terrain") << QStringList{QStringLiteral("terrain"), QStringLiteral("{in}"), QStringLiteral("--size"),
+                                            QStringLiteral("4")}
+                             << QByteArray("map\xE9.png") << QByteArray();
+    // A file where a folder should be: named as it is.
+    QTest::newRow("refused") << format << QByteArray("in.json/d\xE9/out.json")
+                             << QByteArray("Unable to create directory \"in.json/d\\xE9\"\n");
+}
+
+void TestKvtool::outputNamesAreTheSystemsBytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16");
+#else
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, err);
+    command.replaceInStrings(QStringLiteral("{in}"), Write(QStringLiteral("in.json"), "{\"random_seed\" : 25}"));
+    const Run run = RunKvtoolInShell(QStringLiteral("exec \"$@\" \"$(printf '%1')\"").arg(PrintfName(name)), command,
+                                     m_dir->path());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, err.isEmpty() ? 0 : 1);
+    const QByteArray written = RawFileBytes(QFile::encodeName(m_dir->path()) + '/' + name);
+    if (!err.isEmpty()) {
+        QCOMPARE(written, QByteArray());
+        return;
+    }
+    // What the same command writes under a name in UTF-8.
+    const QString plain = m_dir->filePath(QStringLiteral("plain"));
+    QCOMPARE(RunKvtool(command + QStringList{plain}).exitCode, 0);
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written, FileBytes(plain));
 #endif
 }
 

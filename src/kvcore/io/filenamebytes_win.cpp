@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/io/filenamebytes.h"
+
+#include <QFile>
+
+QByteArray FileNameBytes(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
+QString FileNameFromBytes(std::string_view bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
