@@ -5,6 +5,7 @@
 
 #include "kvtool/stopsignals.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/modpacker/modpacker.h"
 
 #include <QCommandLineParser>
@@ -19,20 +20,27 @@
 
 namespace {
 
+// A name in a message is kept as the command line gave it: its bytes come
+// back, shown as \xNN where they are no UTF-8.
+std::string MessageText(const QString &text)
+{
+    return FileNameBytes(text).toStdString();
+}
+
 // The run without a window: statuses go to stderr. The message that the
 // window would show ends the run: on stdout when it names the archive made,
 // which is what a script reads, on stderr when it says why none was.
 class TConsoleHandOvers : public TModPackerHandOvers
 {
 public:
-    void SetStatus(const QString &text) override { PrintDiagnostic(text.toStdString()); }
+    void SetStatus(const QString &text) override { PrintDiagnostic(MessageText(text)); }
     void ShowError(const QString &text) override { m_messages.append(text); }
     void Close() override { std::fflush(stderr); }
 
     void PrintMessages(bool packed) const
     {
         for (const QString &message : m_messages)
-            packed ? PrintReport(message.toStdString()) : PrintDiagnostic(message.toStdString());
+            packed ? PrintReport(MessageText(message)) : PrintDiagnostic(MessageText(message));
     }
 
 private:
@@ -67,7 +75,7 @@ int RunPack(const QStringList &arguments)
     const QString zipFolder = QFileInfo(zipFile).path();
     if (!QFileInfo(zipFolder).isDir()) {
         PrintDiagnostic(
-            QStringLiteral("Unable to create file \"%1\": no folder \"%2\"").arg(zipFile, zipFolder).toStdString());
+            MessageText(QStringLiteral("Unable to create file \"%1\": no folder \"%2\"").arg(zipFile, zipFolder)));
         return ExitFailure;
     }
     TConsoleHandOvers handOvers;

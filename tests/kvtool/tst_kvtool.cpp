@@ -80,16 +80,20 @@ Run RunKvtoolServing(const QStringList &arguments)
 
 #ifndef Q_OS_WIN
 // kvtool run by the shell, as "$@" in script, for what QProcess cannot set
-// up: a closed handle, a redirection, a name that is no UTF-8.
+// up: a closed handle, a redirection, a name that is no UTF-8. The event loop
+// runs meanwhile, as in RunKvtoolServing.
 Run RunKvtoolInShell(const QString &script, const QStringList &arguments, const QString &folder)
 {
     QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("/bin/sh"),
                   QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(KVTOOL_PATH)}
                       + arguments);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    loop.exec();
     return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
             ConsoleText(process.readAllStandardError())};
 }
@@ -178,6 +182,7 @@ private Q_SLOTS:
     void recoverListsAndWritesWhatTheJournalKept();
     void recoverWithoutAJournalFails();
     void packPacksTheChangedFiles();
+    void packWritesToANameThatIsNoUtf8();
     void packReportsWhatStoppedIt_data();
     void packReportsWhatStoppedIt();
     void packStoppedBySignalLeavesNothing_data();
@@ -1050,6 +1055,30 @@ void TestKvtool::packPacksTheChangedFiles()
 #ifndef Q_OS_WIN
     QByteArray unzipSays;
     QVERIFY2(UnzipTestPasses(out, &unzipSays), unzipSays.constData());
+#endif
+}
+
+void TestKvtool::packWritesToANameThatIsNoUtf8()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16");
+#else
+    TTestHttpServer server;
+    server.Answer(TTestHttpServer::Ok(R"({"Brondal.exe" : ")" + DemoSha1("Brondal.exe")
+                                      + R"(", "data" : {"stuff.json" : ")" + QByteArray(40, '0') + "\"}}"));
+    const Run run = RunKvtoolInShell(QStringLiteral("exec \"$@\" \"$(printf 'mod\\351.zip')\""),
+                                     {QStringLiteral("pack"), QStringLiteral("--list"), server.Url().toString(),
+                                      QStringLiteral("--game"), QStringLiteral(KV_DEMO_DIR)},
+                                     m_dir->path());
+    QCOMPARE(run.out, QByteArray("A mod elkészült: „mod\\xE9.zip” – 0 új és 1 módosított fájl, 0 kihagyva.\n"));
+    QCOMPARE(run.exitCode, 0);
+    // Read back under a name that Qt can open.
+    const QString copy =
+        Write(QStringLiteral("copy.zip"), RawFileBytes(QFile::encodeName(m_dir->path()) + "/mod\xE9.zip"));
+    const QList<TZipEntry> entries = ReadZipArchive(copy);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).Name, QByteArray("data/stuff.json"));
+    QCOMPARE(entries.at(0).Content, FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json")));
 #endif
 }
 

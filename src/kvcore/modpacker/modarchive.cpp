@@ -47,11 +47,6 @@ std::string Quoted(const std::filesystem::path &path)
     return Quoted(PathUtf8(path));
 }
 
-std::filesystem::path FileSystemPath(const QString &fileName)
-{
-    return {fileName.toStdU16String()};
-}
-
 // What a new file gets: rw-r--r--.
 constexpr auto NewFilePermissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
                                     | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
@@ -257,7 +252,7 @@ public:
         : m_zipFileName(zipFileName)
     {
         int error = 0;
-        m_zip = zip_open(ZipPath(FileSystemPath(archiveFileName)).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        m_zip = zip_open(ZipPath(archiveFileName).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!m_zip) {
             zip_error_t zipError;
             zip_error_init_with_code(&zipError, error);

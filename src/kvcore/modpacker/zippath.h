@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 #include <filesystem>
 #include <string>
 
@@ -12,5 +14,6 @@ inline std::string PathUtf8(const std::filesystem::path &path)
 }
 
 // libzip takes paths as the system's bytes, which are UTF-8 on Windows and
-// the path's own bytes elsewhere.
+// the path's own bytes elsewhere (FileNameBytes for a QString).
 std::string ZipPath(const std::filesystem::path &path);
+std::string ZipPath(const QString &fileName);

@@ -5,3 +5,8 @@ std::string ZipPath(const std::filesystem::path &path)
 {
     return PathUtf8(path);
 }
+
+std::string ZipPath(const QString &fileName)
+{
+    return fileName.toStdString();
+}
