@@ -16,5 +16,5 @@ QString TAtomicFile::HiddenTemplate(const QString &target)
 
 void TAtomicFile::Fail(const char *what, const char *reason) const
 {
-    throw EFileError(std::string(what) + " \"" + FileNameBytes(m_fileName).toStdString() + "\": " + reason);
+    throw EFileError(std::string(what) + " \"" + FileNameText(m_fileName) + "\": " + reason);
 }

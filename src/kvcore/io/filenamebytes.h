@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 // On Unix a file name is bytes, not always UTF-8, which no QString holds as
@@ -15,3 +16,6 @@
 QByteArray FileNameBytes(const QString &name);
 // The system's name of a file, as FileNameBytes gives it back.
 QString FileNameFromBytes(std::string_view bytes);
+// The name as a message quotes it: UTF-8, with the bytes that are no part of
+// it as the system has them.
+std::string FileNameText(const QString &name);

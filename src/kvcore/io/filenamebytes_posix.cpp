@@ -29,6 +29,11 @@ QString FileNameFromBytes(std::string_view bytes)
     return text;
 }
 
+std::string FileNameText(const QString &name)
+{
+    return FileNameBytes(name).toStdString();
+}
+
 QByteArray FileNameBytes(const QString &name)
 {
     QByteArray bytes;

@@ -12,7 +12,7 @@ void SaveFileAtomically(const QString &fileName, std::string_view bytes)
 {
     const QString folder = QFileInfo(fileName).path();
     if (!MakeFolders(folder))
-        throw EFileError("Unable to create directory \"" + FileNameBytes(folder).toStdString() + "\"");
+        throw EFileError("Unable to create directory \"" + FileNameText(folder) + "\"");
     TAtomicFile file(fileName);
     file.Write(bytes);
     file.Commit();
