@@ -109,6 +109,15 @@ QString PrintfName(const QByteArray &name)
     return text;
 }
 
+// Writes a file by the system's bytes of its name, which no QString opens.
+void WriteRawFile(const QByteArray &path, const QByteArray &content)
+{
+    const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(handle >= 0);
+    QCOMPARE(::write(handle, content.constData(), std::size_t(content.size())), ssize_t(content.size()));
+    ::close(handle);
+}
+
 // The content of a file by the system's bytes of its name, which no QString
 // opens; empty when there is no such file.
 QByteArray RawFileBytes(const QByteArray &path)
@@ -929,6 +938,8 @@ void TestKvtool::outputNamesAreTheSystemsBytes_data()
     QTest::addColumn<QByteArray>("err");      // empty: written
     const QStringList format{QStringLiteral("format"), QStringLiteral("{in}"), QStringLiteral("-o")};
     QTest::newRow("format -o") << format << QByteArray("out\xE9.json") << QByteArray();
+    QTest::newRow("format in place") << QStringList{QStringLiteral("format")} << QByteArray("in place\xE9.json")
+                                     << QByteArray();
     QTest::newRow("format -o, into new folders") << format << QByteArray("new\xE9/sub \xF0/out.json") << QByteArray();
     QTest::newRow("terrain") << QStringList{QStringLiteral("terrain"), QStringLiteral("{in}"), QStringLiteral("--size"),
                                             QStringLiteral("4")}
@@ -946,18 +957,25 @@ void TestKvtool::outputNamesAreTheSystemsBytes()
     QFETCH(QStringList, command);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, err);
-    command.replaceInStrings(QStringLiteral("{in}"), Write(QStringLiteral("in.json"), "{\"random_seed\" : 25}"));
+    const QByteArray input = "{\"random_seed\" : 25, \"a\":1}";
+    const QByteArray path = QFile::encodeName(m_dir->path()) + '/' + name;
+    // The same command under a name in UTF-8 says what is written.
+    const QString plain = m_dir->filePath(QStringLiteral("plain"));
+    // Without an input, the command works on the output's file itself.
+    if (!command.contains(QStringLiteral("{in}"))) {
+        WriteRawFile(path, input);
+        WriteFile(plain, input);
+    }
+    command.replaceInStrings(QStringLiteral("{in}"), Write(QStringLiteral("in.json"), input));
     const Run run = RunKvtoolInShell(QStringLiteral("exec \"$@\" \"$(printf '%1')\"").arg(PrintfName(name)), command,
                                      m_dir->path());
     QCOMPARE(run.err, err);
     QCOMPARE(run.exitCode, err.isEmpty() ? 0 : 1);
-    const QByteArray written = RawFileBytes(QFile::encodeName(m_dir->path()) + '/' + name);
+    const QByteArray written = RawFileBytes(path);
     if (!err.isEmpty()) {
         QCOMPARE(written, QByteArray());
         return;
     }
-    // What the same command writes under a name in UTF-8.
-    const QString plain = m_dir->filePath(QStringLiteral("plain"));
     QCOMPARE(RunKvtool(command + QStringList{plain}).exitCode, 0);
     QVERIFY(!written.isEmpty());
     QCOMPARE(written, FileBytes(plain));
