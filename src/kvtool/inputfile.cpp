@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/inputfile.h"
 
-#include "kvtool/systemarguments.h"
+#include "kvtool/rawhandles.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/jsonstream.h"
 #include "kvcore/json/jsonvalues.h"
@@ -14,23 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#endif
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace {
-
-#ifdef Q_OS_WIN
-// Windows reads in text mode, which would drop each "\r", and hands its
-// handles to the programs it starts, unless told otherwise.
-constexpr int ReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
-#else
-constexpr int ReadFlags = O_RDONLY | O_CLOEXEC;
-#endif
 
 // Closes the file however reading ends.
 struct TFileHandle
@@ -68,12 +57,10 @@ QByteArray ReadAll(int handle, const QString &name)
 QByteArray ReadInput(const QString &name)
 {
     if (name == QStringLiteral("-")) {
-#ifdef Q_OS_WIN
-        _setmode(STDIN_FILENO, O_BINARY);
-#endif
+        MakeStandardHandleRaw(STDIN_FILENO);
         return ReadAll(STDIN_FILENO, name);
     }
-    const int handle = ::open(FileNameBytes(name).constData(), ReadFlags);
+    const int handle = ::open(FileNameBytes(name).constData(), RawReadFlags);
     if (handle < 0) {
         // Windows opens no folder and says only that access is denied.
         const int error = errno;

@@ -4,10 +4,10 @@
 #include "kvtool/inputfile.h"
 #include "kvtool/output.h"
 #include "kvtool/outputtarget.h"
-#include "kvtool/systemarguments.h"
 
 #include "kvcore/document/documentcheck.h"
 #include "kvcore/document/writabletext.h"
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonplaces.h"
 #include "kvcore/json/jsonstream.h"

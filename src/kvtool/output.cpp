@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/output.h"
 
+#include "kvcore/io/utf8sequence.h"
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/json/quotedinput.h"
-#include "kvtool/utf8sequence.h"
 
 #include <cstdio>
 

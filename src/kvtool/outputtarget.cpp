@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/outputtarget.h"
 
-#include "kvtool/systemarguments.h"
+#include "kvtool/rawhandles.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonexceptions.h"
 
@@ -15,21 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#endif
-
 namespace {
 
 const QString StandardOutput = QStringLiteral("-");
-
-#ifdef Q_OS_WIN
-// Windows writes in text mode, which would make each "\n" "\r\n", and
-// hands its handles to the programs it starts, unless told otherwise.
-constexpr int WriteFlags = O_WRONLY | O_BINARY | O_NOINHERIT;
-#else
-constexpr int WriteFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-#endif
 
 [[noreturn]] void Fail(const char *what, const QString &target, int error)
 {
@@ -67,9 +56,7 @@ void WriteOutput(const QString &target, std::string_view bytes)
 {
     if (target == StandardOutput) {
         std::fflush(stdout);
-#ifdef Q_OS_WIN
-        _setmode(STDOUT_FILENO, O_BINARY);
-#endif
+        MakeStandardHandleRaw(STDOUT_FILENO);
         WriteAll(STDOUT_FILENO, bytes, target);
         return;
     }
@@ -78,7 +65,7 @@ void WriteOutput(const QString &target, std::string_view bytes)
         SaveFileAtomically(target, bytes);
         return;
     }
-    const int handle = ::open(name.constData(), WriteFlags);
+    const int handle = ::open(name.constData(), RawWriteFlags);
     if (handle < 0)
         Fail("Unable to create file", target, errno);
     try {

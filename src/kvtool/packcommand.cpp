@@ -5,6 +5,7 @@
 
 #include "kvtool/stopsignals.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/modpacker/modpacker.h"
 
 #include <QCommandLineParser>
@@ -19,20 +20,21 @@
 
 namespace {
 
-// The run without a window: statuses go to stderr. The message that the
+// The run without a window: statuses go to stderr. The names in messages
+// come back as the command line gave them (FileNameText). The message that the
 // window would show ends the run: on stdout when it names the archive made,
 // which is what a script reads, on stderr when it says why none was.
 class TConsoleHandOvers : public TModPackerHandOvers
 {
 public:
-    void SetStatus(const QString &text) override { PrintDiagnostic(text.toStdString()); }
+    void SetStatus(const QString &text) override { PrintDiagnostic(FileNameText(text)); }
     void ShowError(const QString &text) override { m_messages.append(text); }
     void Close() override { std::fflush(stderr); }
 
     void PrintMessages(bool packed) const
     {
         for (const QString &message : m_messages)
-            packed ? PrintReport(message.toStdString()) : PrintDiagnostic(message.toStdString());
+            packed ? PrintReport(FileNameText(message)) : PrintDiagnostic(FileNameText(message));
     }
 
 private:
@@ -67,7 +69,7 @@ int RunPack(const QStringList &arguments)
     const QString zipFolder = QFileInfo(zipFile).path();
     if (!QFileInfo(zipFolder).isDir()) {
         PrintDiagnostic(
-            QStringLiteral("Unable to create file \"%1\": no folder \"%2\"").arg(zipFile, zipFolder).toStdString());
+            FileNameText(QStringLiteral("Unable to create file \"%1\": no folder \"%2\"").arg(zipFile, zipFolder)));
         return ExitFailure;
     }
     TConsoleHandOvers handOvers;

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSocketNotifier>
-
-#ifndef Q_OS_WIN
-#include <csignal>
-#endif
 #include <functional>
 #include <memory>
 
@@ -27,15 +22,7 @@ public:
     void EndProcessIfReceived();
 
 private:
-#ifdef Q_OS_WIN
-    // Ctrl+C and Ctrl+Break come on a thread of the system's: the receiver
-    // brings the call to the main thread.
-    std::unique_ptr<QObject> m_receiver;
-#else
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_previousInterrupt
-    {};
-    struct sigaction m_previousTerminate
-    {};
-#endif
+    // What each system's way of catching the stop keeps.
+    struct TState;
+    std::unique_ptr<TState> m_state;
 };

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/stopsignals.h"
 
+#include <QSocketNotifier>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <system_error>
 
 namespace {
@@ -24,31 +27,42 @@ void OnStopSignal(int signal)
 
 } // namespace
 
+struct TStopSignals::TState
+{
+    std::unique_ptr<QSocketNotifier> Notifier;
+    struct sigaction PreviousInterrupt
+    {};
+    struct sigaction PreviousTerminate
+    {};
+};
+
 TStopSignals::TStopSignals(std::function<void()> onStop)
+    : m_state(std::make_unique<TState>())
 {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
-    m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [onStop = std::move(onStop)] {
-        char bytes[16];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        onStop();
-    });
+    m_state->Notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_state->Notifier.get(), &QSocketNotifier::activated, m_state->Notifier.get(),
+                     [onStop = std::move(onStop)] {
+                         char bytes[16];
+                         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         onStop();
+                     });
     struct sigaction action
     {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &m_previousInterrupt);
-    sigaction(SIGTERM, &action, &m_previousTerminate);
+    sigaction(SIGINT, &action, &m_state->PreviousInterrupt);
+    sigaction(SIGTERM, &action, &m_state->PreviousTerminate);
 }
 
 TStopSignals::~TStopSignals()
 {
-    sigaction(SIGINT, &m_previousInterrupt, nullptr);
-    sigaction(SIGTERM, &m_previousTerminate, nullptr);
-    m_notifier.reset();
+    sigaction(SIGINT, &m_state->PreviousInterrupt, nullptr);
+    sigaction(SIGTERM, &m_state->PreviousTerminate, nullptr);
+    m_state->Notifier.reset();
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;

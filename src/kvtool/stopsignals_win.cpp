@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvtool/stopsignals.h"
 
+#include <QObject>
+
 #include <atomic>
 
 #include <windows.h>
@@ -22,10 +24,17 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 
 } // namespace
 
-TStopSignals::TStopSignals(std::function<void()> onStop)
-    : m_receiver(std::make_unique<QObject>())
+// Ctrl+C and Ctrl+Break come on a thread of the system's: the receiver brings
+// the call to the main thread.
+struct TStopSignals::TState
 {
-    receiver = m_receiver.get();
+    QObject Receiver;
+};
+
+TStopSignals::TStopSignals(std::function<void()> onStop)
+    : m_state(std::make_unique<TState>())
+{
+    receiver = &m_state->Receiver;
     stopCall = std::move(onStop);
     received = false;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
@@ -34,7 +43,7 @@ TStopSignals::TStopSignals(std::function<void()> onStop)
 TStopSignals::~TStopSignals()
 {
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-    m_receiver.reset();
+    m_state.reset();
     receiver = nullptr;
     stopCall = nullptr;
 }

@@ -2,15 +2,9 @@
 #include "kvtool/systemarguments.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 // Windows gives the arguments as UTF-16, which Qt takes whole.
 QStringList SystemArguments(int, char *[])
 {
     return QCoreApplication::arguments().mid(1);
-}
-
-QByteArray FileNameBytes(const QString &name)
-{
-    return QFile::encodeName(name);
 }

@@ -5,8 +5,8 @@
 #include "kvtool/output.h"
 
 #include "kvtool/outputtarget.h"
-#include "kvtool/systemarguments.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvcore/json/jsonvalues.h"
 #include "kvcore/map/mapseed.h"

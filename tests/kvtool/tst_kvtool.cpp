@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -79,18 +80,57 @@ Run RunKvtoolServing(const QStringList &arguments)
 
 #ifndef Q_OS_WIN
 // kvtool run by the shell, as "$@" in script, for what QProcess cannot set
-// up: a closed handle, a redirection, a name that is no UTF-8.
+// up: a closed handle, a redirection, a name that is no UTF-8. The event loop
+// runs meanwhile, as in RunKvtoolServing.
 Run RunKvtoolInShell(const QString &script, const QStringList &arguments, const QString &folder)
 {
     QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("/bin/sh"),
                   QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(KVTOOL_PATH)}
                       + arguments);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    loop.exec();
     return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
             ConsoleText(process.readAllStandardError())};
+}
+
+// The name for printf in a script, which makes its bytes: one beyond ASCII as \ooo.
+QString PrintfName(const QByteArray &name)
+{
+    QString text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte < 0x80 ? QString(QLatin1Char(c)) : QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// Writes a file by the system's bytes of its name, which no QString opens.
+void WriteRawFile(const QByteArray &path, const QByteArray &content)
+{
+    const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(handle >= 0);
+    QCOMPARE(::write(handle, content.constData(), std::size_t(content.size())), ssize_t(content.size()));
+    ::close(handle);
+}
+
+// The content of a file by the system's bytes of its name, which no QString
+// opens; empty when there is no such file.
+QByteArray RawFileBytes(const QByteArray &path)
+{
+    QByteArray bytes;
+    const int handle = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return bytes;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(handle, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, count);
+    ::close(handle);
+    return bytes;
 }
 #endif
 
@@ -109,6 +149,7 @@ class TestKvtool : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanup();
     void check_data();
     void check();
     void formatWritesTheLayout_data();
@@ -140,6 +181,8 @@ private Q_SLOTS:
     void writeErrorOnStandardOutputFails();
     void fileNamesAreTheSystemsBytes_data();
     void fileNamesAreTheSystemsBytes();
+    void outputNamesAreTheSystemsBytes_data();
+    void outputNamesAreTheSystemsBytes();
     void terrainWritesPicture_data();
     void terrainWritesPicture();
     void terrainSeedRoundsHalfToEven_data();
@@ -148,6 +191,7 @@ private Q_SLOTS:
     void recoverListsAndWritesWhatTheJournalKept();
     void recoverWithoutAJournalFails();
     void packPacksTheChangedFiles();
+    void packWritesToANameThatIsNoUtf8();
     void packReportsWhatStoppedIt_data();
     void packReportsWhatStoppedIt();
     void packStoppedBySignalLeavesNothing_data();
@@ -162,6 +206,12 @@ void TestKvtool::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+// By the system's bytes: Qt cannot remove a file whose name is no UTF-8.
+void TestKvtool::cleanup()
+{
+    std::filesystem::remove_all(m_dir->path().toStdU16String());
 }
 
 QString TestKvtool::Write(const QString &name, const QByteArray &bytes)
@@ -620,6 +670,14 @@ void TestKvtool::recoverListsAndWritesWhatTheJournalKept()
     QCOMPARE(written.exitCode, 0);
     QCOMPARE(written.err, QByteArray());
     QCOMPARE(FileBytes(out), expected);
+#ifndef Q_OS_WIN
+    // An output name that is no UTF-8 names the file byte for byte.
+    const Run raw = RunKvtoolInShell(QStringLiteral("exec \"$@\" -o \"$(printf 'recovered\\351.json')\""),
+                                     {QStringLiteral("recover"), folder.Path()}, m_dir->path());
+    QCOMPARE(raw.err, QByteArray());
+    QCOMPARE(raw.exitCode, 0);
+    QCOMPARE(RawFileBytes(QFile::encodeName(m_dir->path()) + "/recovered\xE9.json"), expected);
+#endif
 }
 
 void TestKvtool::recoverWithoutAJournalFails()
@@ -873,6 +931,57 @@ void TestKvtool::fileNamesAreTheSystemsBytes()
 #endif
 }
 
+void TestKvtool::outputNamesAreTheSystemsBytes_data()
+{
+    QTest::addColumn<QStringList>("command"); // "{in}": the input; the output's name comes last
+    QTest::addColumn<QByteArray>("name");     // where the output goes, in the test's folder
+    QTest::addColumn<QByteArray>("err");      // empty: written
+    const QStringList format{QStringLiteral("format"), QStringLiteral("{in}"), QStringLiteral("-o")};
+    QTest::newRow("format -o") << format << QByteArray("out\xE9.json") << QByteArray();
+    QTest::newRow("format in place") << QStringList{QStringLiteral("format")} << QByteArray("in place\xE9.json")
+                                     << QByteArray();
+    QTest::newRow("format -o, into new folders") << format << QByteArray("new\xE9/sub \xF0/out.json") << QByteArray();
+    QTest::newRow("terrain") << QStringList{QStringLiteral("terrain"), QStringLiteral("{in}"), QStringLiteral("--size"),
+                                            QStringLiteral("4")}
+                             << QByteArray("map\xE9.png") << QByteArray();
+    // A file where a folder should be: named as it is.
+    QTest::newRow("refused") << format << QByteArray("in.json/d\xE9/out.json")
+                             << QByteArray("Unable to create directory \"in.json/d\\xE9\"\n");
+}
+
+void TestKvtool::outputNamesAreTheSystemsBytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16");
+#else
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, err);
+    const QByteArray input = "{\"random_seed\" : 25, \"a\":1}";
+    const QByteArray path = QFile::encodeName(m_dir->path()) + '/' + name;
+    // The same command under a name in UTF-8 says what is written.
+    const QString plain = m_dir->filePath(QStringLiteral("plain"));
+    // Without an input, the command works on the output's file itself.
+    if (!command.contains(QStringLiteral("{in}"))) {
+        WriteRawFile(path, input);
+        WriteFile(plain, input);
+    }
+    command.replaceInStrings(QStringLiteral("{in}"), Write(QStringLiteral("in.json"), input));
+    const Run run = RunKvtoolInShell(QStringLiteral("exec \"$@\" \"$(printf '%1')\"").arg(PrintfName(name)), command,
+                                     m_dir->path());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, err.isEmpty() ? 0 : 1);
+    const QByteArray written = RawFileBytes(path);
+    if (!err.isEmpty()) {
+        QCOMPARE(written, QByteArray());
+        return;
+    }
+    QCOMPARE(RunKvtool(command + QStringList{plain}).exitCode, 0);
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written, FileBytes(plain));
+#endif
+}
+
 void TestKvtool::terrainWritesPicture_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -964,6 +1073,30 @@ void TestKvtool::packPacksTheChangedFiles()
 #ifndef Q_OS_WIN
     QByteArray unzipSays;
     QVERIFY2(UnzipTestPasses(out, &unzipSays), unzipSays.constData());
+#endif
+}
+
+void TestKvtool::packWritesToANameThatIsNoUtf8()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16");
+#else
+    TTestHttpServer server;
+    server.Answer(TTestHttpServer::Ok(R"({"Brondal.exe" : ")" + DemoSha1("Brondal.exe")
+                                      + R"(", "data" : {"stuff.json" : ")" + QByteArray(40, '0') + "\"}}"));
+    const Run run = RunKvtoolInShell(QStringLiteral("exec \"$@\" \"$(printf 'mod\\351.zip')\""),
+                                     {QStringLiteral("pack"), QStringLiteral("--list"), server.Url().toString(),
+                                      QStringLiteral("--game"), QStringLiteral(KV_DEMO_DIR)},
+                                     m_dir->path());
+    QCOMPARE(run.out, QByteArray("A mod elkészült: „mod\\xE9.zip” – 0 új és 1 módosított fájl, 0 kihagyva.\n"));
+    QCOMPARE(run.exitCode, 0);
+    // Read back under a name that Qt can open.
+    const QString copy =
+        Write(QStringLiteral("copy.zip"), RawFileBytes(QFile::encodeName(m_dir->path()) + "/mod\xE9.zip"));
+    const QList<TZipEntry> entries = ReadZipArchive(copy);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).Name, QByteArray("data/stuff.json"));
+    QCOMPARE(entries.at(0).Content, FileBytes(QStringLiteral(KV_DEMO_DIR "/data/stuff.json")));
 #endif
 }
 

@@ -2,16 +2,9 @@
 #include "kvcore/app/version.h"
 
 #include "kvcore/app/projectversion.h"
-
-#include <QtGlobal>
+#include "kvcore/app/targetsystem.h"
 
 std::string KarvelinVersionText()
 {
-#if defined(Q_OS_WIN)
-    return "v" KV_VERSION " (Windows)";
-#elif defined(Q_OS_MACOS)
-    return "v" KV_VERSION " (macOS)";
-#else
-    return "v" KV_VERSION " (Linux)";
-#endif
+    return "v" KV_VERSION " (" + std::string(TargetSystemName()) + ")";
 }

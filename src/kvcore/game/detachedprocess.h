@@ -3,6 +3,11 @@
 
 #include "kvcore/game/gameprocess.h"
 
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
 // Starting a program that runs on its own is the part of starting the game
 // that each system does its own way: another system brings a second file
 // beside detachedprocess_posix.cpp, and nothing else changes.
@@ -21,5 +26,12 @@ extern const bool SystemRunsWindowsPrograms;
 // when it cannot be started, else 0 with the process in `id`.
 int StartDetached(const TCommand &command, TProcessId &id);
 
-// Whether the process is still running; asking also collects one that has ended.
+// Whether the process is still running. Asking collects nothing: only the
+// watch below lets the system forget the process.
 bool ProcessRunning(TProcessId id);
+
+// Calls onEnd once, from the calling thread's event loop, when the process
+// ends, with no thread and no polling: the system says when. Lets the system
+// forget the process once it has ended, or when the watch goes; the process
+// itself runs on. Throws EProcessError when the system cannot watch it.
+std::unique_ptr<QObject> WatchProcessEnd(TProcessId id, std::function<void()> onEnd);

@@ -2,11 +2,18 @@
 #include "kvcore/game/detachedprocess.h"
 
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -39,6 +46,41 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
+// A process's file handle reads as ready once the process has ended.
+class TEndWatch : public QObject
+{
+public:
+    TEndWatch(int handle, std::function<void()> onEnd)
+        : m_handle(handle)
+        , m_notifier(handle, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this, onEnd = std::move(onEnd)] {
+            m_notifier.setEnabled(false);
+            Collect();
+            onEnd();
+        });
+    }
+    ~TEndWatch() override
+    {
+        m_notifier.setEnabled(false);
+        Collect();
+        ::close(m_handle);
+    }
+    TEndWatch(const TEndWatch &) = delete;
+    TEndWatch &operator=(const TEndWatch &) = delete;
+
+private:
+    // An ended game left uncollected would stay a zombie while the tool runs.
+    void Collect()
+    {
+        siginfo_t info{};
+        waitid(P_PIDFD, static_cast<id_t>(m_handle), &info, WEXITED | WNOHANG);
+    }
+
+    int m_handle;
+    QSocketNotifier m_notifier;
+};
+
 } // namespace
 
 const bool SystemRunsWindowsPrograms = false;
@@ -65,6 +107,17 @@ int StartDetached(const TCommand &command, TProcessId &id)
 
 bool ProcessRunning(TProcessId id)
 {
-    // The game is the tool's child: waiting without blocking collects it once it has ended.
-    return waitpid(static_cast<pid_t>(id), nullptr, WNOHANG) == 0;
+    // The game is the tool's child, kept until the watch collects it: its
+    // id cannot name another process before then.
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+std::unique_ptr<QObject> WatchProcessEnd(TProcessId id, std::function<void()> onEnd)
+{
+    // By its number: glibc 2.36's header declares pidfd_open without C linkage.
+    const auto handle = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
+    if (handle < 0)
+        throw EProcessError("Unable to watch process " + std::to_string(id) + ": " + std::strerror(errno));
+    return std::make_unique<TEndWatch>(handle, std::move(onEnd));
 }

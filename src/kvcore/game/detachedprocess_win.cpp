@@ -2,6 +2,7 @@
 #include "kvcore/game/detachedprocess.h"
 
 #include <QDir>
+#include <QWinEventNotifier>
 
 #include <string>
 
@@ -33,6 +34,33 @@ void AppendQuoted(std::wstring &line, const std::wstring &word)
     line += L'"';
 }
 
+// A process's handle is signalled once the process has ended. The watch owns
+// the handle: closing it leaves the process running.
+class TEndWatch : public QObject
+{
+public:
+    TEndWatch(HANDLE process, std::function<void()> onEnd)
+        : m_process(process)
+        , m_notifier(process)
+    {
+        connect(&m_notifier, &QWinEventNotifier::activated, this, [this, onEnd = std::move(onEnd)] {
+            m_notifier.setEnabled(false);
+            onEnd();
+        });
+    }
+    ~TEndWatch() override
+    {
+        m_notifier.setEnabled(false);
+        CloseHandle(m_process);
+    }
+    TEndWatch(const TEndWatch &) = delete;
+    TEndWatch &operator=(const TEndWatch &) = delete;
+
+private:
+    HANDLE m_process;
+    QWinEventNotifier m_notifier;
+};
+
 } // namespace
 
 const bool SystemRunsWindowsPrograms = true;
@@ -63,9 +91,10 @@ int StartDetached(const TCommand &command, TProcessId &id)
 
 bool ProcessRunning(TProcessId id)
 {
-    const auto handle = reinterpret_cast<HANDLE>(id);
-    if (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT)
-        return true;
-    CloseHandle(handle);
-    return false;
+    return WaitForSingleObject(reinterpret_cast<HANDLE>(id), 0) == WAIT_TIMEOUT;
+}
+
+std::unique_ptr<QObject> WatchProcessEnd(TProcessId id, std::function<void()> onEnd)
+{
+    return std::make_unique<TEndWatch>(reinterpret_cast<HANDLE>(id), std::move(onEnd));
 }

@@ -49,15 +49,21 @@ void TGameProcess::Execute(const QString &program, const QStringList &arguments)
     TProcessId id = 0;
     if (const int error = StartDetached(command, id))
         throw EProcessError(QStringLiteral("Failed to execute %1 : %2").arg(command.Line()).arg(error).toStdString());
+    std::unique_ptr<QObject> watch = WatchProcessEnd(id, [this, id] {
+        // An earlier game's end, while its watch waits to be deleted, is not the one announced.
+        if (m_pid != id)
+            return;
+        m_pid = 0;
+        Q_EMIT Ended();
+    });
+    // Later: this start may come from the last watch's own announcement.
+    if (m_endWatch)
+        m_endWatch.release()->deleteLater();
+    m_endWatch = std::move(watch);
     m_pid = id;
 }
 
 bool TGameProcess::Running() const
 {
-    if (m_pid <= 0)
-        return false;
-    if (ProcessRunning(m_pid))
-        return true;
-    m_pid = 0;
-    return false;
+    return m_pid > 0 && ProcessRunning(m_pid);
 }

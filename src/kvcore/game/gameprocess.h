@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
 // The game's program in its folder, and the argument that asks it for a window.
@@ -50,15 +52,13 @@ QString MissingLauncherMessage(const QString &program);
 TCommand GameCommand(const QString &program, const QStringList &arguments);
 
 // The process object the tool starts the game with. The game runs on its own:
-// it inherits the working folder and the environment, nobody waits for it or
-// reads its output, and it keeps running when this object or the tool ends.
-class TGameProcess
+// it inherits the working folder and the environment, nobody reads its
+// output, and it keeps running when this object or the tool ends.
+class TGameProcess : public QObject
 {
-public:
-    TGameProcess() = default;
-    TGameProcess(const TGameProcess &) = delete;
-    TGameProcess &operator=(const TGameProcess &) = delete;
+    Q_OBJECT
 
+public:
     // Starts the program, a path relative to the working folder, the way
     // GameCommand says, and returns as soon as the process exists. Throws
     // EProcessError "Failed to execute %s : %d" with the command line and
@@ -69,7 +69,13 @@ public:
     // as long as the game.
     bool Running() const;
 
+Q_SIGNALS:
+    // The process the last Execute started has ended; comes from this
+    // object's event loop, never from within Execute.
+    void Ended();
+
 private:
-    // Set from a start until the system reports the process ended.
-    mutable qint64 m_pid = 0;
+    // Set from a start until the end is announced.
+    qint64 m_pid = 0;
+    std::unique_ptr<QObject> m_endWatch;
 };

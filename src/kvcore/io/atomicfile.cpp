@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/atomicfile.h"
 
+#include "kvcore/io/filenamebytes.h"
 #include "kvcore/json/jsonexceptions.h"
 
 #include <QFileInfo>
@@ -15,5 +16,5 @@ QString TAtomicFile::HiddenTemplate(const QString &target)
 
 void TAtomicFile::Fail(const char *what, const char *reason) const
 {
-    throw EFileError(std::string(what) + " \"" + m_fileName.toStdString() + "\": " + reason);
+    throw EFileError(std::string(what) + " \"" + FileNameText(m_fileName) + "\": " + reason);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/atomicfile.h"
 
-#include <QFile>
+#include "kvcore/io/filenamebytes.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -46,7 +46,7 @@ TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTe
     : m_fileName(fileName)
 {
     const QString target = RealTarget();
-    m_target = QFile::encodeName(target);
+    m_target = FileNameBytes(target);
     struct stat existing
     {};
     if (::stat(m_target.constData(), &existing) == 0) {
@@ -56,7 +56,7 @@ TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTe
             Fail("Unable to create file", refusal);
         m_replaced = existing;
     }
-    m_temporary = QFile::encodeName(temporaryTemplate(target));
+    m_temporary = FileNameBytes(temporaryTemplate(target));
     m_handle = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_handle < 0)
         Fail("Unable to create file", errno);
@@ -68,14 +68,14 @@ TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTe
 // entered) is refused, as writing through it would fail.
 QString TAtomicFile::RealTarget() const
 {
-    const QByteArray name = QFile::encodeName(m_fileName);
+    const QByteArray name = FileNameBytes(m_fileName);
     struct stat link
     {};
     if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
         return m_fileName;
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
     if (resolved)
-        return QFile::decodeName(resolved.get());
+        return FileNameFromBytes(resolved.get());
     if (errno != ENOENT)
         Fail("Unable to create file", errno);
     return m_fileName;
@@ -102,7 +102,7 @@ void TAtomicFile::Write(std::string_view bytes)
 
 QString TAtomicFile::TemporaryName() const
 {
-    return QFile::decodeName(m_temporary);
+    return FileNameFromBytes(m_temporary.toStdString());
 }
 
 void TAtomicFile::Fail(const char *what, int error) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/readfile.h"
 
+#include "kvcore/io/filenamebytes.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -11,7 +13,7 @@ bool OpenRegularFile(QFile &file)
 {
     // Without O_NONBLOCK, opening a FIFO waits for a writer; on a regular
     // file the flag changes nothing.
-    const int handle = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int handle = ::open(FileNameBytes(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0)
         return false;
     struct stat status

@@ -2,16 +2,17 @@
 #include "kvcore/io/savefile.h"
 
 #include "kvcore/io/atomicfile.h"
+#include "kvcore/io/filenamebytes.h"
+#include "kvcore/io/makefolders.h"
 #include "kvcore/json/jsonexceptions.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 void SaveFileAtomically(const QString &fileName, std::string_view bytes)
 {
     const QString folder = QFileInfo(fileName).path();
-    if (!QDir().mkpath(folder))
-        throw EFileError("Unable to create directory \"" + folder.toStdString() + "\"");
+    if (!MakeFolders(folder))
+        throw EFileError("Unable to create directory \"" + FileNameText(folder) + "\"");
     TAtomicFile file(fileName);
     file.Write(bytes);
     file.Commit();

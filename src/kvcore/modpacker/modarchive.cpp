@@ -5,6 +5,7 @@
 #include "kvcore/json/jsonexceptions.h"
 #include "kvcore/modpacker/fileblocks.h"
 #include "kvcore/modpacker/packtempname.h"
+#include "kvcore/modpacker/zippath.h"
 
 #include <QTemporaryFile>
 #include <QThread>
@@ -41,30 +42,9 @@ std::string Quoted(const QString &fileName)
     return Quoted(fileName.toStdString());
 }
 
-std::string Utf8(const std::filesystem::path &path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 std::string Quoted(const std::filesystem::path &path)
 {
-    return Quoted(Utf8(path));
-}
-
-// libzip takes paths as the system's bytes, UTF-8 on Windows.
-std::string ZipPath(const std::filesystem::path &path)
-{
-#ifdef _WIN32
-    return Utf8(path);
-#else
-    return path.native();
-#endif
-}
-
-std::filesystem::path FileSystemPath(const QString &fileName)
-{
-    return {fileName.toStdU16String()};
+    return Quoted(PathUtf8(path));
 }
 
 // What a new file gets: rw-r--r--.
@@ -272,7 +252,7 @@ public:
         : m_zipFileName(zipFileName)
     {
         int error = 0;
-        m_zip = zip_open(ZipPath(FileSystemPath(archiveFileName)).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        m_zip = zip_open(ZipPath(archiveFileName).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!m_zip) {
             zip_error_t zipError;
             zip_error_init_with_code(&zipError, error);

@@ -50,7 +50,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -63,7 +62,6 @@ namespace {
 
 constexpr int SideMaximumWidth = 300;
 constexpr int SplitterWidth = 5;
-constexpr std::chrono::milliseconds GameWatchInterval(100);
 // Long enough to be read; the pointer's position shows again afterwards.
 constexpr int ToolStatusMs = 15000;
 const QString UndoCaption = QStringLiteral("&Visszavonás");
@@ -186,9 +184,8 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     // Ctrl+U and the others for its own line.
     m_treeView->setFocus();
 
-    m_gameWatch = new QTimer(this);
-    m_gameWatch->setInterval(GameWatchInterval);
-    connect(m_gameWatch, &QTimer::timeout, this, &TKVFormMain::GameStateChanged);
+    // The start entries come back when the game ends.
+    connect(&m_gameProcess, &TGameProcess::Ended, this, &TKVFormMain::UpdateActions);
     UpdateActions();
 }
 
@@ -735,15 +732,6 @@ void TKVFormMain::StartGame(bool windowed)
 {
     m_gameProcess.Execute(GameProgram, windowed ? QStringList{GameWindowedArgument} : QStringList{});
     // At once: a second click must not start a second game.
-    UpdateActions();
-    m_gameWatch->start();
-}
-
-void TKVFormMain::GameStateChanged()
-{
-    if (m_gameProcess.Running())
-        return;
-    m_gameWatch->stop();
     UpdateActions();
 }
 void TKVFormMain::KVAShowModHelpExecute()

@@ -22,7 +22,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
-class QTimer;
 class QTreeWidgetItem;
 class TKVItemTree;
 class TKVTreeFilter;
@@ -157,7 +156,6 @@ private:
     void KVTreeViewDragDrop(QTreeWidgetItem *target);
     void MapControlPointer(std::optional<QPoint> pos);
     TWorldPoint PlaceForNew() const;
-    void GameStateChanged();
 
     TKVDocument *m_document = nullptr;
     // Made right after the document: the picture follows a load before the
@@ -180,8 +178,6 @@ private:
     QSplitter *m_splitter = nullptr;
     QMenu *m_viewMenu = nullptr;
     std::unique_ptr<TKVWindowLayout> m_layout;
-    // Asks the game process while it runs, so the start entries come back.
-    QTimer *m_gameWatch = nullptr;
     class TRecoveryJournal *m_journal = nullptr;
     // The system ends the session: the journal keeps the unsaved changes for
     // the next start, and nothing is asked.

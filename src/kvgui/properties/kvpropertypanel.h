@@ -34,7 +34,6 @@ public:
     // Tab goes from the widget to the editors, top to bottom, whichever they are.
     void SetTabAfter(QWidget *previous) { m_tabAfter = previous; }
 
-
 Q_SIGNALS:
     // The editors were rebuilt or refilled from the document.
     void Refreshed();

@@ -6,7 +6,9 @@
 #include "standinlauncher.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void missingLauncherSaysWhatToInstall();
     void launcherThatCannotRun_data();
     void launcherThatCannotRun();
+    void endArrivesAsASignal_data();
+    void endArrivesAsASignal();
 #ifdef Q_OS_WIN
     void windowsStartsTheGameItself_data();
     void windowsStartsTheGameItself();
@@ -232,6 +236,59 @@ void TestGameProcess::launcherThatCannotRun()
         QCOMPARE(QString::fromUtf8(error.what()), message.replace(QStringLiteral("WINE"), wine.Script()));
     }
     QVERIFY(!process.Running());
+}
+
+void TestGameProcess::endArrivesAsASignal_data()
+{
+    QTest::addColumn<int>("games");
+    QTest::addColumn<bool>("startedByTheEnd"); // each next game started from the last one's announcement
+    QTest::newRow("one game") << 1 << false;
+    QTest::newRow("two in a row") << 2 << false;
+    QTest::newRow("three, each started by the last end") << 3 << true;
+}
+
+void TestGameProcess::endArrivesAsASignal()
+{
+    QFETCH(int, games);
+    QFETCH(bool, startedByTheEnd);
+    CopyStandInGame();
+    TGameProcess process;
+    QSignalSpy ended(&process, &TGameProcess::Ended);
+    QList<QThread *> threads;
+    // Whether the game had done its last step when its end was announced.
+    QList<bool> finished;
+    int started = 0;
+    const auto start = [&] {
+        for (const char *left : {"call.txt", "release", "ended"})
+            QFile::remove(QString::fromLatin1(left));
+        process.Execute(GameProgram, {GameWindowedArgument});
+        ++started;
+    };
+    connect(&process, &TGameProcess::Ended, this, [&] {
+        threads.append(QThread::currentThread());
+        finished.append(QFile::exists(QStringLiteral("ended")));
+        if (startedByTheEnd && started < games)
+            start();
+    });
+
+    start();
+    for (int game = 1; game <= games; ++game) {
+        if (!startedByTheEnd && game > 1)
+            start();
+        QCOMPARE(started, game);
+        // Never from within the start, and nobody asks the process meanwhile.
+        QCOMPARE(ended.count(), game - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(StandInGameStarted(), 10000);
+        ReleaseStandInGame();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.count(), game);
+    }
+    QVERIFY(!process.Running());
+    QCOMPARE(threads, QList<QThread *>(games, process.thread()));
+    QCOMPARE(finished, QList<bool>(games, true));
+    // One end for each game, none twice.
+    QTest::qWait(200);
+    QCOMPARE(ended.count(), games);
 }
 
 #ifdef Q_OS_WIN

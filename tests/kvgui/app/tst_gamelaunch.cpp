@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void startSavesThenStarts_data();
     void startSavesThenStarts();
     void gameOutlivesTheTool();
+    void entriesComeBackAfterEachGame();
     void failedStartShowsTheError_data();
     void failedStartShowsTheError();
     void saveFailureStopsTheStart();
@@ -165,6 +167,26 @@ void TestGameLaunch::gameOutlivesTheTool()
     // Only a game that is still running can notice the release.
     ReleaseStandInGame();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("ended")), 10000);
+}
+
+void TestGameLaunch::entriesComeBackAfterEachGame()
+{
+    CopyStandInGame();
+    QAction *start = NamedAction(*m_window, "KVAStartGame");
+    for (const bool windowed : {false, true}) {
+        for (const char *left : {"call.txt", "release", "ended"})
+            QFile::remove(QString::fromLatin1(left));
+        QTest::keyClick(m_window.get(), Qt::Key_F5, windowed ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(!start->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(StandInGameStarted(), 10000);
+        // The game's end comes back by itself: nothing here asks the window or the process.
+        QSignalSpy changed(start, &QAction::changed);
+        ReleaseStandInGame();
+        QVERIFY(changed.wait(10000));
+        QVERIFY(start->isEnabled());
+        QVERIFY(NamedAction(*m_window, "KVAStartGameWindowed")->isEnabled());
+        QVERIFY(QFile::exists(QStringLiteral("ended")));
+    }
 }
 
 void TestGameLaunch::failedStartShowsTheError_data()

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/filesizelimit.h"
 
-#include <csignal>
-
+// Windows has no such signal: a write past a limit only fails.
 void IgnoreFileSizeLimitSignal()
-{
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-}
+{}

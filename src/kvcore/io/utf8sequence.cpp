@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "kvtool/utf8sequence.h"
+#include "kvcore/io/utf8sequence.h"
 
 std::optional<TUtf8Sequence> Utf8SequenceAt(std::string_view text)
 {

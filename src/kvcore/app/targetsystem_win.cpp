@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kvcore/app/targetsystem.h"
+
+const char *TargetSystemName()
+{
+    return "Windows";
+}
