@@ -126,7 +126,6 @@ void TKVPropertyPanel::BuildPanel()
     // Where the panel is shorter than its rows, its host scrolls.
     m_panel->setMinimumHeight(m_panelTop);
     OrderTabs();
-    LoadPanelValues();
 }
 
 // New editors join the window's chain at its end: their place in it is set
