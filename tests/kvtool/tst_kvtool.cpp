@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +60,8 @@ Run RunKvtool(const QStringList &arguments, const QByteArray &input = QByteArray
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    if (!process.waitForFinished(30000))
+        return {-1, {}, process.errorString().toUtf8()};
     return {process.exitCode(), ConsoleText(process.readAllStandardOutput()),
             ConsoleText(process.readAllStandardError())};
 }
@@ -640,9 +642,6 @@ void TestKvtool::lintReportsUnreadableFile()
 
 void TestKvtool::recoverListsAndWritesWhatTheJournalKept()
 {
-#ifdef Q_OS_WIN
-    QSKIP("under Wine, kvtool recover prints nothing to the suite's pipe, though it does to a console");
-#endif
     const TGameFolder folder;
     WriteFile(TKVDocument::FileName, "{\"hats\" : [\"a\"], \"modname\" : \"\xc9szaki\"}");
     QByteArray expected;
@@ -658,12 +657,17 @@ void TestKvtool::recoverListsAndWritesWhatTheJournalKept()
         document.AddItem(0, 0);
         expected = QByteArray::fromStdString(WriteJSON(*document.Root(), TJSONEncoding::AnsiCodePage));
     }
+    // Windows keeps the journals in the user's own folder, whatever the
+    // suite's environment says: this folder's entry goes with the test.
+    const auto forget = qScopeGuard([&folder] { QDir(TRecoveryEntry(folder.Path()).Folder()).removeRecursively(); });
     const QByteArray line = QDir::toNativeSeparators(folder.Path()).toUtf8() + ": 2 steps, last ";
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("recover")}, {QStringLiteral("recover"), folder.Path()}}) {
         const Run listed = RunKvtool(arguments);
         QCOMPARE(listed.exitCode, 0);
-        QVERIFY2(listed.out.startsWith(line), listed.out.constData());
+        QVERIFY2(std::ranges::any_of(listed.out.split('\n'),
+                                     [&line](const QByteArray &listedLine) { return listedLine.startsWith(line); }),
+                 listed.out.constData());
     }
     const QString out = m_dir->filePath(QStringLiteral("recovered.json"));
     const Run written = RunKvtool({QStringLiteral("recover"), folder.Path(), QStringLiteral("-o"), out});
@@ -682,13 +686,12 @@ void TestKvtool::recoverListsAndWritesWhatTheJournalKept()
 
 void TestKvtool::recoverWithoutAJournalFails()
 {
-#ifdef Q_OS_WIN
-    QSKIP("under Wine, kvtool recover prints nothing to the suite's pipe, though it does to a console");
-#endif
     const TGameFolder folder;
     // An entry whose journal a save emptied.
     QVERIFY(QDir().mkpath(TRecoveryEntry(folder.Path()).Folder()));
-    QCOMPARE(RunKvtool({QStringLiteral("recover")}).out, QByteArray());
+    const auto forget = qScopeGuard([&folder] { QDir(TRecoveryEntry(folder.Path()).Folder()).removeRecursively(); });
+    // Windows keeps the journals in the user's own folder, where others may be.
+    QVERIFY(!RunKvtool({QStringLiteral("recover")}).out.contains(QDir::toNativeSeparators(folder.Path()).toUtf8()));
     QCOMPARE(RunKvtool({QStringLiteral("recover"), folder.Path()}).out,
              QDir::toNativeSeparators(folder.Path()).toUtf8() + ": 0 steps\n");
     const QString out = m_dir->filePath(QStringLiteral("recovered.json"));

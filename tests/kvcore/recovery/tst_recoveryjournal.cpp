@@ -12,7 +12,6 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QSysInfo>
 #include <QTest>
 #include <QUndoStack>
 
@@ -243,9 +242,6 @@ void TestRecoveryJournal::theJournalHoldsOnlyUnsavedChanges()
 
 void TestRecoveryJournal::aStaleLockOfADeadProcessIsTakenOver()
 {
-#ifdef Q_OS_WIN
-    QSKIP("under Wine, the lock of a process that has ended is not found stale");
-#endif
     const TRecoveryEntry entry(QDir::currentPath());
     // A process that is gone, by its real number; on Windows a process lasts
     // while a handle of it is open, so the one here is closed first.
@@ -257,9 +253,18 @@ void TestRecoveryJournal::aStaleLockOfADeadProcessIsTakenOver()
         pid = gone.processId();
         QVERIFY(gone.waitForFinished());
     }
+    // The lock as this system's lock files are written, with the gone
+    // process's number in place of this one's.
+    QByteArray lock;
+    {
+        QLockFile own(QDir::current().filePath(QStringLiteral("own.lock")));
+        QVERIFY(own.tryLock(0));
+        lock = FileBytes(QDir::current().filePath(QStringLiteral("own.lock")));
+    }
+    QVERIFY(lock.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    lock.replace(0, lock.indexOf('\n'), QByteArray::number(pid));
     QVERIFY(QDir().mkpath(entry.Folder()));
-    WriteFile(entry.LockFile(), QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
-                                    + QSysInfo::machineHostName().toUtf8() + '\n');
+    WriteFile(entry.LockFile(), lock);
 
     StartJournal();
     QCOMPARE(m_journal->State(), TRecoveryJournal::TState::Journaling);
