@@ -34,6 +34,9 @@ const QString SwapStep = QStringLiteral("Elemek cseréje");
 const QString ReplaceStep = QStringLiteral("Forrás alkalmazása");
 const QString DuplicateStep = QStringLiteral("Elem megkettőzése");
 const QString PasteStep = QStringLiteral("Beillesztés");
+// A step of so many items tells how far it is, every so many items.
+constexpr int ProgressFromItems = 2'000;
+constexpr int ProgressEveryItems = 250;
 
 // How far a duplicate lies from its original in world x and z: far enough
 // to be seen and clicked on its own.
@@ -557,8 +560,12 @@ void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, doub
                 first = {info.Item, value, key, 0};
             copies.push_back(value);
             Commit(new TItemPresenceCommand(*this, step, before, first, value, false));
+            if (batch.Count() >= ProgressFromItems && (i + 1) % ProgressEveryItems == 0)
+                Q_EMIT Progress(step, i + 1, batch.Count());
         }
         SelectItems(first, copies);
+        if (batch.Count() >= ProgressFromItems)
+            Q_EMIT Progress(step, batch.Count(), batch.Count());
     });
 }
 

@@ -185,6 +185,9 @@ Q_SIGNALS:
     // The step begun by BeginStep is whole: a view that reads the whole
     // document need not do so for each of its edits (see InStep).
     void StepEnded();
+    // A step of many items is so far: done of total, at every few hundred
+    // and once more at the end, where done is total.
+    void Progress(const QString &step, int done, int total);
 
 public:
     // The one way a view reacts to a signal above: reaction, a member function

@@ -18,6 +18,7 @@
 #include "kvgui/app/kvrecoveryquestion.h"
 #include "kvgui/app/kvrememberedplace.h"
 #include "kvgui/app/kvsharedfolderbar.h"
+#include "kvgui/app/kvstepprogress.h"
 #include "kvgui/app/kvtreefilter.h"
 #include "kvgui/app/kvwindowlayout.h"
 #include "kvgui/app/largepaste.h"
@@ -454,6 +455,7 @@ void TKVFormMain::CreateLayout()
     mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLayout->setSpacing(0);
     m_diskChangeBar = new TKVDiskChangeBar(*m_document, DocumentFileName, mapArea);
+    new TKVStepProgress(*m_document, *this);
     ConnectAction(m_diskChangeBar, &TKVDiskChangeBar::ReloadRequested, this, &TKVFormMain::KVAReloadExecute);
     m_mapControl = new TKVMapControl(*m_document, mapArea);
     m_mapControl->setObjectName(QStringLiteral("MapControl"));

@@ -13,8 +13,10 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
@@ -505,8 +507,20 @@ void TestItemCopies::largePasteAsksFirst()
         text += (i == 0 ? QStringLiteral("\"K") : QStringLiteral(", \"K")) + QString::number(i) + u'"';
     SetClipboard(text + QStringLiteral("]}"));
     const int hats = SectionNode(*m_window, QStringLiteral("Fejfedők"))->childCount();
+    // Meanwhile the window tells how far the paste is, and goes on with its
+    // timers and its painting.
+    int progressShown = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (const auto *progress = m_window->findChild<QProgressDialog *>(QStringLiteral("KVStepProgress")))
+            progressShown = std::max(progressShown, progress->maximum());
+    });
+    watch.start(0);
     DialogAnswerer answerer({answer});
     PressOnTree(Qt::Key_V);
+    watch.stop();
+    QCOMPARE(progressShown, pasted ? items : 0);
+    QCOMPARE(m_window->findChild<QProgressDialog *>(QStringLiteral("KVStepProgress")), nullptr);
     QCOMPARE(answerer.Boxes().size(), 1);
     // Grouped as Hungarian groups thousands, by a space that does not break.
     QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("A vágólapon 10\u00A0001 elem van. Beilleszted?"));
