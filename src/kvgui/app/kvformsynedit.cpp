@@ -240,7 +240,11 @@ void TKVFormSynEdit::CreateEditor()
     SynEdit1->setMarkerBackgroundColor(QColor(Qt::green), SavedMark);
     SynEdit1->markerDefine(QsciScintilla::Invisible, TouchedMark);
     SynEdit1->markerDefine(QsciScintilla::Background, ErrorMark);
-    SynEdit1->setMarkerBackgroundColor(QColor(255, 200, 200), ErrorMark);
+    // Red over the palette's own paper: light on a light desktop, dark on a
+    // dark one, where the text is light.
+    const QColor paper = palette().color(QPalette::Base);
+    SynEdit1->setMarkerBackgroundColor(
+        QColor::fromRgbF(paper.redF() * 0.75f + 0.25f, paper.greenF() * 0.75f, paper.blueF() * 0.75f), ErrorMark);
     CreateBookmarkKeys();
 
     connect(SynEdit1, &QsciScintillaBase::SCN_MODIFIED, this,

@@ -619,6 +619,13 @@ void TestKVFormSynEdit::darkDesktopGetsADarkEditor()
         QVERIFY2(ContrastRatio(BackgroundOf(shown, margins), palette.color(QPalette::Window)) < 1.5,
                  qPrintable(BackgroundOf(shown, margins).name()));
         QVERIFY(TextContrast(shown, margins) >= 4.5);
+
+        // The line of a reading error stands out, its text still legible.
+        text->markerAdd(0, TKVFormSynEdit::ErrorMark);
+        const QImage marked = text->viewport()->grab().toImage();
+        const QRect errorLine(gutter + 2, 0, shown.width() - gutter - 40, text->textHeight(0));
+        QVERIFY(BackgroundOf(marked, errorLine) != palette.color(QPalette::Base));
+        QVERIFY(TextContrast(marked, errorLine) >= 4.5);
     });
 }
 
