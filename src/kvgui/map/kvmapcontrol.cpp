@@ -196,20 +196,13 @@ void TKVMapControl::DrawFocusFrame(QPainter &painter) const
 void TKVMapControl::SetViewCenter(int index, double value)
 {
     m_view.SetViewCenter(index, value);
-    ViewMoved();
 }
 
 void TKVMapControl::CenterOn(TWorldPoint point)
 {
     m_view.SetViewCenter(0, point.x);
     m_view.SetViewCenter(1, point.z);
-    ViewMoved();
     update();
-}
-
-void TKVMapControl::ViewMoved()
-{
-    Q_EMIT ViewCenterChanged({m_view.ViewCenter(0), m_view.ViewCenter(1)});
 }
 
 void TKVMapControl::SetFound(const QSet<const TJSONStreamClass *> &items)
@@ -318,7 +311,6 @@ void TKVMapControl::PanByPixels(int dx, int dy)
 {
     m_view.SetViewCenter(0, m_view.ViewCenter(0) + dy / m_view.Zoom());
     m_view.SetViewCenter(1, m_view.ViewCenter(1) + dx / m_view.Zoom());
-    ViewMoved();
     update();
 }
 

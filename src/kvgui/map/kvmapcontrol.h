@@ -75,8 +75,6 @@ Q_SIGNALS:
     void MapClick(const TMapMouseEvent &event);
     // Where the pointer is over the map; nullopt when it has left.
     void PointerMoved(std::optional<QPoint> pos);
-    // The view's centre moved, by a drag or a call.
-    void ViewCenterChanged(TWorldPoint center);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -95,7 +93,6 @@ private:
     // By wheel units: 120 for a notch forwards.
     void ZoomByWheelUnits(int units);
     void DrawFocusFrame(QPainter &painter) const;
-    void ViewMoved();
     // Reads the shapes anew from the document, the map's own marks and the
     // layers, before the next paint: a paint never reads the document.
     void BuildScene();
