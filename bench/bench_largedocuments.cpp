@@ -3,9 +3,13 @@
 // buildings against the same for the sample game's file, and the coordinates
 // tool reading a log of 200,000 names into its tree against one of 20,000.
 // Only the building is timed; tearing down is not what a user waits for.
-// Then the daily work on a crowded mod's file in the shown main window, a
-// keystroke in the tree's filter, a duplicate of 100 buildings and a paste of
-// 1,000, each against the same file's load into the window. Then a paste of
+// Then the daily work on a crowded mod's file in the shown main window, its
+// buildings open in the tree: a keystroke in the tree's filter, selecting 100
+// buildings with a Shift+click and one more with a Ctrl+click, a duplicate of
+// 100 buildings, a paste of 1,000, a group move, a group edit and a delete of
+// 1,000, each step, its undo and its redo timed on its own against the same
+// file's reload into the window; the same for selecting every building and
+// pasting 10,000 on a file of 100,000 buildings. Then a paste of
 // 10,000 buildings whose keys KEY, KEY_2, … are all taken against the same
 // paste under keys that are free. Last, the recovery journal on the file of
 // 100,000 buildings: a keystroke with it against one without, and restoring
@@ -18,6 +22,7 @@
 #include "kvcore/recovery/recoveryjournal.h"
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/app/kvtreefilter.h"
+#include "kvgui/common/kvtreenodes.h"
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/coords/kvformcoords.h"
 
@@ -32,6 +37,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QUndoStack>
 
 #include <cstdlib>
@@ -164,7 +170,8 @@ void Settle()
     }
 }
 
-// The main window shown and active on the crowded file, as the user works in it.
+// The main window shown and active on the crowded file, as the user works in
+// it: the buildings' section open, a building in view.
 class TBigFileWindow
 {
 public:
@@ -175,12 +182,13 @@ public:
         m_window.activateWindow();
         if (!QTest::qWaitForWindowActive(&m_window))
             std::abort();
-        Settle();
+        SelectBuildings(Buildings()->Count() / 2, 1);
     }
 
     TKVFormMain &Window() { return m_window; }
     TKVDocument &Document() { return Part<TKVDocument>("KVDocument"); }
     QTreeWidget &Tree() { return Part<QTreeWidget>("KVTreeView"); }
+    TJSONObject *Buildings() { return GetObj(Document().Root(), "buildings", false); }
 
     // The window's parts, by the names it gives them.
     template<class T>
@@ -198,24 +206,28 @@ public:
         QTest::keyClick(&Tree(), key, modifiers);
     }
 
+    // A click on the building's node, scrolled into view first.
+    void ClickBuilding(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTreeWidgetItem *node = FindBuildingNode(index);
+        Tree().scrollToItem(node);
+        QTest::mouseClick(Tree().viewport(), Qt::LeftButton, modifiers, Tree().visualItemRect(node).center());
+    }
+
     // So many buildings from the first one on, the first one current, as a
     // click and a Shift+click leave them.
     void SelectBuildings(int first, int count)
     {
-        TJSONObject *buildings = GetObj(Document().Root(), "buildings", false);
         std::vector<TJSONStreamClass *> items;
         for (int i = first; i < first + count; ++i)
-            items.push_back(buildings->ValueAt(i));
-        Document().SelectItems({TItemKind::Building, items.front(), buildings->NameAt(first), 0}, items);
+            items.push_back(Buildings()->ValueAt(i));
+        Document().SelectItems({TItemKind::Building, items.front(), Buildings()->NameAt(first), 0}, items);
         Settle();
     }
 
-    // Takes the last step back, untimed, so that every iteration starts alike.
-    void Undo()
-    {
-        Document().UndoStack()->undo();
-        Settle();
-    }
+    // Ctrl+Z and Ctrl+Y, pressed on the tree.
+    void Undo() { PressOnTree(Qt::Key_Z); }
+    void Redo() { PressOnTree(Qt::Key_Y); }
 
 private:
     // Entered before the window opens in it.
@@ -224,6 +236,16 @@ private:
         MadeOnce(key, fill).Enter();
         QFile::remove(TCoordStore::FileName);
         return true;
+    }
+
+    QTreeWidgetItem *FindBuildingNode(int index)
+    {
+        const TJSONStreamClass *building = Buildings()->ValueAt(index);
+        for (QTreeWidgetItemIterator node(&Tree()); *node; ++node) {
+            if (static_cast<TTreeNodeJSON *>(*node)->JSON == building)
+                return *node;
+        }
+        std::abort();
     }
 
     bool m_entered;
@@ -239,6 +261,38 @@ void TimeStep(benchmark::State &state, Step step)
     step();
     Settle();
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+}
+
+// What a benchmark of a step times: the step itself, its undo, or its redo.
+enum TPhase : int { StepPhase, UndoPhase, RedoPhase };
+
+// Each iteration prepares the window, takes the step and leaves the document
+// as it found it; only the phase that the argument names is timed.
+template<class Prepare, class Step>
+void TimePhase(benchmark::State &state, TBigFileWindow &big, Prepare prepare, Step step)
+{
+    const auto phase = static_cast<TPhase>(state.range(0));
+    for (auto _ : state) {
+        prepare();
+        Settle();
+        if (phase == StepPhase) {
+            TimeStep(state, step);
+        } else {
+            step();
+            Settle();
+        }
+        if (phase == UndoPhase) {
+            TimeStep(state, [&big] { big.Undo(); });
+        } else {
+            big.Undo();
+            Settle();
+        }
+        if (phase == RedoPhase) {
+            TimeStep(state, [&big] { big.Redo(); });
+            big.Undo();
+            Settle();
+        }
+    }
 }
 
 // The reference: the file read into the open window, as a reload does.
@@ -268,30 +322,112 @@ void BM_BigFileFilterKey(benchmark::State &state)
     }
 }
 
-void BM_BigFileDuplicate(benchmark::State &state)
+// A click on a building and a Shift+click on the 100th from it (0), then a
+// Ctrl+click that adds one more to the 100 (1).
+void BM_BigFileSelect(benchmark::State &state)
 {
     TBigFileWindow big;
     for (auto _ : state) {
-        big.SelectBuildings(1000, 100);
-        TimeStep(state, [&big] { big.PressOnTree(Qt::Key_D); });
-        big.Undo();
+        big.ClickBuilding(1000);
+        Settle();
+        if (state.range(0) == 0) {
+            TimeStep(state, [&big] { big.ClickBuilding(1099, Qt::ShiftModifier); });
+        } else {
+            big.ClickBuilding(1099, Qt::ShiftModifier);
+            Settle();
+            TimeStep(state, [&big] { big.ClickBuilding(1200, Qt::ControlModifier); });
+        }
     }
+}
+
+void BM_BigFileDuplicate(benchmark::State &state)
+{
+    TBigFileWindow big;
+    TimePhase(
+        state, big, [&big] { big.SelectBuildings(1000, 100); }, [&big] { big.PressOnTree(Qt::Key_D); });
+}
+
+// The file's own buildings, from the first on, as copied to the clipboard.
+void CopyBuildings(TBigFileWindow &big, int count)
+{
+    TJSONObject *buildings = big.Buildings();
+    std::vector<TItemEntry> copied;
+    for (int i = 0; i < count; ++i)
+        copied.push_back({TItemKind::Building, {}, buildings->NameAt(i), buildings->ValueAt(i), {}});
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TItemBatch(copied).Text()));
 }
 
 // A thousand buildings of the same file, whose keys are all taken there.
 void BM_BigFilePaste(benchmark::State &state)
 {
     TBigFileWindow big;
-    TJSONObject *buildings = GetObj(big.Document().Root(), "buildings", false);
-    std::vector<TItemEntry> copied;
-    for (int i = 0; i < 1000; ++i)
-        copied.push_back({TItemKind::Building, {}, buildings->NameAt(i), buildings->ValueAt(i), {}});
-    QGuiApplication::clipboard()->setText(QString::fromStdString(TItemBatch(copied).Text()));
+    CopyBuildings(big, 1000);
+    TimePhase(
+        state, big, [&big] { big.SelectBuildings(1500, 1); }, [&big] { big.PressOnTree(Qt::Key_V); });
+}
+
+// A thousand buildings moved together by a right-click on the map.
+void BM_BigFileGroupMove(benchmark::State &state)
+{
+    TBigFileWindow big;
+    QWidget &map = big.Part<QWidget>("MapControl");
+    TimePhase(
+        state, big, [&big] { big.SelectBuildings(1000, 1000); },
+        [&map] { QTest::mouseClick(&map, Qt::RightButton, {}, map.rect().center()); });
+}
+
+// A letter typed into the zone of a thousand buildings.
+void BM_BigFileGroupEdit(benchmark::State &state)
+{
+    TBigFileWindow big;
+    TimePhase(
+        state, big,
+        [&big] {
+            big.SelectBuildings(1000, 1000);
+            big.Part<QWidget>("PanelEditor2").setFocus();
+        },
+        [&big] { QTest::keyClick(&big.Part<QWidget>("PanelEditor2"), Qt::Key_A); });
+}
+
+void BM_BigFileDelete(benchmark::State &state)
+{
+    TBigFileWindow big;
+    TimePhase(
+        state, big, [&big] { big.SelectBuildings(1000, 1000); },
+        [&big] { big.PressOnTree(Qt::Key_Delete, Qt::NoModifier); });
+}
+
+// The sample game with 100,000 buildings more.
+void FillHugeGameFolder(const TBenchFolder &folder, int)
+{
+    FillGameFolder(folder, 100'000);
+}
+
+// The reference at 100,000 buildings: the file's reload.
+void BM_HugeFileLoad(benchmark::State &state)
+{
+    TBigFileWindow big(FillHugeGameFolder);
+    for (auto _ : state)
+        TimeStep(state, [&big] { big.Window().ExecuteAction(&big.Part<QAction>("KVAReload")); });
+}
+
+// A click on the first building and Shift+End: the whole section.
+void BM_HugeFileSelectAll(benchmark::State &state)
+{
+    TBigFileWindow big(FillHugeGameFolder);
     for (auto _ : state) {
-        big.SelectBuildings(1500, 1);
-        TimeStep(state, [&big] { big.PressOnTree(Qt::Key_V); });
-        big.Undo();
+        big.ClickBuilding(0);
+        Settle();
+        TimeStep(state, [&big] { big.PressOnTree(Qt::Key_End, Qt::ShiftModifier); });
     }
+}
+
+void BM_HugeFilePaste(benchmark::State &state)
+{
+    TBigFileWindow big(FillHugeGameFolder);
+    CopyBuildings(big, 10'000);
+    TimePhase(
+        state, big, [&big] { big.SelectBuildings(50'000, 1); }, [&big] { big.PressOnTree(Qt::Key_V); });
 }
 
 // So many buildings keyed "Malom", "Malom_2", "Malom_3", …
@@ -425,8 +561,17 @@ BENCHMARK(BM_CoordsTool)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecon
 // The crowded file's load is the reference for the steps on it.
 BENCHMARK(BM_BigFileLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BigFileFilterKey)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_BigFileDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_BigFilePaste)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFileSelect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Each step, then its undo, then its redo.
+BENCHMARK(BM_BigFileDuplicate)->DenseRange(StepPhase, RedoPhase)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFilePaste)->DenseRange(StepPhase, RedoPhase)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFileGroupMove)->DenseRange(StepPhase, RedoPhase)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFileGroupEdit)->DenseRange(StepPhase, RedoPhase)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BigFileDelete)->DenseRange(StepPhase, RedoPhase)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The file of 100,000 buildings' reload is the reference for the steps on it.
+BENCHMARK(BM_HugeFileLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HugeFileSelectAll)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HugeFilePaste)->DenseRange(StepPhase, RedoPhase)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Keys that are free are the reference for keys that are all taken.
 BENCHMARK(BM_PasteKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Without the journal is the reference for with it; reading the file for restoring it.

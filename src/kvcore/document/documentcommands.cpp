@@ -248,8 +248,12 @@ void TReplaceRootCommand::Apply()
 
 void TStepCommand::undo()
 {
-    for (auto command = m_commands.rbegin(); command != m_commands.rend(); ++command)
-        (*command)->undo();
+    m_document.ReplayStep(
+        [this] {
+            for (auto command = m_commands.rbegin(); command != m_commands.rend(); ++command)
+                (*command)->undo();
+        },
+        m_before);
 }
 
 int TStepCommand::id() const
@@ -288,6 +292,7 @@ bool TStepCommand::mergeWith(const QUndoCommand *other)
         else
             m_commands.push_back(std::move(moved[i]));
     }
+    m_after = nextStep->m_after;
     // Typing back what was there leaves nothing to undo.
     setObsolete(std::ranges::all_of(m_commands, [](const auto &command) { return command->isObsolete(); }));
     return true;
@@ -297,6 +302,10 @@ void TStepCommand::redo()
 {
     if (std::exchange(m_applied, false))
         return;
-    for (const auto &command : m_commands)
-        command->redo();
+    m_document.ReplayStep(
+        [this] {
+            for (const auto &command : m_commands)
+                command->redo();
+        },
+        m_after);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A step of the document's history. It restores the selection the user had
@@ -132,18 +133,23 @@ private:
     std::unique_ptr<TJSONObject> m_other;
 };
 
-// Several commands taken as one step, such as a click on the map.
+// Several commands taken as one step, such as a click on the map. Its undo
+// and redo are announced as one step, and bring back the whole selection it
+// was taken with or left.
 class TStepCommand : public QUndoCommand
 {
 public:
     // typing: the step holds only edits of fields typed into, which merge
     // with the next keystroke's, item by item.
-    explicit TStepCommand(const QString &text, bool typing = false)
+    TStepCommand(TKVDocument &document, const QString &text, TGroupSelection before, bool typing = false)
         : QUndoCommand(text)
+        , m_document(document)
+        , m_before(std::move(before))
         , m_typing(typing)
     {}
 
     void Add(QUndoCommand *command) { m_commands.emplace_back(command); }
+    void SetSelectionAfter(TGroupSelection after) { m_after = std::move(after); }
     bool IsEmpty() const { return m_commands.empty(); }
 
     void undo() override;
@@ -152,6 +158,9 @@ public:
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
+    TKVDocument &m_document;
+    TGroupSelection m_before;
+    TGroupSelection m_after;
     std::vector<std::unique_ptr<QUndoCommand>> m_commands;
     bool m_applied = true;
     bool m_typing;

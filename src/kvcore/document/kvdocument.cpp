@@ -189,7 +189,7 @@ void TKVDocument::Select(const TSelection &selection)
         return;
     m_selection = selection;
     m_alsoSelected.clear();
-    Q_EMIT SelectionChanged();
+    AnnounceSelection();
     ThrowViewFailure();
 }
 
@@ -207,7 +207,7 @@ void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSON
         return;
     m_selection = current;
     m_alsoSelected = std::move(also);
-    Q_EMIT SelectionChanged();
+    AnnounceSelection();
     ThrowViewFailure();
 }
 
@@ -332,8 +332,38 @@ void TKVDocument::Change(const TSelection &selection, const std::function<void()
         // Items selected beside the one a step leaves selected stay only
         // while that one does.
         m_alsoSelected.clear();
-        Q_EMIT SelectionChanged();
+        AnnounceSelection();
     }
+}
+
+void TKVDocument::ReplayStep(const std::function<void()> &edits, const TGroupSelection &leaves)
+{
+    const TGroupSelection before = GroupSelection();
+    {
+        const QScopedValueRollback replaying(m_replaying, true);
+        const auto announce = qScopeGuard([&] {
+            m_selection = leaves.Current;
+            m_alsoSelected = leaves.Also;
+            m_selectionPending = GroupSelection() != before;
+        });
+        edits();
+    }
+    AnnounceStepEnd();
+}
+
+void TKVDocument::AnnounceSelection()
+{
+    if (InStep())
+        m_selectionPending = true;
+    else
+        Q_EMIT SelectionChanged();
+}
+
+void TKVDocument::AnnounceStepEnd()
+{
+    Q_EMIT StepEnded();
+    if (std::exchange(m_selectionPending, false))
+        Q_EMIT SelectionChanged();
 }
 
 void TKVDocument::Follow(const std::function<void()> &reaction)
@@ -354,15 +384,16 @@ void TKVDocument::RethrowViewFailure()
 
 void TKVDocument::BeginStep(const QString &text, bool typing)
 {
-    m_step = new TStepCommand(text, typing);
+    m_step = new TStepCommand(*this, text, GroupSelection(), typing);
 }
 
 void TKVDocument::EndStep()
 {
     std::unique_ptr<TStepCommand> step(std::exchange(m_step, nullptr));
+    step->SetSelectionAfter(GroupSelection());
     if (!step->IsEmpty())
         m_undoStack->push(step.release());
-    Q_EMIT StepEnded();
+    AnnounceStepEnd();
 }
 
 void TKVDocument::EditField(const TPanelRow &row, const TFieldValue &value, bool typing)

@@ -19,7 +19,9 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 class QUndoStack;
 class TItemBatch;
@@ -35,6 +37,15 @@ struct TSelection
     int Position = 0;
 
     bool operator==(const TSelection &) const = default;
+};
+
+// The whole selection: the current node and the items selected beside it.
+struct TGroupSelection
+{
+    TSelection Current;
+    std::vector<TJSONStreamClass *> Also;
+
+    bool operator==(const TGroupSelection &) const = default;
 };
 
 // Why a file did not read: the reader's message and, for text that did not
@@ -168,7 +179,9 @@ public:
     // edits of fields typed into, which merge with the next keystroke's.
     void BeginStep(const QString &text, bool typing = false);
     void EndStep();
-    bool InStep() const { return m_step != nullptr; }
+    // True while a step, or the undo or redo of one, is being made: its
+    // edits are announced one by one, StepEnded when it is whole.
+    bool InStep() const { return m_step != nullptr || m_replaying; }
 
 Q_SIGNALS:
     // A file was read (or failed to read): comes before Replaced.
@@ -181,9 +194,11 @@ Q_SIGNALS:
     // The item is out of the document but still alive.
     void ItemRemoved(TJSONStreamClass *item);
     void ItemsSwapped(TJSONStreamClass *first, TJSONStreamClass *second);
+    // Within a step it comes once, after StepEnded.
     void SelectionChanged();
-    // The step begun by BeginStep is whole: a view that reads the whole
-    // document need not do so for each of its edits (see InStep).
+    // A step (begun by BeginStep, or undone or redone) is whole: a view
+    // that shows many items may take in its edits at once here instead of
+    // one by one (see InStep).
     void StepEnded();
     // A step of many items is so far: done of total, at every few hundred
     // and once more at the end, where done is total.
@@ -208,20 +223,39 @@ public:
         });
     }
     // Reacts after any change of the values (not of the selection), for views
-    // that only need to know that they changed.
+    // that only need to know that they changed: at once, or, for the edits
+    // of a step, once when it is whole.
     template<class View, class Reaction>
     void ConnectChanges(View *view, Reaction reaction)
     {
-        ConnectView(&TKVDocument::Replaced, view, reaction);
-        ConnectView(&TKVDocument::FieldChanged, view, reaction);
-        ConnectView(&TKVDocument::ItemInserted, view, reaction);
-        ConnectView(&TKVDocument::ItemRemoved, view, reaction);
-        ConnectView(&TKVDocument::ItemsSwapped, view, reaction);
+        const auto react = [view, reaction] {
+            if constexpr (std::is_member_function_pointer_v<Reaction>)
+                std::invoke(reaction, view);
+            else
+                reaction();
+        };
+        auto waiting = std::make_shared<bool>(false);
+        const auto changed = [this, react, waiting] {
+            if (InStep())
+                *waiting = true;
+            else
+                react();
+        };
+        ConnectView(&TKVDocument::Replaced, view, changed);
+        ConnectView(&TKVDocument::FieldChanged, view, changed);
+        ConnectView(&TKVDocument::ItemInserted, view, changed);
+        ConnectView(&TKVDocument::ItemRemoved, view, changed);
+        ConnectView(&TKVDocument::ItemsSwapped, view, changed);
+        ConnectView(&TKVDocument::StepEnded, view, [react, waiting] {
+            if (std::exchange(*waiting, false))
+                react();
+        });
     }
 
 private:
     friend class TDocumentCommand;
     friend class TReplaceRootCommand;
+    friend class TStepCommand;
 
     // Applies the step once and records it.
     void Commit(class TDocumentCommand *command);
@@ -235,6 +269,12 @@ private:
     // values: a view that hears of the change finds the selection in place,
     // and the selection is announced after the change.
     void Change(const TSelection &selection, const std::function<void()> &change);
+    // Undoes or redoes a step's edits as one step, leaving its selection.
+    void ReplayStep(const std::function<void()> &edits, const TGroupSelection &leaves);
+    TGroupSelection GroupSelection() const { return {m_selection, m_alsoSelected}; }
+    // Announces a new selection, or, within a step, keeps it for its end.
+    void AnnounceSelection();
+    void AnnounceStepEnd();
     void ForgetSelectionOf(const TJSONStreamClass *item);
     void KeepPositionBelow(int count);
     void MakeMissingParts(TJSONObject &root);
@@ -252,6 +292,8 @@ private:
     std::vector<TJSONStreamClass *> m_alsoSelected;
     QUndoStack *m_undoStack;
     class TStepCommand *m_step = nullptr;
+    bool m_replaying = false;
+    bool m_selectionPending = false;
     TBackupBeforeSave m_backup{UnreadableBackupFileName};
     TJSONReadNotes m_readNotes;
     bool m_unread = false;

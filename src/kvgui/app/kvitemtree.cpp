@@ -9,6 +9,8 @@
 
 #include <QScopedValueRollback>
 
+#include <utility>
+
 TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     : QObject(&view)
     , m_view(view)
@@ -24,6 +26,7 @@ TKVItemTree::TKVItemTree(TKVTreeView &view, TKVDocument &document)
     document.ConnectView(&TKVDocument::ItemRemoved, this, &TKVItemTree::RemoveItem);
     document.ConnectView(&TKVDocument::ItemsSwapped, this, &TKVItemTree::SwapNodes);
     document.ConnectView(&TKVDocument::FieldChanged, this, &TKVItemTree::RenameItem);
+    document.ConnectView(&TKVDocument::StepEnded, this, &TKVItemTree::StepEnded);
 }
 
 void TKVItemTree::CreateFixedNodes()
@@ -274,8 +277,13 @@ void TKVItemTree::InsertItem(TJSONStreamClass *item)
     const std::optional<TSelection> found = m_document.SelectionOf(item);
     if (!found)
         return;
-    const QScopedValueRollback following(m_following, true);
     const TItemKind kind = *ItemKindInfo(*found->Kind).Section;
+    if (m_document.InStep()) {
+        m_staleSections[static_cast<int>(kind)] = true;
+        m_gainedSections[static_cast<int>(kind)] = true;
+        return;
+    }
+    const QScopedValueRollback following(m_following, true);
     // A section not yet made makes the new item's node with the others.
     if (m_filled[static_cast<int>(kind)])
         AddNode(FixedNode(kind), IndexInParent(*item), *found->Kind, ItemCaption(*found->Kind, item, found->Key),
@@ -291,6 +299,10 @@ void TKVItemTree::RemoveItem(TJSONStreamClass *item)
     TTreeNodeJSON *node = NodeOf(item);
     if (!node)
         return;
+    if (m_document.InStep()) {
+        m_staleSections[static_cast<int>(*ItemKindInfo(node->Kind()).Section)] = true;
+        return;
+    }
     const QScopedValueRollback following(m_following, true);
     ForgetNode(node);
     delete node;
@@ -303,6 +315,10 @@ void TKVItemTree::SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second)
     TTreeNodeJSON *target = NodeOf(second);
     if (!source || !target)
         return;
+    if (m_document.InStep()) {
+        m_staleSections[static_cast<int>(*ItemKindInfo(source->Kind()).Section)] = true;
+        return;
+    }
     const QScopedValueRollback following(m_following, true);
     QTreeWidgetItem *parent = source->parent();
     const int a = parent->indexOfChild(source);
@@ -328,7 +344,54 @@ void TKVItemTree::RenameItem(TJSONStreamClass *item)
     if (caption == node->Caption())
         return;
     node->SetCaption(caption);
-    FollowFilter();
+    if (m_document.InStep())
+        m_staleCaptions = true;
+    else
+        FollowFilter();
+}
+
+void TKVItemTree::StepEnded()
+{
+    bool refilled = false;
+    for (const TItemKind section : ItemSections) {
+        const int index = static_cast<int>(section);
+        if (!std::exchange(m_staleSections[index], false))
+            continue;
+        if (m_filled[index]) {
+            RefillSection(section);
+            refilled = true;
+        }
+        if (std::exchange(m_gainedSections[index], false)) {
+            FillSection(section);
+            FixedNode(section)->setExpanded(true);
+        }
+    }
+    if (std::exchange(m_staleCaptions, false) || refilled)
+        FollowFilter();
+    // The current node was made anew.
+    if (refilled)
+        ShowSelection();
+}
+
+void TKVItemTree::RefillSection(TItemKind section)
+{
+    const QScopedValueRollback following(m_following, true);
+    TTreeNodeJSON *sectionNode = FixedNode(section);
+    QSet<const TJSONStreamClass *> open;
+    for (int i = 0; i < sectionNode->childCount(); ++i) {
+        auto *node = static_cast<TTreeNodeJSON *>(sectionNode->child(i));
+        if (node->isExpanded())
+            open.insert(node->JSON);
+        ForgetNode(node);
+    }
+    qDeleteAll(sectionNode->takeChildren());
+    m_filled[static_cast<int>(section)] = false;
+    FillSection(section);
+    for (int i = 0; !open.isEmpty() && i < sectionNode->childCount(); ++i) {
+        auto *node = static_cast<TTreeNodeJSON *>(sectionNode->child(i));
+        if (open.contains(node->JSON))
+            node->setExpanded(true);
+    }
 }
 
 bool TKVItemTree::KVTreeViewDragDrop(QTreeWidgetItem *target)

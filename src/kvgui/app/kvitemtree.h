@@ -99,6 +99,11 @@ private:
     void RemoveItem(TJSONStreamClass *item);
     void SwapNodes(TJSONStreamClass *first, TJSONStreamClass *second);
     void RenameItem(TJSONStreamClass *item);
+    // Takes in at once what a step changed: node by node, the view would lay
+    // itself out again for each of thousands of items.
+    void StepEnded();
+    // Makes the section's nodes again from the document, open as they were.
+    void RefillSection(TItemKind section);
     // Nodes came, went, moved or took another caption.
     void FollowFilter();
 
@@ -107,6 +112,12 @@ private:
     TTreeNodeJSON *m_fixedNodes[ItemKindCount] = {};
     QHash<TNodeKey, TTreeNodeJSON *> m_nodes;
     std::array<bool, ItemKindCount> m_filled = {};
+    // Within a step: sections whose items came, went or moved, those of them
+    // that gained one (and open, as a new item's section does), and whether a
+    // caption changed.
+    std::array<bool, ItemKindCount> m_staleSections = {};
+    std::array<bool, ItemKindCount> m_gainedSections = {};
+    bool m_staleCaptions = false;
     TTreeNodeFilter m_filter;
     QString m_filterText; // folded for search
     // Set while the tree follows the document, so it does not echo back.

@@ -62,12 +62,6 @@ TKVMapControl::TKVMapControl(TKVDocument &document, QWidget *parent)
     m_hiddenKinds->hide();
     document.ConnectChanges(this, &TKVMapControl::DocumentChanged);
     document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVMapControl::SelectionChanged);
-    document.ConnectView(&TKVDocument::StepEnded, this, [this] {
-        if (std::exchange(m_sceneStale, false)) {
-            BuildScene();
-            update();
-        }
-    });
     BuildScene();
 }
 
@@ -91,14 +85,11 @@ void TKVMapControl::SetLayers(const TMapLayers &layers)
 }
 
 // The scene is the whole document's: a step of a thousand edits reads it
-// once, when the step is whole, instead of once for each edit.
+// once, when the step is whole (see ConnectChanges), not once for each edit.
 void TKVMapControl::DocumentChanged()
 {
-    m_sceneStale = m_document.InStep();
-    if (!m_sceneStale) {
-        BuildScene();
-        update();
-    }
+    BuildScene();
+    update();
 }
 
 // A large document's scene takes long to read: a new selection that shows

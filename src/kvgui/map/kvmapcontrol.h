@@ -110,8 +110,6 @@ private:
     bool m_dragging = false;
     std::vector<TMapShape> m_scene;
     TMapSelection m_sceneSelection; // what the scene shows as selected
-    // The document changed within a step that has not ended yet.
-    bool m_sceneStale = false;
     // Why the last scene did not read; a document that does not read fails
     // every scene alike until it is mended, and that is told once.
     QString m_sceneFailure;

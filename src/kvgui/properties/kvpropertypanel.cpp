@@ -60,10 +60,8 @@ TKVPropertyPanel::TKVPropertyPanel(QWidget *panel, TKVDocument &document)
     , m_document(document)
 {
     m_panel->installEventFilter(this);
-    document.ConnectView(&TKVDocument::Replaced, this, &TKVPropertyPanel::Refresh);
+    document.ConnectChanges(this, &TKVPropertyPanel::Refresh);
     document.ConnectView(&TKVDocument::SelectionChanged, this, &TKVPropertyPanel::SelectionChanged);
-    document.ConnectView(&TKVDocument::FieldChanged, this, &TKVPropertyPanel::Refresh);
-    document.ConnectView(&TKVDocument::ItemRemoved, this, &TKVPropertyPanel::Refresh);
 }
 
 TKVPropertyPanel::~TKVPropertyPanel()

@@ -448,10 +448,14 @@ void TestKVDocument::aStepOfManyIsMadeWholeBeforeAViewFailureIsThrown()
     m_document->SelectItems(m_document->Selection(), {ItemAt(*m_document, "buildings", 1)});
     const QByteArray loaded = Saved();
     int changes = 0;
-    m_document->ConnectChanges(this, [&] {
+    // A view that hears of each item's change, not only of the whole step.
+    const auto failFirst = [&] {
         if (++changes == 1)
             throw std::runtime_error("view failed");
-    });
+    };
+    m_document->ConnectView(&TKVDocument::FieldChanged, this, failFirst);
+    m_document->ConnectView(&TKVDocument::ItemRemoved, this, failFirst);
+    m_document->ConnectView(&TKVDocument::ItemInserted, this, failFirst);
     const auto make = [&] {
         if (step == QStringLiteral("edit"))
             m_document->EditField(Row(TItemKind::Building, 2), std::string("b"), false);
