@@ -272,23 +272,33 @@ template<class Prepare, class Step>
 void TimePhase(benchmark::State &state, TBigFileWindow &big, Prepare prepare, Step step)
 {
     const auto phase = static_cast<TPhase>(state.range(0));
+    QUndoStack &history = *big.Document().UndoStack();
+    // Each key must have taken the document's step, not an editor's own.
+    const auto expect = [&](int index) {
+        if (history.index() != index)
+            state.SkipWithError("a key did not take the step, its undo or its redo");
+    };
     for (auto _ : state) {
         prepare();
         Settle();
+        const int start = history.index();
         if (phase == StepPhase) {
             TimeStep(state, step);
         } else {
             step();
             Settle();
         }
+        expect(start + 1);
         if (phase == UndoPhase) {
             TimeStep(state, [&big] { big.Undo(); });
         } else {
             big.Undo();
             Settle();
         }
+        expect(start);
         if (phase == RedoPhase) {
             TimeStep(state, [&big] { big.Redo(); });
+            expect(start + 1);
             big.Undo();
             Settle();
         }

@@ -2,6 +2,7 @@
 #include "kvcore/map/maprenderer.h"
 
 #include "kvcore/map/pixelshapes.h"
+#include "kvcore/map/regioncover.h"
 #include "kvcore/map/rounding.h"
 
 #include <QFontMetrics>
@@ -90,6 +91,9 @@ QRect DeviceRect(const QRect &rect, qreal devicePixelRatio)
 // than this make a band cost more to start than it saves.
 constexpr int MaxBands = 8;
 constexpr int MinBandRows = 64;
+// Up to so many changed shapes, the pieces redrawn are exactly what they
+// cover; beyond, the cells of a grid that they touch (see RegionCover).
+constexpr std::size_t ExactChanges = 32;
 
 struct TCircleLook
 {
@@ -106,6 +110,7 @@ struct TPieces
     const QImage &MapImage; // in the buffer's format
     QColor Background;
     std::vector<const QImage *> SpriteOf; // by shape, from TMapRenderer::Sprites
+    std::vector<QRect> Bounds;            // by shape
 
     // canvas: the band, whose first row is the view's row top.
     void Draw(QImage &canvas, int top, const QRegion &region) const;
@@ -222,6 +227,7 @@ QRegion TMapRenderer::Changed(const TMapFrame &frame, QPoint shift) const
 {
     const QRect view(QPoint(0, 0), frame.Size);
     QRegion changed = QRegion(view) - QRegion(view.translated(shift));
+    std::vector<QRect> shapes;
     for (std::size_t i = 0; i < frame.Shapes.size(); ++i) {
         TScreenShape before = m_frame.Shapes[i];
         before.At += shift;
@@ -229,9 +235,15 @@ QRegion TMapRenderer::Changed(const TMapFrame &frame, QPoint shift) const
             before.To += shift;
         const TScreenShape &now = frame.Shapes[i];
         if (!(before == now)) {
-            changed += before.Bounds() & view;
-            changed += now.Bounds() & view;
+            shapes.push_back(before.Bounds() & view);
+            shapes.push_back(now.Bounds() & view);
         }
+    }
+    if (shapes.size() > 2 * ExactChanges) {
+        changed += RegionCover(shapes, view);
+    } else {
+        for (const QRect &shape : shapes)
+            changed += shape;
     }
     return changed & view;
 }
@@ -300,8 +312,14 @@ const QImage *TMapRenderer::Stretch(QSize size, qreal devicePixelRatio, const TV
 
 void TMapRenderer::Draw(const TMapFrame &frame, const QImage &mapImage, const QRegion &region)
 {
-    const TPieces pieces{frame, mapImage.isNull() ? mapImage : Premultiplied(mapImage), Background(mapImage),
-                         Sprites(frame, region)};
+    TPieces pieces{frame,
+                   mapImage.isNull() ? mapImage : Premultiplied(mapImage),
+                   Background(mapImage),
+                   Sprites(frame, region),
+                   {}};
+    pieces.Bounds.reserve(frame.Shapes.size());
+    for (const TScreenShape &shape : frame.Shapes)
+        pieces.Bounds.push_back(shape.Bounds());
     const qreal ratio = frame.DevicePixelRatio;
     const int bands = Bands(frame, region);
     // The buffer's memory is shared out before any thread starts: a write
@@ -371,7 +389,7 @@ void TPieces::Draw(QImage &canvas, int top, const QRegion &region) const
             painter.drawImage(Frame.WorldSquare, MapImage);
         painter.setRenderHint(QPainter::Antialiasing);
         for (std::size_t i = 0; i < Frame.Shapes.size(); ++i) {
-            if (Frame.Shapes[i].Bounds().intersects(rect))
+            if (Bounds[i].intersects(rect))
                 DrawShape(painter, canvas, origin, Frame.Shapes[i], SpriteOf[i], rect);
         }
     }

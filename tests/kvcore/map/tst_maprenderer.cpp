@@ -52,6 +52,7 @@ private Q_SLOTS:
     void pansMatchAWholeRepaint_data();
     void pansMatchAWholeRepaint();
     void editsMatchAWholeRepaint();
+    void aSelectionOfManyMatchesAWholeRepaint();
     void panRedrawsOnlyTheUncoveredStrips();
     void farAwayItemsLeaveTheFrameAlone();
     void highDensityDrawsAtTheDevicePixelRatio();
@@ -136,6 +137,38 @@ void TestMapRenderer::editsMatchAWholeRepaint()
 
     selection.Coordinate = TWorldPoint{12, -33};
     QVERIFY(matchesWhole());
+}
+
+// Hundreds of markers in a corner of the view change at once: the redraw
+// covers them in larger pieces than their exact outline.
+void TestMapRenderer::aSelectionOfManyMatchesAWholeRepaint()
+{
+    QByteArray text = "{\"buildings\" : {";
+    for (int i = 0; i < 200; ++i) {
+        text += QStringLiteral("%1\"Ház %2\" : {\"position\" : [{\"x\" : %3, \"z\" : %4}, {\"x\" : %5, \"z\" : %6}]}")
+                    .arg(i ? QStringLiteral(",") : QString())
+                    .arg(i)
+                    .arg(i * 37 % 70 - 115)
+                    .arg(i * 53 % 50 - 85)
+                    .arg(i * 11 % 70 - 115)
+                    .arg(i * 29 % 50 - 85)
+                    .toUtf8();
+    }
+    const auto document = ParsedObject(text + "}}");
+    const QImage mapImage = CheckeredImage();
+    TViewTransform view;
+    view.SetZoom(1);
+    TMapRenderer renderer;
+    TMapSelection selection;
+    renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
+    selection.Kind = TItemKind::Building;
+    selection.Item = Building(document.get(), 0);
+    for (int i = 1; i < 150; i += 2)
+        selection.Also.insert(Building(document.get(), i));
+    const QImage frame = renderer.Render(ViewSize, 1, view, mapImage, BuildMapScene(document.get(), selection));
+    QVERIFY(renderer.Redrawn() != QRegion(QRect(QPoint(0, 0), ViewSize)));
+    const int difference = LargestChannelDifference(frame, WholeRepaint(view, mapImage, document.get(), selection));
+    QVERIFY2(difference == 0, qPrintable(QString::number(difference)));
 }
 
 void TestMapRenderer::panRedrawsOnlyTheUncoveredStrips()
