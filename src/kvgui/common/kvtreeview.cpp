@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QToolTip>
 
+#include <algorithm>
+
 TKVTreeView::TKVTreeView(QWidget *parent)
     : QTreeWidget(parent)
 {
@@ -22,6 +24,9 @@ TKVTreeView::TKVTreeView(QWidget *parent)
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every node is one line with an icon: the view need not measure each
+    // of many thousand rows to lay them out.
+    setUniformRowHeights(true);
 }
 
 void TKVTreeView::keyPressEvent(QKeyEvent *event)
@@ -54,10 +59,19 @@ QItemSelectionModel::SelectionFlags TKVTreeView::selectionCommand(const QModelIn
 
 void TKVTreeView::SelectNodes(const QList<QTreeWidgetItem *> &nodes)
 {
+    // Neighbouring rows as one range: the view works out the area to paint
+    // again range by range, measuring rows for each.
+    QList<QModelIndex> indexes;
+    indexes.reserve(nodes.size());
+    for (QTreeWidgetItem *node : nodes)
+        indexes.append(indexFromItem(node));
+    std::sort(indexes.begin(), indexes.end());
     QItemSelection selection;
-    for (QTreeWidgetItem *node : nodes) {
-        const QModelIndex index = indexFromItem(node);
-        selection.select(index, index);
+    for (qsizetype first = 0, last = 0; first < indexes.size(); first = ++last) {
+        while (last + 1 < indexes.size() && indexes[last + 1].parent() == indexes[first].parent()
+               && indexes[last + 1].row() == indexes[last].row() + 1)
+            ++last;
+        selection.select(indexes[first], indexes[last]);
     }
     selectionModel()->select(selection, QItemSelectionModel::Select);
 }
