@@ -5,6 +5,8 @@
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/common/kvtreeview.h"
 #include "kvgui/map/kvmapcontrol.h"
+#include "kvgui/properties/kvfloatspinedit.h"
+#include "kvgui/properties/kvpropertypanel.h"
 #include "mainwindowfixture.h"
 #include "namedchild.h"
 
@@ -22,6 +24,35 @@ const QByteArray Scene = R"({"terrain_modifiers" : [{"name" : "A", "x" : -300, "
     "buildings" : {"Ház" : {"position" : [{"x" : -500, "y" : 0, "z" : 500}]},
                    "Malom" : {"position" : [{"x" : 500, "y" : 0, "z" : -500}]}},
     "menubackgrounds" : [{"name" : "K", "x" : 600, "y" : 0, "z" : 600}]})";
+
+// Every node of a tree, one line each, indented by its depth: its caption,
+// "*" when selected, ">" when current.
+void ListNodes(const QTreeWidgetItem *node, const QTreeWidget &tree, const QString &indent, QStringList &lines)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QTreeWidgetItem *child = node->child(i);
+        lines.append(indent + child->text(0) + (child->isSelected() ? QStringLiteral(" *") : QString())
+                     + (tree.currentItem() == child ? QStringLiteral(" >") : QString()));
+        ListNodes(child, tree, indent + QLatin1Char(' '), lines);
+    }
+}
+
+// What the panel's editors hold, in their order: a number as its value,
+// since the editor typed into keeps the user's text.
+QStringList PanelValues(const QWidget &panel)
+{
+    QStringList values;
+    for (const QWidget *editor : panel.findChildren<QWidget *>()) {
+        if (!editor->objectName().startsWith(QStringLiteral("PanelEditor")))
+            continue;
+        const auto *number = qobject_cast<const TKVFloatSpinEdit *>(editor);
+        QVariant value = number ? QVariant(number->Value()) : editor->property("text");
+        if (!value.isValid())
+            value = editor->property(editor->property("checked").isValid() ? "checked" : "value");
+        values.append(editor->objectName() + QLatin1Char('=') + value.toString());
+    }
+    return values;
+}
 
 // "A B C" as a list of captions.
 QStringList Names(const char *names)
@@ -48,6 +79,8 @@ private Q_SLOTS:
     void panelEditGoesIntoEverySelectedItem();
     void typingWhatOneItemHoldsIsOneStep_data();
     void typingWhatOneItemHoldsIsOneStep();
+    void groupStepsShowAsNewViewsOfTheirValues_data();
+    void groupStepsShowAsNewViewsOfTheirValues();
 
 private:
     QStringList SelectedCaptions() const;
@@ -264,6 +297,103 @@ void TestMultiSelect::typingWhatOneItemHoldsIsOneStep()
     TreeViewOf(*m_window)->setFocus();
     QTest::keyClick(TreeViewOf(*m_window), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Written(*RootOf(*m_window)), before);
+}
+
+void TestMultiSelect::groupStepsShowAsNewViewsOfTheirValues_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"delete", "duplicate", "cut", "paste", "move", "edit"})
+        QTest::newRow(step) << QString::fromLatin1(step);
+}
+
+// A step of several items, its undo and its redo are taken in by the views
+// at once; they show what views made anew on the document's values show,
+// and the history brings back the whole selection of the step.
+void TestMultiSelect::groupStepsShowAsNewViewsOfTheirValues()
+{
+    QFETCH(QString, step);
+    TKVDocument &document = DocumentOf(*m_window);
+    TKVMapControl *map = MapOf(*m_window);
+    map->resize(map->width() & ~1, map->height() & ~1);
+    map->SetZoom(0.5);
+    const auto group = [&] { return TGroupSelection{document.Selection(), document.AlsoSelected()}; };
+    const auto selectAC = [&] {
+        ClickNode(*m_window, QStringLiteral("Talajmódosítók/0"));
+        ClickNode(*m_window, QStringLiteral("Talajmódosítók/2"), Qt::ControlModifier);
+    };
+    const auto press = [&](Qt::Key key) {
+        TreeViewOf(*m_window)->setFocus();
+        QTest::keyClick(TreeViewOf(*m_window), key, Qt::ControlModifier);
+    };
+    const auto showsAsNewViews = [&] {
+        QStringList windowTree;
+        ItemTreeOf(*m_window)->FillAllSections();
+        ListNodes(TreeViewOf(*m_window)->invisibleRootItem(), *TreeViewOf(*m_window), {}, windowTree);
+        TKVTreeView treeView;
+        TKVItemTree tree(treeView, document);
+        tree.BuildTree();
+        tree.FillAllSections();
+        QStringList newTree;
+        ListNodes(treeView.invisibleRootItem(), treeView, {}, newTree);
+        QCOMPARE(windowTree, newTree);
+
+        QWidget host;
+        TKVPropertyPanel panel(&host, document);
+        panel.BuildPanel();
+        panel.LoadPanelValues();
+        QCOMPARE(PanelValues(*NamedChild<QWidget>(*m_window, "Panel1")), PanelValues(host));
+
+        TKVMapControl newMap(document);
+        newMap.MapImage = map->MapImage;
+        newMap.resize(map->size());
+        newMap.SetZoom(map->Zoom());
+        newMap.SetViewCenter(0, map->ViewCenter(0));
+        newMap.SetViewCenter(1, map->ViewCenter(1));
+        newMap.SetLayers(map->Layers());
+        QCOMPARE(map->grab().toImage(), newMap.grab().toImage());
+    };
+
+    if (step == QStringLiteral("paste")) {
+        selectAC();
+        m_window->ExecuteAction(NamedAction(*m_window, "KVACopyItems"));
+        ClickNode(*m_window, QStringLiteral("Talajmódosítók/1"));
+    } else {
+        selectAC();
+    }
+    const TGroupSelection before = group();
+    if (step == QStringLiteral("delete")) {
+        m_window->ExecuteAction(NamedAction(*m_window, "KVARemoveItem"));
+    } else if (step == QStringLiteral("duplicate")) {
+        press(Qt::Key_D);
+    } else if (step == QStringLiteral("cut")) {
+        press(Qt::Key_X);
+    } else if (step == QStringLiteral("paste")) {
+        press(Qt::Key_V);
+    } else if (step == QStringLiteral("move")) {
+        QTest::mouseClick(map, Qt::RightButton, {}, map->WorldToScreen({100, -100}));
+    } else {
+        QWidget *radius = PanelControl(*m_window, 105);
+        radius->setFocus();
+        QTest::keyClick(radius, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(radius, QStringLiteral("77"));
+    }
+    QCOMPARE(History()->count(), 1);
+    const TGroupSelection after = group();
+    showsAsNewViews();
+    if (QTest::currentTestFailed())
+        return;
+
+    press(Qt::Key_Z);
+    QCOMPARE(History()->index(), 0);
+    QVERIFY(group() == before);
+    showsAsNewViews();
+    if (QTest::currentTestFailed())
+        return;
+
+    press(Qt::Key_Y);
+    QCOMPARE(History()->index(), 1);
+    QVERIFY(group() == after);
+    showsAsNewViews();
 }
 
 QTEST_MAIN(TestMultiSelect)
