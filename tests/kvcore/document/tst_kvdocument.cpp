@@ -49,6 +49,8 @@ private Q_SLOTS:
     void aSelectionAViewCannotShowIsMadeThenThrown();
     void stepsAnnounceTheirChangeWithTheSelectionInPlace_data();
     void stepsAnnounceTheirChangeWithTheSelectionInPlace();
+    void aStepOfSeveralItemsReachesViewsOnceAlsoUndoneAndRedone_data();
+    void aStepOfSeveralItemsReachesViewsOnceAlsoUndoneAndRedone();
 
 private:
     QByteArray Saved() { return m_loaded->Saved(); }
@@ -557,6 +559,40 @@ void TestKVDocument::stepsAnnounceTheirChangeWithTheSelectionInPlace()
         }
     }
     QCOMPARE(events, heard);
+}
+
+void TestKVDocument::aStepOfSeveralItemsReachesViewsOnceAlsoUndoneAndRedone_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const auto &[name, step] : Steps()) {
+        if (name.startsWith(QStringLiteral("several items")))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+// A view that reads the whole document does so once for such a step, its
+// undo and its redo, and hears of the new selection after the step's end.
+void TestKVDocument::aStepOfSeveralItemsReachesViewsOnceAlsoUndoneAndRedone()
+{
+    QFETCH(QString, step);
+    QStringList heard;
+    m_document->ConnectChanges(this, [&] { heard.append(QStringLiteral("values")); });
+    connect(m_document, &TKVDocument::StepEnded, this, [&] { heard.append(QStringLiteral("end")); });
+    connect(m_document, &TKVDocument::SelectionChanged, this, [&] { heard.append(QStringLiteral("selection")); });
+    const auto heardOnce = [&] {
+        const QStringList once{QStringLiteral("values"), QStringLiteral("end")};
+        return heard == once || heard == once + QStringList{QStringLiteral("selection")};
+    };
+    Steps().at(step)(*m_document);
+    // What the step heard, after the selection it starts from.
+    heard = heard.mid(heard.indexOf(QStringLiteral("values")));
+    QVERIFY2(heardOnce(), qPrintable(heard.join(u' ')));
+    heard.clear();
+    m_document->UndoStack()->undo();
+    QVERIFY2(heardOnce(), qPrintable(heard.join(u' ')));
+    heard.clear();
+    m_document->UndoStack()->redo();
+    QVERIFY2(heardOnce(), qPrintable(heard.join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(TestKVDocument)
