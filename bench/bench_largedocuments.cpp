@@ -31,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -160,6 +161,13 @@ void FillBigGameFolder(const TBenchFolder &folder, int)
     MakeBigGameDocument()->SaveToFile(folder.File(TKVFormMain::DocumentFileName), TJSONEncoding::AnsiCodePage);
 }
 
+// The user's data folder, where the recovery journals go, is the folder's own.
+void EnterWithOwnData(const TBenchFolder &folder)
+{
+    folder.Enter();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.File(QStringLiteral("userdata"))));
+}
+
 // What a step leaves for later is part of it: the tree's layout, the
 // repaints of the tree and the map.
 void Settle()
@@ -225,6 +233,17 @@ public:
         Settle();
     }
 
+    // The window active again, as the user finds it after a step that
+    // showed its progress in a dialog of its own.
+    void Activate()
+    {
+        if (QApplication::activeWindow() == &m_window)
+            return;
+        m_window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&m_window))
+            std::abort();
+    }
+
     // Ctrl+Z and Ctrl+Y, pressed on the tree.
     void Undo() { PressOnTree(Qt::Key_Z); }
     void Redo() { PressOnTree(Qt::Key_Y); }
@@ -233,7 +252,7 @@ private:
     // Entered before the window opens in it.
     static bool EnterFolder(void (*fill)(const TBenchFolder &, int), int key)
     {
-        MadeOnce(key, fill).Enter();
+        EnterWithOwnData(MadeOnce(key, fill));
         QFile::remove(TCoordStore::FileName);
         return true;
     }
@@ -288,6 +307,7 @@ void TimePhase(benchmark::State &state, TBigFileWindow &big, Prepare prepare, St
             step();
             Settle();
         }
+        big.Activate();
         expect(start + 1);
         if (phase == UndoPhase) {
             TimeStep(state, [&big] { big.Undo(); });
@@ -484,13 +504,6 @@ void BM_PasteKeys(benchmark::State &state)
         TimeStep(state, [&big] { big.PressOnTree(Qt::Key_V); });
         big.Undo();
     }
-}
-
-// The user's data folder, where the recovery journals go, is the folder's own.
-void EnterWithOwnData(const TBenchFolder &folder)
-{
-    folder.Enter();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.File(QStringLiteral("userdata"))));
 }
 
 // A keystroke typed into a building's zone on the file of 100,000 buildings,

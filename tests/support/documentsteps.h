@@ -134,6 +134,11 @@ inline const std::map<QString, TStep> &Steps()
              SelectSeveral(d, "teleports", {1, 0});
              d.RemoveItems(QStringLiteral("Törlés"));
          }},
+        {QStringLiteral("several items apart removed"),
+         [](TKVDocument &d) {
+             SelectSeveral(d, "hats", {2, 0});
+             d.RemoveItems(QStringLiteral("Törlés"));
+         }},
         {QStringLiteral("several items moved"),
          [](TKVDocument &d) {
              SelectSeveral(d, "buildings", {0, 1});

@@ -33,9 +33,9 @@ void TDocumentCommand::undo()
     m_document.Change(m_before, [this] { Revert(); });
 }
 
-void TDocumentCommand::ForgetSelectionOf(const TJSONStreamClass *item) const
+void TDocumentCommand::ForgetSelectionOf(const std::vector<TJSONStreamClass *> &items) const
 {
-    m_document.ForgetSelectionOf(item);
+    m_document.ForgetSelectionOf(items);
 }
 
 void TDocumentCommand::KeepPositionBelow(int count) const
@@ -153,13 +153,13 @@ void TSetFieldCommand::Restore(const TMemberState &state)
 }
 
 TItemPresenceCommand::TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before,
-                                           const TSelection &after, TJSONStreamClass *value, bool removes,
-                                           TJSONStreamClass *positionsOf)
+                                           const TSelection &after, std::vector<TJSONStreamClass *> values,
+                                           bool removes, TJSONStreamClass *positionsOf)
     : TDocumentCommand(document, text, before, after)
-    , m_container(value->Parent)
-    , m_value(value)
+    , m_container(values.front()->Parent)
+    , m_values(std::move(values))
     , m_positionsOf(positionsOf)
-    , m_index(IndexInParent(*value))
+    , m_index(IndexInParent(*m_values.front()))
     , m_removes(removes)
 {
     if (!removes)
@@ -185,7 +185,7 @@ void TItemPresenceCommand::Revert()
 void TItemPresenceCommand::TakeOut()
 {
     if (!m_positionsOf)
-        ForgetSelectionOf(m_value);
+        ForgetSelectionOf(m_values);
     Detach();
     if (m_positionsOf) {
         // The entry of a list, or the list itself out of its item.
@@ -193,32 +193,38 @@ void TItemPresenceCommand::TakeOut()
             KeepPositionBelow(positions->Count());
         Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
     } else {
-        Q_EMIT Document().ItemRemoved(m_value);
+        for (TJSONStreamClass *value : m_values)
+            Q_EMIT Document().ItemRemoved(value);
     }
 }
 
 void TItemPresenceCommand::Detach()
 {
+    const int count = int(m_values.size());
     if (auto *object = dynamic_cast<TJSONObject *>(m_container)) {
-        m_heldValue = object->Values.Take(m_index);
-        m_heldKey = object->Names.Take(m_index);
+        m_heldValues = object->Values.TakeRange(m_index, count);
+        m_heldKeys = object->Names.TakeRange(m_index, count);
     } else {
-        m_heldValue = static_cast<TJSONArray *>(m_container)->Items.Take(m_index);
+        m_heldValues = static_cast<TJSONArray *>(m_container)->Items.TakeRange(m_index, count);
     }
 }
 
 void TItemPresenceCommand::PutBack()
 {
     if (auto *object = dynamic_cast<TJSONObject *>(m_container)) {
-        object->Names.Insert(m_index, std::move(m_heldKey));
-        object->Values.Insert(m_index, std::move(m_heldValue));
+        object->Names.InsertRange(m_index, std::move(m_heldKeys));
+        object->Values.InsertRange(m_index, std::move(m_heldValues));
     } else {
-        static_cast<TJSONArray *>(m_container)->Items.Insert(m_index, std::move(m_heldValue));
+        static_cast<TJSONArray *>(m_container)->Items.InsertRange(m_index, std::move(m_heldValues));
     }
-    if (m_positionsOf)
+    m_heldKeys.clear();
+    m_heldValues.clear();
+    if (m_positionsOf) {
         Q_EMIT Document().FieldChanged(m_positionsOf, {TFieldOwner::PositionList});
-    else
-        Q_EMIT Document().ItemInserted(m_value);
+    } else {
+        for (TJSONStreamClass *value : m_values)
+            Q_EMIT Document().ItemInserted(value);
+    }
 }
 
 TSwapItemsCommand::TSwapItemsCommand(TKVDocument &document, const QString &text, const TSelection &selection,

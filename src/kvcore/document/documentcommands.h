@@ -26,8 +26,8 @@ protected:
     virtual void Revert() = 0;
 
     TKVDocument &Document() const { return m_document; }
-    // Before the item leaves the document: nothing may stay selected in it.
-    void ForgetSelectionOf(const TJSONStreamClass *item) const;
+    // Before the items leave the document: nothing may stay selected in them.
+    void ForgetSelectionOf(const std::vector<TJSONStreamClass *> &items) const;
     // Before a position leaves the list: the selected one stays in it.
     void KeepPositionBelow(int count) const;
     void SetSelectionAfter(const TSelection &after) { m_after = after; }
@@ -77,17 +77,22 @@ private:
     TMemberState m_after;
 };
 
-// An item (or a position of an item) in its container: putting it in and
-// taking it out are the two directions of adding and removing. An item to
-// add is made in its container and taken out again at once; the first redo
-// puts it in.
+// Items (or a position of an item) in their container: putting them in and
+// taking them out are the two directions of adding and removing. Items to
+// add are made in their container and taken out again at once; the first
+// redo puts them in. Neighbours go in and out together, at the cost of one.
 class TItemPresenceCommand : public TDocumentCommand
 {
 public:
-    // positionsOf: the item whose list of positions this entry (or the list
-    // itself) belongs to; nullptr for an item of a section.
+    // values: neighbours in one container, in its order. positionsOf: the
+    // item whose list of positions this entry (or the list itself) belongs
+    // to; nullptr for items of a section.
     TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before, const TSelection &after,
-                         TJSONStreamClass *value, bool removes, TJSONStreamClass *positionsOf = nullptr);
+                         std::vector<TJSONStreamClass *> values, bool removes, TJSONStreamClass *positionsOf = nullptr);
+    TItemPresenceCommand(TKVDocument &document, const QString &text, const TSelection &before, const TSelection &after,
+                         TJSONStreamClass *value, bool removes, TJSONStreamClass *positionsOf = nullptr)
+        : TItemPresenceCommand(document, text, before, after, std::vector{value}, removes, positionsOf)
+    {}
 
 private:
     void Apply() override;
@@ -97,12 +102,12 @@ private:
     void Detach();
 
     TJSONStreamClass *m_container;
-    TJSONStreamClass *m_value;
+    std::vector<TJSONStreamClass *> m_values;
     TJSONStreamClass *m_positionsOf;
     int m_index;
     bool m_removes;
-    std::unique_ptr<TJSONStreamClass> m_heldValue;
-    std::unique_ptr<TJSONString> m_heldKey;
+    std::vector<std::unique_ptr<TJSONStreamClass>> m_heldValues;
+    std::vector<std::unique_ptr<TJSONString>> m_heldKeys;
 };
 
 class TSwapItemsCommand : public TDocumentCommand

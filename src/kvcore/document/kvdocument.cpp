@@ -72,6 +72,29 @@ void WriteField(const TPanelRow &row, const TFieldContext &context, const TField
     }
 }
 
+// The items, in document order, as runs of neighbours in their container.
+std::vector<std::vector<TJSONStreamClass *>> NeighbourRuns(const std::vector<TItemEntry> &items)
+{
+    std::unordered_set<const TJSONStreamClass *> chosen;
+    for (const TItemEntry &item : items)
+        chosen.insert(item.Value);
+    const TJSONStreamClass *container = items.front().Value->Parent;
+    const auto *keyed = JSONAs<TJSONObject>(container);
+    const TJSONList<TJSONStreamClass> &values = keyed ? keyed->Values : JSONAs<TJSONArray>(container)->Items;
+    std::vector<std::vector<TJSONStreamClass *>> runs;
+    bool inRun = false;
+    for (int i = 0; i < values.Count(); ++i) {
+        TJSONStreamClass *value = values.At(i);
+        const bool taken = chosen.contains(value);
+        if (taken && !inRun)
+            runs.emplace_back();
+        if (taken)
+            runs.back().push_back(value);
+        inRun = taken;
+    }
+    return runs;
+}
+
 // A load or a new set of values keeps a fixed node selected, not an item.
 TSelection KeptSelection(const TSelection &selection)
 {
@@ -229,11 +252,12 @@ std::vector<TItemEntry> TKVDocument::SelectedItems() const
     return items;
 }
 
-void TKVDocument::ForgetSelectionOf(const TJSONStreamClass *item)
+void TKVDocument::ForgetSelectionOf(const std::vector<TJSONStreamClass *> &items)
 {
-    std::erase(m_alsoSelected, item);
+    const std::unordered_set<const TJSONStreamClass *> gone(items.begin(), items.end());
+    std::erase_if(m_alsoSelected, [&gone](const TJSONStreamClass *item) { return gone.contains(item); });
     for (const TJSONStreamClass *value = m_selection.Item; value; value = value->Parent) {
-        if (value == item) {
+        if (gone.contains(value)) {
             m_selection = {};
             m_alsoSelected.clear();
             return;
@@ -535,10 +559,12 @@ void TKVDocument::RemoveItems(const QString &step)
         Commit(new TItemPresenceCommand(*this, step, before, after, items.front().Value, true));
         return;
     }
+    // Neighbours leave together, the last ones first: every command finds
+    // its items where they were.
+    const std::vector<std::vector<TJSONStreamClass *>> runs = NeighbourRuns(items);
     WholeStep(step, false, [&] {
-        // From the last: every command finds its item where it was.
-        for (auto item = items.rbegin(); item != items.rend(); ++item)
-            Commit(new TItemPresenceCommand(*this, step, before, after, item->Value, true));
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            Commit(new TItemPresenceCommand(*this, step, before, after, *run, true));
     });
 }
 
@@ -559,42 +585,46 @@ int TKVDocument::InsertionIndex(TItemKind section) const
 
 void TKVDocument::InsertItems(const TItemBatch &batch, const QString &step, double shift)
 {
+    if (batch.Count() == 0)
+        return;
     const TSectionInfo info = SectionInfo(batch.Section());
     // Every section is there since the values were read.
     TJSONObject *keyed = info.Shape == TSectionShape::Keyed ? GetObj(m_root.get(), info.Key, true) : nullptr;
     TJSONArray *listed = keyed ? nullptr : GetArr(m_root.get(), info.Key, true);
     TJSONStreamClass *container = keyed ? static_cast<TJSONStreamClass *>(keyed) : listed;
-    int index = InsertionIndex(batch.Section());
+    const int index = InsertionIndex(batch.Section());
     std::unordered_set<std::string> taken;
     for (int i = 0; keyed && i < keyed->Count(); ++i)
         taken.insert(AsciiLowered(keyed->NameAt(i)->Value));
     TFreeKeys keys(std::move(taken));
 
+    // The copies are made before they join the section, where they go in
+    // together: one by one, each would move every item after it.
+    std::vector<std::unique_ptr<TJSONStreamClass>> copies;
+    std::vector<std::unique_ptr<TJSONString>> copyKeys;
+    std::vector<TJSONStreamClass *> values;
+    for (int i = 0; i < batch.Count(); ++i) {
+        std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
+        MakeMissingItemParts(info.Item, copy.get());
+        ShiftOnMap(info.Item, copy.get(), shift, shift);
+        values.push_back(copy.get());
+        copies.push_back(std::move(copy));
+        if (keyed)
+            copyKeys.push_back(std::make_unique<TJSONString>(keyed, keys.Take(batch.KeyAt(i))));
+        if (batch.Count() >= ProgressFromItems && (i + 1) % ProgressEveryItems == 0)
+            Q_EMIT Progress(step, i + 1, batch.Count());
+    }
+    const TSelection first{info.Item, values.front(), keyed ? copyKeys.front().get() : nullptr, 0};
+    if (keyed) {
+        keyed->Names.InsertRange(index, std::move(copyKeys));
+        keyed->Values.InsertRange(index, std::move(copies));
+    } else {
+        listed->Items.InsertRange(index, std::move(copies));
+    }
     const TSelection before = m_selection;
-    std::vector<TJSONStreamClass *> copies;
-    TSelection first;
     WholeStep(step, false, [&] {
-        for (int i = 0; i < batch.Count(); ++i, ++index) {
-            std::unique_ptr<TJSONStreamClass> copy = CloneJSON(batch.ValueAt(i), container);
-            MakeMissingItemParts(info.Item, copy.get());
-            ShiftOnMap(info.Item, copy.get(), shift, shift);
-            TJSONStreamClass *value = copy.get();
-            TJSONString *key = nullptr;
-            if (keyed) {
-                const std::string name = keys.Take(batch.KeyAt(i));
-                key = keyed->Names.Insert(index, std::make_unique<TJSONString>(keyed, name));
-                keyed->Values.Insert(index, std::move(copy));
-            } else {
-                listed->Items.Insert(index, std::move(copy));
-            }
-            if (copies.empty())
-                first = {info.Item, value, key, 0};
-            copies.push_back(value);
-            Commit(new TItemPresenceCommand(*this, step, before, first, value, false));
-            if (batch.Count() >= ProgressFromItems && (i + 1) % ProgressEveryItems == 0)
-                Q_EMIT Progress(step, i + 1, batch.Count());
-        }
-        SelectItems(first, copies);
+        Commit(new TItemPresenceCommand(*this, step, before, first, values, false));
+        SelectItems(first, values);
         if (batch.Count() >= ProgressFromItems)
             Q_EMIT Progress(step, batch.Count(), batch.Count());
     });

@@ -275,7 +275,7 @@ private:
     // Announces a new selection, or, within a step, keeps it for its end.
     void AnnounceSelection();
     void AnnounceStepEnd();
-    void ForgetSelectionOf(const TJSONStreamClass *item);
+    void ForgetSelectionOf(const std::vector<TJSONStreamClass *> &items);
     void KeepPositionBelow(int count);
     void MakeMissingParts(TJSONObject &root);
     std::unique_ptr<TJSONObject> ExchangeRoot(std::unique_ptr<TJSONObject> root);

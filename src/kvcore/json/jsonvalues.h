@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,26 @@ public:
         std::unique_ptr<T> item = std::move(m_items[static_cast<size_t>(index)]);
         m_items.erase(m_items.begin() + index);
         return item;
+    }
+
+    // Puts the items in at index, in their order, with one move of those after.
+    void InsertRange(int index, std::vector<std::unique_ptr<T>> items)
+    {
+        if (index < 0 || index > Count())
+            throw EJSONArrayException(JSONMessages::IndexOutOfBounds(index));
+        m_items.insert(m_items.begin() + index, std::make_move_iterator(items.begin()),
+                       std::make_move_iterator(items.end()));
+    }
+
+    // Takes count elements from index on out without freeing them.
+    std::vector<std::unique_ptr<T>> TakeRange(int index, int count)
+    {
+        At(index);
+        At(index + count - 1);
+        const auto first = m_items.begin() + index;
+        std::vector<std::unique_ptr<T>> taken(std::make_move_iterator(first), std::make_move_iterator(first + count));
+        m_items.erase(first, first + count);
+        return taken;
     }
 
     // Frees the element and returns the index it had, or -1 when it is not here.

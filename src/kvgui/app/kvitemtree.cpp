@@ -274,15 +274,21 @@ void TKVItemTree::SelectFromView(bool settled)
 
 void TKVItemTree::InsertItem(TJSONStreamClass *item)
 {
+    if (m_document.InStep()) {
+        // Its section only: the place of each of thousands of items in a
+        // large section is found at once when the step is whole.
+        for (const TItemKind section : ItemSections) {
+            if (m_document.Root()->ByName(SectionKey(section)) == item->Parent) {
+                m_staleSections[static_cast<int>(section)] = true;
+                m_gainedSections[static_cast<int>(section)] = true;
+            }
+        }
+        return;
+    }
     const std::optional<TSelection> found = m_document.SelectionOf(item);
     if (!found)
         return;
     const TItemKind kind = *ItemKindInfo(*found->Kind).Section;
-    if (m_document.InStep()) {
-        m_staleSections[static_cast<int>(kind)] = true;
-        m_gainedSections[static_cast<int>(kind)] = true;
-        return;
-    }
     const QScopedValueRollback following(m_following, true);
     // A section not yet made makes the new item's node with the others.
     if (m_filled[static_cast<int>(kind)])
@@ -380,7 +386,9 @@ void TKVItemTree::RefillSection(TItemKind section)
     QSet<const TJSONStreamClass *> open;
     for (int i = 0; i < sectionNode->childCount(); ++i) {
         auto *node = static_cast<TTreeNodeJSON *>(sectionNode->child(i));
-        if (node->isExpanded())
+        // Asking a node without children whether it is open costs a search
+        // for its row.
+        if (node->childCount() > 0 && node->isExpanded())
             open.insert(node->JSON);
         ForgetNode(node);
     }
