@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/document/itembatch.h"
 
+#include "kvcore/json/jsonnameindex.h"
+
 #include "kvcore/json/jsonclone.h"
 #include "kvcore/json/jsonstream.h"
 
@@ -160,8 +162,10 @@ bool TItemBatch::EachHasItsEqualIn(const TJSONStreamClass &section) const
         return std::move(stream.Bytes);
     };
     if (const auto *keyed = dynamic_cast<const TJSONObject *>(&section)) {
+        // Thousands of keys looked up in a section of as many.
+        const TJSONNameIndex index(keyed);
         for (int i = 0; i < Count(); ++i) {
-            const TJSONStreamClass *original = keyed->ByName(KeyAt(i));
+            const TJSONStreamClass *original = index.Find(KeyAt(i));
             if (!original || text(*original) != text(ValueAt(i)))
                 return false;
         }

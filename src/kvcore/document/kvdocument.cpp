@@ -218,10 +218,21 @@ void TKVDocument::Select(const TSelection &selection)
 
 void TKVDocument::SelectItems(const TSelection &current, const std::vector<TJSONStreamClass *> &items)
 {
+    // Any other item of the current one's section is of its kind, found
+    // without a search for its place among thousands.
+    const std::optional<TItemKind> section =
+        current.Kind ? ItemKindInfo(*current.Kind).Section : std::optional<TItemKind>();
+    const TJSONStreamClass *sectionItems = section && current.Item ? m_root->ByName(SectionKey(*section)) : nullptr;
+    const bool inSection = sectionItems && current.Item->Parent == sectionItems;
     std::vector<TJSONStreamClass *> also;
+    std::unordered_set<const TJSONStreamClass *> seen;
     for (TJSONStreamClass *item : items) {
-        if (!current.Item || item == current.Item || std::find(also.begin(), also.end(), item) != also.end())
+        if (!current.Item || item == current.Item || !seen.insert(item).second)
             continue;
+        if (inSection && item->Parent == sectionItems) {
+            also.push_back(item);
+            continue;
+        }
         const std::optional<TSelection> found = SelectionOf(item);
         if (found && found->Kind == current.Kind)
             also.push_back(item);

@@ -3,9 +3,11 @@
 
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
@@ -57,14 +59,38 @@ QItemSelectionModel::SelectionFlags TKVTreeView::selectionCommand(const QModelIn
     return QTreeWidget::selectionCommand(index, event);
 }
 
+namespace {
+
+// Up to so many nodes, each one's row is searched for.
+constexpr qsizetype ManyNodes = 64;
+
+} // namespace
+
 void TKVTreeView::SelectNodes(const QList<QTreeWidgetItem *> &nodes)
 {
     // Neighbouring rows as one range: the view works out the area to paint
     // again range by range, measuring rows for each.
+    // A node's row is found by a search among its siblings: for many nodes,
+    // every row of their parents is read once instead.
+    QHash<const QTreeWidgetItem *, int> rows;
+    if (nodes.size() > ManyNodes) {
+        QSet<const QTreeWidgetItem *> parents;
+        for (const QTreeWidgetItem *node : nodes) {
+            const QTreeWidgetItem *parent = node->parent() ? node->parent() : invisibleRootItem();
+            if (parents.contains(parent))
+                continue;
+            parents.insert(parent);
+            for (int row = 0; row < parent->childCount(); ++row)
+                rows.insert(parent->child(row), row);
+        }
+    }
     QList<QModelIndex> indexes;
     indexes.reserve(nodes.size());
-    for (QTreeWidgetItem *node : nodes)
-        indexes.append(indexFromItem(node));
+    for (QTreeWidgetItem *node : nodes) {
+        const auto row = rows.constFind(node);
+        indexes.append(row == rows.cend() ? indexFromItem(node)
+                                          : model()->index(*row, 0, indexFromItem(node->parent())));
+    }
     std::sort(indexes.begin(), indexes.end());
     QItemSelection selection;
     for (qsizetype first = 0, last = 0; first < indexes.size(); first = ++last) {
