@@ -24,6 +24,14 @@ void LoadQtTranslations()
         delete translator;
 }
 
+QtMessageHandler QtHandler = nullptr;
+
+void PassOnlyCritical(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QtHandler(type, context, message);
+}
+
 } // namespace
 
 TKVApplication::TKVApplication(int &argc, char **argv)
@@ -55,4 +63,10 @@ void InitApplication()
     // window's icon and name from it.
     QApplication::setDesktopFileName(QStringLiteral("karvelin"));
     QApplication::setWindowIcon(KVIcons::Application());
+}
+
+void HideQtWarningsUnlessAsked()
+{
+    if (!qEnvironmentVariableIsSet("KARVELIN_DEBUG"))
+        QtHandler = qInstallMessageHandler(PassOnlyCritical);
 }

@@ -25,6 +25,10 @@ TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWid
     // load has just read the file, so it is watched from then on without a
     // second read; a change since is the next poll's.
     m_document.ConnectView(&TKVDocument::Loaded, this, [this] {
+        // The load may be of another game folder's file.
+        if (!m_watcher.files().isEmpty())
+            m_watcher.removePaths(m_watcher.files());
+        m_dismissed.reset();
         Watch();
         hide();
     });

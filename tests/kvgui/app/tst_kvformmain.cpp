@@ -146,7 +146,8 @@ void TestKVFormMain::windowLayout()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
+    // The game folder's name tells two copies apart.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v" KV_PROJECT_VERSION " – game"));
     // The installed desktop entry, karvelin.desktop, and the one version number.
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("karvelin"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(KV_PROJECT_VERSION));
@@ -190,7 +191,11 @@ void TestKVFormMain::menusAndActions()
         titles.append(menu->text());
     QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Nézet"),
                                   QStringLiteral("&Eszközök"), QStringLiteral("&Súgó")}));
-    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 7);
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 10);
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().at(0), NamedAction(*window, "KVAOpenFolder"));
+    QCOMPARE(NamedAction(*window, "KVAOpenFolder")->text(), QStringLiteral("Játékmappa &megnyitása…"));
+    QCOMPARE(NamedAction(*window, "KVAOpenFolder")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().at(1)->text(), QStringLiteral("&Legutóbbi mappák"));
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
     QCOMPARE(NamedAction(*window, "KVASave")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
