@@ -12,6 +12,7 @@
 #include "kvcore/modpacker/windowsnames.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <algorithm>
@@ -202,8 +203,8 @@ bool TModPacker::PackChanges(const TJSONObject &list)
         return false;
     }
     WriteModArchive(m_zipFileName, m_entries, ModInfoText(m_newCount, m_modifiedCount));
-    ShowError(Packed.arg(m_zipFileName, QString::number(m_newCount), QString::number(m_modifiedCount),
-                         QString::number(m_skippedCount)));
+    ShowError(Packed.arg(QDir::toNativeSeparators(m_zipFileName), QString::number(m_newCount),
+                         QString::number(m_modifiedCount), QString::number(m_skippedCount)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "kvgui/app/kvapplication.h"
 
 #include "kvcore/app/projectversion.h"
+#include "kvcore/io/filefailure.h"
 #include "kvcore/io/filesizelimit.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
@@ -45,7 +46,7 @@ bool TKVApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        ShowApplicationError(QString::fromUtf8(error.what()));
+        ShowApplicationError(FailureText(error));
         return false;
     }
 }

@@ -3,14 +3,15 @@
 
 #include "kvcore/document/kvdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
 #include <utility>
 
 TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWidget *parent)
-    : TKVMessageBar(QStringLiteral("KVDiskChangeBar"), QStringLiteral("A %1 megváltozott a lemezen.").arg(fileName),
-                    parent)
+    : TKVMessageBar(QStringLiteral("KVDiskChangeBar"),
+                    QStringLiteral("A %1 megváltozott a lemezen.").arg(QDir::toNativeSeparators(fileName)), parent)
     , m_document(document)
     , m_fileName(std::move(fileName))
 {

@@ -620,12 +620,13 @@ void TKVFormMain::KVASaveExecute()
 bool TKVFormMain::SaveDocument()
 {
     if (m_document->WouldOverwriteUnread(DocumentFileName)
-        && !Confirm(QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?").arg(DocumentFileName)))
+        && !Confirm(QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?")
+                        .arg(QDir::toNativeSeparators(DocumentFileName))))
         return false;
     if (m_document->ChangedOnDisk(DocumentFileName) && !Confirm(ChangedOnDiskQuestion))
         return false;
     if (m_document->Save(DocumentFileName))
-        ShowMessage(this, QStringLiteral("A régi fájl: ") + UnreadableBackupFileName);
+        ShowMessage(this, QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(UnreadableBackupFileName));
     return true;
 }
 

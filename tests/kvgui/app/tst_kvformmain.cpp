@@ -507,7 +507,8 @@ void TestKVFormMain::missingFileStartsEmpty()
         const auto window = std::make_unique<TKVFormMain>();
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes().first().Text,
-                 QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
+                 QStringLiteral("Hiba a JSON betöltése közben: Nem nyitható meg a %1: a fájl nem létezik.")
+                     .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json"))));
         QCOMPARE(SectionNode(*window, TItemKind::BuildingsRoot)->childCount(), 0);
         QCOMPARE(SectionNode(*window, TItemKind::VehiclesRoot)->childCount(), 0);
         // The window is not shown yet: the message stands in the middle of the screen.
@@ -601,7 +602,8 @@ void TestKVFormMain::specialFilesDoNotBlock_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("data file") << TKVFormMain::DocumentFileName
-                               << QStringList{QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"%1\"")
+                               << QStringList{QStringLiteral("Hiba a JSON betöltése közben: Nem nyitható meg a %1: nem "
+                                                             "közönséges fájl.")
                                                   .arg(TKVFormMain::DocumentFileName)};
     QTest::newRow("ready-made picture") << ClassicMapFileName << QStringList();
 }
@@ -815,7 +817,8 @@ void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen_data()
         << QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
     QTest::newRow("save fails") << QStringLiteral("fails")
                                 << QStringList{QStringLiteral("<Return>"), QStringLiteral("OK")}
-                                << QStringLiteral("Unable to create file \"data/stuff.json\": Is a directory");
+                                << QStringLiteral("Nem hozható létre a %1: ez egy mappa.")
+                                       .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json")));
 }
 
 void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen()
@@ -1029,9 +1032,8 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     DialogAnswerer answerer({QStringLiteral("OK")});
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(
-        answerer.Boxes().first().Text,
-        QStringLiteral("Unable to create file \"data/stuff.json\": %1").arg(QString::fromUtf8(std::strerror(EISDIR))));
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Nem hozható létre a %1: ez egy mappa.")
+                                                .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json"))));
     QVERIFY(window->isVisible());
 }
 
