@@ -50,6 +50,7 @@
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -182,11 +183,7 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     RememberGameFolder(QDir::currentPath());
     RunAction([this] { LoadDocument(DocumentFileName); });
     RunAction([this] { StartRecovery(); });
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
-        if (m_journal)
-            m_journal->Keep();
-        m_sessionEnding = true;
-    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TKVFormMain::SessionEnds);
     m_layout = std::make_unique<TKVWindowLayout>(*this, *m_splitter, *m_mapControl, *m_itemTree,
                                                  [this](const TMapLayers &layers) { ShowMapLayers(layers); });
     RunAction([this] {
@@ -701,6 +698,25 @@ bool TKVFormMain::SaveBeforeQuit(const QString &question)
     default:
         return false;
     }
+}
+
+void TKVFormMain::SessionEnds(QSessionManager &manager)
+{
+    // Where the system lets a program ask (Windows' log off and updates do),
+    // the unsaved changes are asked about as a quit asks; Mégse keeps the
+    // session. Where it does not, or while the question waits, the journal
+    // holds them for the next start.
+    if (m_document->IsModified() && manager.allowsInteraction()) {
+        bool quit = false;
+        RunAction([&] { quit = SaveBeforeQuit(UnsavedQuitQuestion); });
+        manager.release();
+        if (!quit) {
+            manager.cancel();
+            return;
+        }
+    } else if (m_journal)
+        m_journal->Keep();
+    m_sessionEnding = true;
 }
 
 void TKVFormMain::closeEvent(QCloseEvent *event)

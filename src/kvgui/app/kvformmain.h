@@ -21,6 +21,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSessionManager;
 class QSplitter;
 class QTreeWidgetItem;
 class TKVItemTree;
@@ -110,6 +111,7 @@ private:
     // after the unsaved changes are saved or dropped as the user answers.
     void OpenGameFolder(const QString &folder);
 
+    void SessionEnds(QSessionManager &manager);
     bool FormCloseQuery();
     // Saves, drops or keeps the unsaved changes as the user answers the
     // question; true when the document may go.
@@ -187,7 +189,6 @@ private:
     QMenu *m_recentMenu = nullptr;
     std::unique_ptr<TKVWindowLayout> m_layout;
     class TRecoveryJournal *m_journal = nullptr;
-    // The system ends the session: the journal keeps the unsaved changes for
-    // the next start, and nothing is asked.
+    // The system ends the session: what was to be asked has been.
     bool m_sessionEnding = false;
 };
