@@ -108,6 +108,7 @@ Function GameFolderPage
   ${NSD_CreateBrowseButton} 76% 47u 24% 15u "&Tallózás…"
   Pop $0
   ${NSD_OnClick} $0 BrowseGameFolder
+  ${NSD_SetFocus} $GameFolderField
   nsDialogs::Show
 FunctionEnd
 
