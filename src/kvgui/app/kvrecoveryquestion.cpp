@@ -81,7 +81,7 @@ QString TKVRecoveryQuestion::Question(const TRecoveredDocument &recovered, const
         question +=
             QStringLiteral("\n\nA napló vége sérült; az előtte lévő %1 lépés állítható vissza.").arg(recovered.Steps);
     if (recovered.BaseChanged)
-        question += QStringLiteral("\n\nA %1 azóta megváltozott.").arg(dataFile);
+        question += QStringLiteral("\n\nA %1 azóta megváltozott.").arg(QDir::toNativeSeparators(dataFile));
     return question;
 }
 

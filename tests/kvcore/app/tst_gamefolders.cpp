@@ -28,10 +28,11 @@ void TestGameFolders::recentFoldersLatestFirst()
     for (int i = 1; i <= 10; ++i)
         RememberGameFolder(QStringLiteral("/games/%1").arg(i));
     RememberGameFolder(QStringLiteral("/games/5/../4"));
-    QCOMPARE(RecentGameFolders(),
-             (QStringList{QStringLiteral("/games/4"), QStringLiteral("/games/10"), QStringLiteral("/games/9"),
-                          QStringLiteral("/games/8"), QStringLiteral("/games/7"), QStringLiteral("/games/6"),
-                          QStringLiteral("/games/5"), QStringLiteral("/games/3")}));
+    // Kept whole, as the system writes them from its root ("Z:/games/4" under Wine).
+    QStringList latestFirst;
+    for (const int number : {4, 10, 9, 8, 7, 6, 5, 3})
+        latestFirst.append(QFileInfo(QStringLiteral("/games/%1").arg(number)).absoluteFilePath());
+    QCOMPARE(RecentGameFolders(), latestFirst);
 }
 
 void TestGameFolders::lastGameFolderSkipsWhatIsNoLongerOne()

@@ -585,7 +585,8 @@ void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), file);
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
     QCOMPARE(answerer.Boxes().size(), 2);
-    QCOMPARE(answerer.Boxes().last().Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(answerer.Boxes().last().Text,
+             QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(QStringLiteral("data/stuff.json.bak")));
 
     // Each load of such a file says so once.
     WriteFile(TKVFormMain::DocumentFileName, file);
@@ -882,7 +883,8 @@ void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
     window->ExecuteAction(NamedAction(*window, action.toLatin1().constData()));
     QVERIFY(!answerer.Boxes().isEmpty());
     const auto &box = answerer.Boxes().first();
-    QCOMPARE(box.Text, QStringLiteral("A data/stuff.json nem olvasható be. Felülírod egy üres dokumentummal?"));
+    QCOMPARE(box.Text, QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?")
+                           .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json"))));
     QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
     QCOMPARE(box.Default, QStringLiteral("Nem"));
     QVERIFY(!GameRunning(*window));
@@ -894,7 +896,8 @@ void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
     }
     // Written over, the old file is where the message says.
     QCOMPARE(answerer.Boxes().size(), 2);
-    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(answerer.Boxes().at(1).Text,
+             QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(QStringLiteral("data/stuff.json.bak")));
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
     // It is the user's file now: the next save asks nothing.
