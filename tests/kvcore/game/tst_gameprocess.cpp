@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/game/gameprocess.h"
+#include "kvcore/io/filefailure.h"
 
 #include "gamefolder.h"
 #include "standingame.h"
@@ -340,8 +341,8 @@ void TestGameProcess::missingGameSaysWhy()
         process.Execute(GameProgram, {GameWindowedArgument});
         QFAIL("started a program that is not there");
     } catch (const EProcessError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Failed to execute Brondal.exe windowed : 2 (a fájl vagy a mappája nem létezik)"));
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to execute Brondal.exe windowed : 2 (%1)")
+                                                      .arg(QString::fromStdString(SystemErrorReason(2))));
     }
     QVERIFY(!process.Running());
 }
