@@ -16,7 +16,9 @@ int main(int argc, char *argv[])
     TKVApplication app(argc, argv);
     if (const std::optional<int> exitCode = ApplyCommandLine(TKVApplication::arguments()))
         return FinishStandardOutput("karvelin", *exitCode);
-    if (!EnterStartFolder())
+    // A folder named on the command line is opened as it is, game folder or not.
+    const bool folderNamed = TKVApplication::arguments().size() > 1;
+    if (!folderNamed && !EnterStartFolder())
         return 0;
     TKVFormMain window;
     window.show();

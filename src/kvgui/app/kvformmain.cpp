@@ -179,8 +179,8 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     WireDocument();
     UpdateTitle();
 
-    // A selection the views cannot show fails as an edit would.
     RememberGameFolder(QDir::currentPath());
+    // A selection the views cannot show fails as an edit would.
     RunAction([this] { LoadDocument(DocumentFileName); });
     RunAction([this] { StartRecovery(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TKVFormMain::SessionEnds);
