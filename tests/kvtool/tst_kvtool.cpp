@@ -1060,7 +1060,9 @@ void TestKvtool::packPacksTheChangedFiles()
     const QString out = m_dir->filePath(QStringLiteral("mod.zip"));
     const Run run = RunKvtoolServing({QStringLiteral("pack"), QStringLiteral("--list"), server.Url().toString(),
                                       QStringLiteral("--game"), QStringLiteral(KV_DEMO_DIR), out});
-    QCOMPARE(run.out, "A mod elkészült: „" + out.toUtf8() + "” – 0 új és 1 módosított fájl, 0 kihagyva.\n");
+    // The archive as the system writes paths.
+    QCOMPARE(run.out, "A mod elkészült: „" + QDir::toNativeSeparators(out).toUtf8()
+                          + "” – 0 új és 1 módosított fájl, 0 kihagyva.\n");
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> statuses = run.err.split('\n');
     QCOMPARE(statuses.first(), "Fájllista letöltése... (" + server.Url().toEncoded() + ")");

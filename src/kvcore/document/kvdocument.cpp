@@ -7,6 +7,7 @@
 #include "kvcore/document/panelrows.h"
 #include "kvcore/document/sections.h"
 #include "kvcore/document/writabletext.h"
+#include "kvcore/io/filefailure.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/io/savefile.h"
 #include "kvcore/json/jsonclone.h"
@@ -139,7 +140,7 @@ std::optional<TLoadFailure> TKVDocument::Load(const QString &fileName)
         m_backup.SetNeeded(m_readNotes.SaveLosesText());
     } catch (const std::exception &failure) {
         const auto *readFailure = dynamic_cast<const EJSONException *>(&failure);
-        error = TLoadFailure{failure.what(), readFailure ? readFailure->Place : std::nullopt};
+        error = TLoadFailure{FailureText(failure).toStdString(), readFailure ? readFailure->Place : std::nullopt};
         root = std::make_unique<TJSONObject>(nullptr);
         // A FIFO or a device holds nothing to keep.
         m_unread = QFileInfo(fileName).isFile();

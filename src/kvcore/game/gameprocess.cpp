@@ -2,6 +2,7 @@
 #include "kvcore/game/gameprocess.h"
 
 #include "kvcore/game/detachedprocess.h"
+#include "kvcore/io/filefailure.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -48,7 +49,11 @@ void TGameProcess::Execute(const QString &program, const QStringList &arguments)
     const TCommand command = GameCommand(program, arguments);
     TProcessId id = 0;
     if (const int error = StartDetached(command, id))
-        throw EProcessError(QStringLiteral("Failed to execute %1 : %2").arg(command.Line()).arg(error).toStdString());
+        throw EProcessError(QStringLiteral("Failed to execute %1 : %2 (%3)")
+                                .arg(command.Line())
+                                .arg(error)
+                                .arg(QString::fromStdString(SystemErrorReason(error)))
+                                .toStdString());
     std::unique_ptr<QObject> watch = WatchProcessEnd(id, [this, id] {
         // An earlier game's end, while its watch waits to be deleted, is not the one announced.
         if (m_pid != id)

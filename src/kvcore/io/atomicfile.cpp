@@ -14,7 +14,8 @@ QString TAtomicFile::HiddenTemplate(const QString &target)
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
 }
 
-void TAtomicFile::Fail(const char *what, const char *reason) const
+void TAtomicFile::Fail(TFailure failure, const char *systemText, const std::string &reason) const
 {
-    throw EFileError(std::string(what) + " \"" + FileNameText(m_fileName) + "\": " + reason);
+    throw EFileError(std::string(failure.What) + " \"" + FileNameText(m_fileName) + "\": " + systemText, failure.Action,
+                     m_fileName.toStdString(), reason);
 }

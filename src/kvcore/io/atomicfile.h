@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kvcore/json/jsonexceptions.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,8 +47,19 @@ public:
 
 private:
     QString RealTarget() const;
-    [[noreturn]] void Fail(const char *what, int error) const;
-    [[noreturn]] void Fail(const char *what, const char *reason) const;
+    // What failed, in the file layer's words and as an action.
+    struct TFailure
+    {
+        const char *What;
+        TFileAction Action;
+    };
+    static constexpr TFailure CreateFailure{"Unable to create file", TFileAction::Create};
+    static constexpr TFailure WriteFailure{"Unable to write file", TFileAction::Write};
+
+    // error: errno, or on Windows GetLastError's code.
+    [[noreturn]] void Fail(TFailure failure, int error) const;
+    // The system's words and the user's for a reason no error code tells.
+    [[noreturn]] void Fail(TFailure failure, const char *systemText, const std::string &reason) const;
     void CloseHandle();
     void TakeOver(int handle) const;
 

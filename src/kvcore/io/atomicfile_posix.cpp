@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/atomicfile.h"
 
+#include "kvcore/io/filefailure.h"
 #include "kvcore/io/filenamebytes.h"
 
 #include <cerrno>
@@ -16,16 +17,6 @@ namespace {
 
 constexpr mode_t NewFileMode = 0644;
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Why a file of this type is not replaced: a folder, a device or a FIFO in
-// its place is not the file the program writes, and renaming over it would
-// destroy it. None for a regular file.
-const char *TypeRefusal(const struct stat &existing)
-{
-    if (S_ISREG(existing.st_mode))
-        return nullptr;
-    return S_ISDIR(existing.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
-}
 
 // Root may write anywhere; a file that nobody may write is still meant to
 // stay as it is. 0, or why the file must not be replaced.
@@ -50,16 +41,20 @@ TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTe
     struct stat existing
     {};
     if (::stat(m_target.constData(), &existing) == 0) {
-        if (const char *refusal = TypeRefusal(existing))
-            Fail("Unable to create file", refusal);
+        // A folder, a device or a FIFO in the file's place is not the file
+        // the program writes, and renaming over it would destroy it.
+        if (S_ISDIR(existing.st_mode))
+            Fail(CreateFailure, EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            Fail(CreateFailure, "Not a regular file", "nem közönséges fájl");
         if (const int refusal = WriteRefusal(m_target, existing))
-            Fail("Unable to create file", refusal);
+            Fail(CreateFailure, refusal);
         m_replaced = existing;
     }
     m_temporary = FileNameBytes(temporaryTemplate(target));
     m_handle = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_handle < 0)
-        Fail("Unable to create file", errno);
+        Fail(CreateFailure, errno);
 }
 
 // The file that is really replaced: the end of a chain of links, so that
@@ -77,7 +72,7 @@ QString TAtomicFile::RealTarget() const
     if (resolved)
         return FileNameFromBytes(resolved.get());
     if (errno != ENOENT)
-        Fail("Unable to create file", errno);
+        Fail(CreateFailure, errno);
     return m_fileName;
 }
 
@@ -94,7 +89,7 @@ void TAtomicFile::Write(std::string_view bytes)
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_handle, bytes.data(), bytes.size());
         if (written < 0 && errno != EINTR)
-            Fail("Unable to write file", errno);
+            Fail(WriteFailure, errno);
         if (written > 0)
             bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -105,16 +100,16 @@ QString TAtomicFile::TemporaryName() const
     return FileNameFromBytes(m_temporary.toStdString());
 }
 
-void TAtomicFile::Fail(const char *what, int error) const
+void TAtomicFile::Fail(TFailure failure, int error) const
 {
-    Fail(what, std::strerror(error));
+    Fail(failure, std::strerror(error), SystemErrorReason(error));
 }
 
 // A close may be the first to report that a write failed.
 void TAtomicFile::CloseHandle()
 {
     if (::close(std::exchange(m_handle, -1)) != 0)
-        Fail("Unable to write file", errno);
+        Fail(WriteFailure, errno);
 }
 
 // Only root may give a file away: for anyone else the owner is theirs anyway,
@@ -141,13 +136,13 @@ void TAtomicFile::Commit()
         CloseHandle();
     const int written = ::open(m_temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (written < 0)
-        Fail("Unable to write file", errno);
+        Fail(WriteFailure, errno);
     TakeOver(written);
     const int synced = ::fsync(written) == 0 ? 0 : errno;
     ::close(written);
     if (synced != 0)
-        Fail("Unable to write file", synced);
+        Fail(WriteFailure, synced);
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)
-        Fail("Unable to write file", errno);
+        Fail(WriteFailure, errno);
     m_committed = true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/io/atomicfile.h"
 
+#include "kvcore/io/filefailure.h"
 #include "kvcore/io/windowserror.h"
 
 #include <QDir>
@@ -61,12 +62,12 @@ TAtomicFile::TAtomicFile(const QString &fileName, TTemporaryTemplate temporaryTe
 {
     const DWORD attributes = GetFileAttributesW(WidePath(m_target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        Fail("Unable to create file", std::strerror(EISDIR));
+        Fail(CreateFailure, std::strerror(EISDIR), "ez egy mappa");
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        Fail("Unable to create file", ERROR_ACCESS_DENIED);
+        Fail(CreateFailure, ERROR_ACCESS_DENIED);
     m_temporary = temporaryTemplate(fileName).toUtf8();
     if (!CreateUnique(m_temporary))
-        Fail("Unable to create file", static_cast<int>(GetLastError()));
+        Fail(CreateFailure, static_cast<int>(GetLastError()));
 }
 
 TAtomicFile::~TAtomicFile()
@@ -79,7 +80,7 @@ void TAtomicFile::Write(std::string_view bytes)
 {
     const HANDLE handle = OpenByName(m_temporary, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE)
-        Fail("Unable to write file", static_cast<int>(GetLastError()));
+        Fail(WriteFailure, static_cast<int>(GetLastError()));
     SetFilePointer(handle, 0, nullptr, FILE_END);
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > 1u << 30 ? 1u << 30 : static_cast<DWORD>(bytes.size());
@@ -87,7 +88,7 @@ void TAtomicFile::Write(std::string_view bytes)
         if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
             const DWORD error = GetLastError();
             ::CloseHandle(handle);
-            Fail("Unable to write file", static_cast<int>(error));
+            Fail(WriteFailure, static_cast<int>(error));
         }
         bytes.remove_prefix(written);
     }
@@ -99,9 +100,9 @@ QString TAtomicFile::TemporaryName() const
     return QString::fromUtf8(m_temporary);
 }
 
-void TAtomicFile::Fail(const char *what, int error) const
+void TAtomicFile::Fail(TFailure failure, int error) const
 {
-    Fail(what, WindowsErrorText(error).c_str());
+    Fail(failure, WindowsErrorText(error).c_str(), SystemErrorReason(error));
 }
 
 // The bytes are forced out before the rename makes them the file, so that a
@@ -111,13 +112,13 @@ void TAtomicFile::Commit()
 {
     const HANDLE written = OpenByName(m_temporary, OPEN_EXISTING);
     if (written == INVALID_HANDLE_VALUE)
-        Fail("Unable to write file", static_cast<int>(GetLastError()));
+        Fail(WriteFailure, static_cast<int>(GetLastError()));
     const DWORD synced = FlushFileBuffers(written) ? ERROR_SUCCESS : GetLastError();
     ::CloseHandle(written);
     if (synced != ERROR_SUCCESS)
-        Fail("Unable to write file", static_cast<int>(synced));
+        Fail(WriteFailure, static_cast<int>(synced));
     if (!MoveFileExW(WidePath(m_temporary).c_str(), WidePath(m_target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Fail("Unable to write file", static_cast<int>(GetLastError()));
+        Fail(WriteFailure, static_cast<int>(GetLastError()));
     m_committed = true;
 }

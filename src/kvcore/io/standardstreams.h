@@ -14,3 +14,7 @@ bool StandardOutputWasClosed();
 // "PROGRAM: write error: REASON" and makes a success a failure (exit code 1),
 // as the shell's own tools do; otherwise exitCode comes back as it was.
 int FinishStandardOutput(const char *program, int exitCode);
+
+// A program without a console of its own (the editor on Windows) writes to
+// the console it was started from, if any, as a console program would.
+void AttachParentConsole();

@@ -38,3 +38,6 @@ bool StandardOutputWasClosed()
 {
     return OutputClosed;
 }
+
+void AttachParentConsole()
+{}

@@ -2,6 +2,9 @@
 #include "kvcore/io/standardstreams.h"
 
 #include <io.h>
+#include <windows.h>
+
+#include <cstdio>
 
 #include <cstdint>
 
@@ -34,4 +37,13 @@ bool StandardInputWasClosed()
 bool StandardOutputWasClosed()
 {
     return OutputClosed;
+}
+
+void AttachParentConsole()
+{
+    // Output already redirected to a file or a pipe goes there as it is.
+    if (!IsClosed(1) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
 }

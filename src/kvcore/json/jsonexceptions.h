@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A place in a text: line and column counted from 1, the column in bytes.
 struct TTextPlace
@@ -83,10 +84,32 @@ public:
 };
 
 // A file cannot be opened, created or written.
+// What the program was doing with a file when it failed.
+enum class TFileAction {
+    Open,
+    Read,
+    Create,
+    Write,
+    CreateFolder,
+};
+
 class EFileError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    // The file layer's text, and the parts that a message in the user's
+    // words is made of: the file as the caller named it (UTF-8), and why, in
+    // Hungarian where the reason is a known one.
+    EFileError(const std::string &message, TFileAction action, std::string fileName, std::string reason)
+        : std::runtime_error(message)
+        , Action(action)
+        , FileName(std::move(fileName))
+        , Reason(std::move(reason))
+    {}
+
+    std::optional<TFileAction> Action;
+    std::string FileName;
+    std::string Reason;
 };
 
 namespace JSONMessages {

@@ -11,6 +11,8 @@
 #include "kvcore/modpacker/packtempname.h"
 #include "kvcore/modpacker/windowsnames.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <algorithm>
@@ -30,6 +32,19 @@ constexpr std::string_view SkippedFiles[] = {"log.txt", "karvelin.exe", "mod.nfo
 // File names, lower-cased, skipped in every folder.
 constexpr std::string_view SkippedFileNames[] = {"thumbs.db"};
 
+// What an installation of the editor puts beside its programs, lower-cased:
+// the Windows installer and zip add the libraries and Qt's plugins,
+// settings and translations, the icon, the uninstaller and the sample.
+constexpr std::string_view ProgramFiles[] = {"karvelin", "karvelin.exe", "kvtool",       "kvtool.exe",
+                                             "qt.conf",  "karvelin.ico", "uninstall.exe"};
+constexpr std::string_view ProgramFolders[] = {"platforms",   "styles",       "imageformats",
+                                               "iconengines", "translations", "demo"};
+// The libraries by the start of their names: Qt's, the compiler's, the
+// archive's and the source editor's.
+constexpr std::string_view ProgramLibraries[] = {"qt6",    "libgcc_s_", "libstdc++",  "libwinpthread",
+                                                 "libzip", "zlib",      "qscintilla2"};
+constexpr std::string_view LibrarySuffix = ".dll";
+
 constexpr int HttpOk = 200;
 
 const QString DownloadingList = QStringLiteral("Fájllista letöltése...");
@@ -44,6 +59,7 @@ const QString BadList = QStringLiteral("Hibás fájllista: ");
 const QString NothingToPack = QStringLiteral("Nincs mit becsomagolni.");
 const QString CannotPack = QStringLiteral("Hiba történt. Nem lehet becsomagolni.");
 const QString Skipped = QStringLiteral("Kihagyva: „%1” (Windows alatt nem csomagolható ki)");
+const QString ProgramLeftOut = QStringLiteral("Kihagyva: „%1” (a Karvelin saját fájlja)");
 const QString Packed = QStringLiteral("A mod elkészült: „%1” – %2 új és %3 módosított fájl, %4 kihagyva.");
 const QString CaseCollision =
     QStringLiteral("Két fájl neve csak kis- és nagybetűben különbözik: „%1”, „%2”. Nem lehet becsomagolni.");
@@ -96,7 +112,10 @@ TModPacker::TModPacker(TModPackerHandOvers &handOvers, QString zipFileName, QUrl
     , m_listUrl(std::move(listUrl))
     , m_gameFolder(gameFolder.toStdU16String())
     , m_listLimits(listLimits)
-{}
+{
+    if (QCoreApplication::instance())
+        SetProgramFolder(QCoreApplication::applicationDirPath());
+}
 
 bool TModPacker::Run()
 {
@@ -165,6 +184,13 @@ bool TModPacker::FetchList(TJSONObject &list)
 bool TModPacker::PackChanges(const TJSONObject &list)
 {
     m_gameRoot = std::filesystem::canonical(m_gameFolder);
+    std::error_code error;
+    if (const std::filesystem::path program = std::filesystem::canonical(m_programFolder, error);
+        !error && !m_programFolder.empty() && IsInside(program, m_gameRoot)) {
+        const std::u8string relative = program.lexically_relative(m_gameRoot).generic_u8string();
+        const std::string path(relative.begin(), relative.end());
+        m_programPath = path == "." ? std::string() : AsciiLowered(path) + '/';
+    }
     ScanFolder({}, &list, m_gameFolder);
     if (const auto collision = FindCaseCollision(m_entries)) {
         ShowError(CaseCollision.arg(QuotedInput(QString::fromStdString(collision->first)),
@@ -177,8 +203,8 @@ bool TModPacker::PackChanges(const TJSONObject &list)
         return false;
     }
     WriteModArchive(m_zipFileName, m_entries, ModInfoText(m_newCount, m_modifiedCount));
-    ShowError(Packed.arg(m_zipFileName, QString::number(m_newCount), QString::number(m_modifiedCount),
-                         QString::number(m_skippedCount)));
+    ShowError(Packed.arg(QDir::toNativeSeparators(m_zipFileName), QString::number(m_newCount),
+                         QString::number(m_modifiedCount), QString::number(m_skippedCount)));
     return true;
 }
 
@@ -200,6 +226,11 @@ void TModPacker::ScanFolder(const std::string &path, const TJSONObject *listNode
         }
         const std::string lowered = AsciiLowered(relative);
         const std::filesystem::file_status status = entry.symlink_status();
+        if (IsProgramFile(lowered, std::filesystem::is_directory(status))) {
+            SetStatus(ProgramLeftOut.arg(ShownFileName(relative)));
+            ++m_skippedCount;
+            continue;
+        }
         if (std::filesystem::is_directory(status)) {
             if (!Contains(SkippedFolders, lowered))
                 ScanFolder(relative + '/', dynamic_cast<const TJSONObject *>(list.Find(name)), entry.path());
@@ -229,6 +260,21 @@ void TModPacker::AddIfChanged(const std::string &relative, const TJSONStreamClas
         m_entries.push_back({relative, diskPath});
         ++m_modifiedCount;
     }
+}
+
+bool TModPacker::IsProgramFile(const std::string &lowered, bool folder) const
+{
+    if (!m_programPath || !lowered.starts_with(*m_programPath))
+        return false;
+    const std::string_view name = std::string_view(lowered).substr(m_programPath->size());
+    if (name.find('/') != std::string_view::npos)
+        return false;
+    if (folder)
+        return Contains(ProgramFolders, name);
+    return Contains(ProgramFiles, name)
+           || (name.ends_with(LibrarySuffix)
+               && std::any_of(std::begin(ProgramLibraries), std::end(ProgramLibraries),
+                              [name](std::string_view start) { return name.starts_with(start); }));
 }
 
 std::optional<std::filesystem::path> TModPacker::FileInsideGame(const std::filesystem::path &link) const

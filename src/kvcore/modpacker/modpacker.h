@@ -45,6 +45,10 @@ public:
     // Runs once and closes; true when the archive was written.
     bool Run();
 
+    // The folder of the running program (by default), whose own files are
+    // left out when it lies inside the game folder.
+    void SetProgramFolder(const QString &folder) { m_programFolder = folder.toStdU16String(); }
+
     int NewCount() const { return m_newCount; }
     int ModifiedCount() const { return m_modifiedCount; }
 
@@ -56,6 +60,7 @@ private:
     void AddIfChanged(const std::string &relative, const TJSONStreamClass *listed,
                       const std::filesystem::path &diskPath);
     std::optional<std::filesystem::path> FileInsideGame(const std::filesystem::path &link) const;
+    bool IsProgramFile(const std::string &lowered, bool folder) const;
     void SetStatus(const QString &text);
     void ShowError(const QString &text);
 
@@ -66,6 +71,10 @@ private:
     const TDownloadLimits m_listLimits;
     // The game folder with every link resolved, set when the scan starts.
     std::filesystem::path m_gameRoot;
+    std::filesystem::path m_programFolder;
+    // The program's folder from the game folder, lower-cased, ending in '/'
+    // (empty for the game folder itself), when it lies inside it.
+    std::optional<std::string> m_programPath;
     std::vector<TModArchiveEntry> m_entries;
     int m_newCount = 0;
     int m_modifiedCount = 0;

@@ -2,6 +2,7 @@
 #include "kvgui/app/kvapplication.h"
 
 #include "kvcore/app/projectversion.h"
+#include "kvcore/io/filefailure.h"
 #include "kvcore/io/filesizelimit.h"
 #include "kvgui/common/kverrordialog.h"
 #include "kvgui/common/kvicons.h"
@@ -24,6 +25,14 @@ void LoadQtTranslations()
         delete translator;
 }
 
+QtMessageHandler QtHandler = nullptr;
+
+void PassOnlyCritical(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QtHandler(type, context, message);
+}
+
 } // namespace
 
 TKVApplication::TKVApplication(int &argc, char **argv)
@@ -37,7 +46,7 @@ bool TKVApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        ShowApplicationError(QString::fromUtf8(error.what()));
+        ShowApplicationError(FailureText(error));
         return false;
     }
 }
@@ -55,4 +64,10 @@ void InitApplication()
     // window's icon and name from it.
     QApplication::setDesktopFileName(QStringLiteral("karvelin"));
     QApplication::setWindowIcon(KVIcons::Application());
+}
+
+void HideQtWarningsUnlessAsked()
+{
+    if (!qEnvironmentVariableIsSet("KARVELIN_DEBUG"))
+        QtHandler = qInstallMessageHandler(PassOnlyCritical);
 }

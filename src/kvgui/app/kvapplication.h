@@ -22,3 +22,7 @@ inline const QString ApplicationTitle = QStringLiteral("Karvelin");
 // the application's name and icon, a save over the file size limit that
 // fails instead of ending the program.
 void InitApplication();
+
+// Qt's notes and warnings are for the developer: they go nowhere unless the
+// environment variable KARVELIN_DEBUG is set. Critical errors still go out.
+void HideQtWarningsUnlessAsked();

@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvcommandline.h"
 
+#include "kvcore/app/projectversion.h"
+#include "kvcore/io/standardstreams.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
 constexpr int ExitUsage = 2;
+
+// QCommandLineParser's own names of its help and version options.
+constexpr std::string_view InformationOptions[] = {"-h", "-?", "--help", "--help-all", "-v", "--version"};
 
 int UsageError(const QCommandLineParser &parser, const QString &what)
 {
@@ -47,4 +56,21 @@ std::optional<int> ApplyCommandLine(const QStringList &arguments)
     if (!QDir::setCurrent(folders.first()))
         return UsageError(parser, QStringLiteral("A mappa nem nyitható meg: ") + folders.first());
     return std::nullopt;
+}
+
+bool AsksForInformation(int argc, char **argv)
+{
+    return std::any_of(argv + 1, argv + argc, [](const char *argument) {
+        return std::find(std::begin(InformationOptions), std::end(InformationOptions), argument)
+               != std::end(InformationOptions);
+    });
+}
+
+int ShowInformation(int &argc, char **argv)
+{
+    const QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("karvelin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    AttachParentConsole();
+    return ApplyCommandLine(QCoreApplication::arguments()).value_or(0);
 }

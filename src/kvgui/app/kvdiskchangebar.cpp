@@ -3,14 +3,15 @@
 
 #include "kvcore/document/kvdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
 #include <utility>
 
 TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWidget *parent)
-    : TKVMessageBar(QStringLiteral("KVDiskChangeBar"), QStringLiteral("A %1 megváltozott a lemezen.").arg(fileName),
-                    parent)
+    : TKVMessageBar(QStringLiteral("KVDiskChangeBar"),
+                    QStringLiteral("A %1 megváltozott a lemezen.").arg(QDir::toNativeSeparators(fileName)), parent)
     , m_document(document)
     , m_fileName(std::move(fileName))
 {
@@ -25,6 +26,10 @@ TKVDiskChangeBar::TKVDiskChangeBar(TKVDocument &document, QString fileName, QWid
     // load has just read the file, so it is watched from then on without a
     // second read; a change since is the next poll's.
     m_document.ConnectView(&TKVDocument::Loaded, this, [this] {
+        // The load may be of another game folder's file.
+        if (!m_watcher.files().isEmpty())
+            m_watcher.removePaths(m_watcher.files());
+        m_dismissed.reset();
         Watch();
         hide();
     });

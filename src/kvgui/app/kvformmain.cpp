@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvformmain.h"
 
+#include "kvcore/app/gamefolders.h"
 #include "kvcore/app/usersettings.h"
 #include "kvcore/app/weblinks.h"
 #include "kvcore/coords/applycoordinate.h"
@@ -13,6 +14,7 @@
 #include "kvgui/app/kvdiskchangebar.h"
 #include "kvgui/app/kvformabout.h"
 #include "kvgui/app/kvformsynedit.h"
+#include "kvgui/app/kvgamefolderchoice.h"
 #include "kvgui/app/kvitemtree.h"
 #include "kvgui/app/kvmenubarstyle.h"
 #include "kvgui/app/kvrecoveryquestion.h"
@@ -48,6 +50,7 @@
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -72,6 +75,8 @@ const QString CutStep = QStringLiteral("Kivágás");
 constexpr int NoIcon = -1;
 const QString QuitQuestion = QStringLiteral("Tényleg ki szeretnél lépni?");
 const QString UnsavedQuitQuestion = QStringLiteral("Mentetlen változtatások vannak. Mented őket kilépés előtt?");
+const QString UnsavedOpenQuestion =
+    QStringLiteral("Mentetlen változtatások vannak. Mented őket a másik mappa megnyitása előtt?");
 const QString ChangedOnDiskQuestion = QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
 const QString OpenUnreadQuestion = QStringLiteral("Megnyitod a fájl szövegét a Forrás ablakban?");
 
@@ -106,6 +111,8 @@ struct TKVFormMain::ActionRow
 };
 
 const TKVFormMain::ActionRow TKVFormMain::ActionRows[] = {
+    {&TKVFormMain::KVAOpenFolder, "KVAOpenFolder", "Játékmappa &megnyitása…", "", "Ctrl+O", NoIcon, "",
+     &TKVFormMain::KVAOpenFolderExecute, nullptr, false},
     {&TKVFormMain::KVASave, "KVASave", "Menté&s", "Save", "Ctrl+S", 0, "", &TKVFormMain::KVASaveExecute, nullptr,
      false},
     {&TKVFormMain::KVAReload, "KVAReload", "Új&ratöltés", "", "Ctrl+R", 1, "", &TKVFormMain::KVAReloadExecute, nullptr,
@@ -172,9 +179,11 @@ TKVFormMain::TKVFormMain(QWidget *parent)
     WireDocument();
     UpdateTitle();
 
+    RememberGameFolder(QDir::currentPath());
     // A selection the views cannot show fails as an edit would.
     RunAction([this] { LoadDocument(DocumentFileName); });
     RunAction([this] { StartRecovery(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TKVFormMain::SessionEnds);
     m_layout = std::make_unique<TKVWindowLayout>(*this, *m_splitter, *m_mapControl, *m_itemTree,
                                                  [this](const TMapLayers &layers) { ShowMapLayers(layers); });
     RunAction([this] {
@@ -218,7 +227,65 @@ void TKVFormMain::WireDocument()
 
 void TKVFormMain::UpdateTitle()
 {
-    setWindowTitle(m_document->IsModified() ? Caption + QLatin1Char('*') : Caption);
+    // The folder tells two copies apart; a drive's root has no name of its own.
+    const QDir folder = QDir::current();
+    const QString name = folder.isRoot() ? QDir::toNativeSeparators(folder.path()) : folder.dirName();
+    const QString title = Caption + QStringLiteral(" – ") + name;
+    setWindowTitle(m_document->IsModified() ? title + QLatin1Char('*') : title);
+}
+
+void TKVFormMain::KVAOpenFolderExecute()
+{
+    if (const std::optional<QString> folder = AskGameFolder(this))
+        OpenGameFolder(*folder);
+}
+
+void TKVFormMain::FillRecentFolders()
+{
+    m_recentMenu->clear();
+    const QStringList folders = RecentGameFolders();
+    const QString current = QDir::current().absolutePath();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString folder = folders[i];
+        QString shown = QDir::toNativeSeparators(folder);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        entry->setCheckable(true);
+        entry->setChecked(folder == current);
+        connect(entry, &QAction::triggered, this, [this, folder, entry] {
+            entry->setChecked(folder == QDir::current().absolutePath());
+            RunAction([this, folder] { OpenGameFolder(folder); });
+        });
+    }
+    if (folders.isEmpty())
+        m_recentMenu->addAction(QStringLiteral("(nincs)"))->setEnabled(false);
+}
+
+void TKVFormMain::OpenGameFolder(const QString &folder)
+{
+    if (!IsGameFolder(folder)) {
+        ShowMessage(this, NotAGameFolderMessage.arg(QDir::toNativeSeparators(DocumentFileName)));
+        return;
+    }
+    if (m_document->IsModified() && !SaveBeforeQuit(UnsavedOpenQuestion))
+        return;
+    if (!QDir::setCurrent(folder)) {
+        ShowMessage(this, QStringLiteral("A mappa nem nyitható meg: %1").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    // What belongs to the folder left goes with it: its journal (and the
+    // lock on it) and the coordinates tool, which keeps its store there.
+    delete m_coordsForm;
+    delete m_journal;
+    m_journal = nullptr;
+    delete m_mapControl->parentWidget()->findChild<TKVSharedFolderBar *>(QString(), Qt::FindDirectChildrenOnly);
+    RememberGameFolder(folder);
+    LoadDocument(DocumentFileName);
+    UpdateTitle();
+    StartRecovery();
+    UpdateActions();
+    statusBar()->showMessage(QStringLiteral("Megnyitva: %1").arg(QDir::toNativeSeparators(QDir::currentPath())),
+                             ToolStatusMs);
 }
 
 void TKVFormMain::CreateActions()
@@ -275,6 +342,11 @@ void TKVFormMain::CreateMenus()
     bar->setStyle(barStyle);
 
     QMenu *file = bar->addMenu(KVIcons::Menu(9), QStringLiteral("&Fájl"));
+    file->addAction(KVAOpenFolder);
+    m_recentMenu = file->addMenu(QStringLiteral("&Legutóbbi mappák"));
+    m_recentMenu->setObjectName(QStringLiteral("KVRecentFolders"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &TKVFormMain::FillRecentFolders);
+    file->addSeparator();
     file->addAction(KVASave);
     file->addAction(KVAReload);
     file->addSeparator();
@@ -534,10 +606,6 @@ void TKVFormMain::StartRecovery()
     if (m_journal->State() == TRecoveryJournal::TState::HeldElsewhere)
         static_cast<QBoxLayout *>(m_mapControl->parentWidget()->layout())
             ->insertWidget(0, new TKVSharedFolderBar(m_mapControl->parentWidget()));
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
-        m_journal->Keep();
-        m_sessionEnding = true;
-    });
     TKVRecoveryQuestion::Ask(*m_journal, *m_document, DocumentFileName);
 }
 
@@ -549,12 +617,13 @@ void TKVFormMain::KVASaveExecute()
 bool TKVFormMain::SaveDocument()
 {
     if (m_document->WouldOverwriteUnread(DocumentFileName)
-        && !Confirm(QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?").arg(DocumentFileName)))
+        && !Confirm(QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?")
+                        .arg(QDir::toNativeSeparators(DocumentFileName))))
         return false;
     if (m_document->ChangedOnDisk(DocumentFileName) && !Confirm(ChangedOnDiskQuestion))
         return false;
     if (m_document->Save(DocumentFileName))
-        ShowMessage(this, QStringLiteral("A régi fájl: ") + UnreadableBackupFileName);
+        ShowMessage(this, QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(UnreadableBackupFileName));
     return true;
 }
 
@@ -606,21 +675,20 @@ bool TKVFormMain::FormCloseQuery()
     if (m_sessionEnding)
         return true;
     if (m_document->IsModified())
-        return SaveBeforeQuit();
+        return SaveBeforeQuit(UnsavedQuitQuestion);
     return MessageDlgCustom(Caption, QuitQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                             {QStringLiteral("Igen"), QStringLiteral("Nem")})
            == QMessageBox::Yes;
 }
 
-bool TKVFormMain::SaveBeforeQuit()
+bool TKVFormMain::SaveBeforeQuit(const QString &question)
 {
     if (m_sessionEnding)
         return true;
     // The captions go in the order of the buttons' flags: Save, Cancel, Discard.
-    switch (MessageDlgCustom(Caption, UnsavedQuitQuestion, QMessageBox::Question,
-                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                             {QStringLiteral("Mentés"), QStringLiteral("Mégse"), QStringLiteral("Elvetés")},
-                             QMessageBox::Save)) {
+    switch (MessageDlgCustom(
+        Caption, question, QMessageBox::Question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+        {QStringLiteral("Mentés"), QStringLiteral("Mégse"), QStringLiteral("Elvetés")}, QMessageBox::Save)) {
     case QMessageBox::Save:
         return SaveDocument();
     case QMessageBox::Discard:
@@ -632,6 +700,25 @@ bool TKVFormMain::SaveBeforeQuit()
     }
 }
 
+void TKVFormMain::SessionEnds(QSessionManager &manager)
+{
+    // Where the system lets a program ask (Windows' log off and updates do),
+    // the unsaved changes are asked about as a quit asks; Mégse keeps the
+    // session. Where it does not, or while the question waits, the journal
+    // holds them for the next start.
+    if (m_document->IsModified() && manager.allowsInteraction()) {
+        bool quit = false;
+        RunAction([&] { quit = SaveBeforeQuit(UnsavedQuitQuestion); });
+        manager.release();
+        if (!quit) {
+            manager.cancel();
+            return;
+        }
+    } else if (m_journal)
+        m_journal->Keep();
+    m_sessionEnding = true;
+}
+
 void TKVFormMain::closeEvent(QCloseEvent *event)
 {
     // A save that fails on the way out keeps the window open: the error
@@ -641,6 +728,12 @@ void TKVFormMain::closeEvent(QCloseEvent *event)
     if (quit)
         m_layout->Save();
     event->setAccepted(quit);
+}
+
+void TKVFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_layout->Shown();
 }
 
 bool TKVFormMain::KVAAddItemUpdate() const

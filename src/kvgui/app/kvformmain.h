@@ -21,6 +21,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSessionManager;
 class QSplitter;
 class QTreeWidgetItem;
 class TKVItemTree;
@@ -57,9 +58,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Found by object name from outside, as the menus and keys show them.
+    QAction *KVAOpenFolder = nullptr;
     QAction *KVASave = nullptr;
     QAction *KVAReload = nullptr;
     QAction *KVAClose = nullptr;
@@ -102,11 +105,17 @@ private:
     void OrderTabs();
     void WireDocument();
     void UpdateTitle();
+    void KVAOpenFolderExecute();
+    void FillRecentFolders();
+    // The game folder becomes the working folder and its document is loaded,
+    // after the unsaved changes are saved or dropped as the user answers.
+    void OpenGameFolder(const QString &folder);
 
+    void SessionEnds(QSessionManager &manager);
     bool FormCloseQuery();
-    // Saves, drops or keeps the unsaved changes as the user answers; true
-    // when the program may end.
-    bool SaveBeforeQuit();
+    // Saves, drops or keeps the unsaved changes as the user answers the
+    // question; true when the document may go.
+    bool SaveBeforeQuit(const QString &question);
     // A Yes/No question whose default, No, leaves everything as it is.
     bool Confirm(const QString &question);
     void KVASaveExecute();
@@ -177,9 +186,9 @@ private:
     QMenu *m_treePopup = nullptr;
     QSplitter *m_splitter = nullptr;
     QMenu *m_viewMenu = nullptr;
+    QMenu *m_recentMenu = nullptr;
     std::unique_ptr<TKVWindowLayout> m_layout;
     class TRecoveryJournal *m_journal = nullptr;
-    // The system ends the session: the journal keeps the unsaved changes for
-    // the next start, and nothing is asked.
+    // The system ends the session: what was to be asked has been.
     bool m_sessionEnding = false;
 };

@@ -3,6 +3,7 @@
 
 #include "kvcore/app/linediff.h"
 #include "kvcore/document/kvdocument.h"
+#include "kvcore/io/filefailure.h"
 #include "kvcore/io/readfile.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonstream.h"
@@ -80,7 +81,7 @@ QString TKVRecoveryQuestion::Question(const TRecoveredDocument &recovered, const
         question +=
             QStringLiteral("\n\nA napló vége sérült; az előtte lévő %1 lépés állítható vissza.").arg(recovered.Steps);
     if (recovered.BaseChanged)
-        question += QStringLiteral("\n\nA %1 azóta megváltozott.").arg(dataFile);
+        question += QStringLiteral("\n\nA %1 azóta megváltozott.").arg(QDir::toNativeSeparators(dataFile));
     return question;
 }
 
@@ -105,9 +106,8 @@ void TKVRecoveryQuestion::Ask(TRecoveryJournal &journal, TKVDocument &document, 
                 PutAside(journal, *recovered);
             } catch (const std::exception &failure) {
                 // The journal stays as it is for the next start.
-                ShowMessage(
-                    nullptr,
-                    QStringLiteral("A változtatások nem menthetők félre: %1").arg(QString::fromUtf8(failure.what())));
+                ShowMessage(nullptr,
+                            QStringLiteral("A változtatások nem menthetők félre: %1").arg(FailureText(failure)));
                 return;
             }
             break;
@@ -129,8 +129,9 @@ void TKVRecoveryQuestion::ShowDifferences(const TRecoveredDocument &recovered, c
     dialog.setObjectName(QStringLiteral("KVRecoveryDifferences"));
     dialog.setWindowTitle(ApplicationTitle);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(
-        QStringLiteral("A lemezen lévő %1 és a visszaállítható változat eltérő sorai:").arg(dataFile), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("A lemezen lévő %1 és a visszaállítható változat eltérő sorai:")
+                                     .arg(QDir::toNativeSeparators(dataFile)),
+                                 &dialog));
     auto *lines = new QPlainTextEdit(&dialog);
     lines->setObjectName(QStringLiteral("KVRecoveryLines"));
     lines->setReadOnly(true);

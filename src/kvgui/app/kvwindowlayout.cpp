@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvgui/app/kvwindowlayout.h"
 
+#include "kvcore/app/screenfit.h"
 #include "kvcore/app/usersettings.h"
 #include "kvcore/map/viewtransform.h"
 #include "kvgui/app/kvitemtree.h"
@@ -20,6 +21,9 @@ constexpr int PanelWidth = 190;
 constexpr QSize InitialSize(800, 600);
 // The tree, the map and the panel, side by side.
 constexpr int SplitterParts = 3;
+// How far each further copy of the editor stands from the one before: a
+// title bar's height, so that every title shows.
+constexpr int CopyOffset = 32;
 
 // Where the user's settings keep the layout.
 namespace LayoutKeys {
@@ -73,6 +77,8 @@ void TKVWindowLayout::Restore()
     // Whatever no longer fits the screen, the document or the view's limits
     // is brought back within them, or left as the window starts.
     m_window.restoreGeometry(settings->value(LayoutKeys::Geometry).toByteArray());
+    PlaceOnScreen(CopyPlace());
+    m_restoredPlace = true;
     // A state of another shape, or one that does not read, would stack the
     // parts: they stay side by side as they start.
     if (!m_splitter.restoreState(settings->value(LayoutKeys::Splitter).toByteArray())
@@ -93,9 +99,10 @@ void TKVWindowLayout::Restore()
 
 void TKVWindowLayout::SetDefault()
 {
+    m_restoredPlace = false;
     m_window.resize(InitialSize);
     if (const QScreen *screen = m_window.screen())
-        m_window.move(screen->availableGeometry().center() - m_window.rect().center());
+        m_window.move(screen->availableGeometry().center() - m_window.rect().center() + CopyPlace());
     SetDefaultSizes();
     m_map.SetZoom(TViewTransform::MinZoom);
     m_map.SetViewCenter(0, 0);
@@ -110,4 +117,31 @@ void TKVWindowLayout::SetDefaultSizes()
     m_splitter.setOrientation(Qt::Horizontal);
     const int handles = (SplitterParts - 1) * m_splitter.handleWidth();
     m_splitter.setSizes({TreeWidth, InitialSize.width() - TreeWidth - PanelWidth - handles, PanelWidth});
+}
+
+void TKVWindowLayout::Shown()
+{
+    if (std::exchange(m_restoredPlace, false))
+        PlaceOnScreen({});
+}
+
+void TKVWindowLayout::PlaceOnScreen(QPoint offset)
+{
+    const QScreen *screen = m_window.screen();
+    if (!screen || m_window.isMaximized() || m_window.isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = m_window.frameGeometry();
+    // A copy over a window as large as the screen gives up some size to
+    // stand apart.
+    const QRect moved(frame.topLeft() + offset,
+                      frame.size().boundedTo(available.size() - QSize(offset.x(), offset.y())));
+    const QRect fitted = FitInto(moved, available);
+    m_window.resize(m_window.size() - (frame.size() - fitted.size()));
+    m_window.move(fitted.topLeft());
+}
+
+QPoint TKVWindowLayout::CopyPlace() const
+{
+    return {CopyOffset * m_copy.Number(), CopyOffset * m_copy.Number()};
 }

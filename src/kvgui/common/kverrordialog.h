@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvcore/document/leadingvalues.h"
+#include "kvcore/io/filefailure.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +27,7 @@ bool RunAction(Action &&action)
         std::forward<Action>(action)();
         return true;
     } catch (const std::exception &error) {
-        ShowApplicationError(QString::fromUtf8(error.what()));
+        ShowApplicationError(FailureText(error));
         return false;
     }
 }

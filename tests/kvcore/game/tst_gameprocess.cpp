@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kvcore/game/gameprocess.h"
+#include "kvcore/io/filefailure.h"
 
 #include "gamefolder.h"
 #include "standingame.h"
@@ -212,10 +213,13 @@ void TestGameProcess::launcherThatCannotRun_data()
 {
     QTest::addColumn<QByteArray>("variable"); // empty: the stand-in along PATH, made unable to run
     QTest::addColumn<QString>("message");     // WINE: the stand-in's path
-    QTest::newRow("not a program") << QByteArray() << QStringLiteral("Failed to execute WINE Brondal.exe windowed : 8");
+    QTest::newRow("not a program") << QByteArray()
+                                   << QStringLiteral(
+                                          "Failed to execute WINE Brondal.exe windowed : 8 (nem futtatható program)");
     QTest::newRow("variable names a missing program")
         << QByteArray("/nonexistent/launcher")
-        << QStringLiteral("Failed to execute /nonexistent/launcher Brondal.exe windowed : 2");
+        << QStringLiteral("Failed to execute /nonexistent/launcher Brondal.exe windowed : 2 (a fájl vagy a mappája nem "
+                          "létezik)");
 }
 
 void TestGameProcess::launcherThatCannotRun()
@@ -337,7 +341,8 @@ void TestGameProcess::missingGameSaysWhy()
         process.Execute(GameProgram, {GameWindowedArgument});
         QFAIL("started a program that is not there");
     } catch (const EProcessError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to execute Brondal.exe windowed : 2"));
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to execute Brondal.exe windowed : 2 (%1)")
+                                                      .arg(QString::fromStdString(SystemErrorReason(2))));
     }
     QVERIFY(!process.Running());
 }

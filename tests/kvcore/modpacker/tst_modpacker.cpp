@@ -174,6 +174,8 @@ private Q_SLOTS:
     void namesThatAreSkipped_data();
     void namesThatAreSkipped();
     void namesThatAreNotUtf8AreSkippedAndNamed();
+    void programFilesAreLeftOutAndNamed_data();
+    void programFilesAreLeftOutAndNamed();
     void namesDifferingOnlyInCaseFailTheRun_data();
     void namesDifferingOnlyInCaseFailTheRun();
     void listSizeLimit_data();
@@ -865,6 +867,72 @@ void TestModPacker::namesThatAreNotUtf8AreSkippedAndNamed()
     QVERIFY(events.contains(skipped.arg(QStringLiteral("\\xE0t\\xE0.txt"))));
     QVERIFY(handOvers.Scanned().contains(QStringLiteral("\\xE9t\\xE9.txt")));
     QCOMPARE(events.at(events.size() - 3), Packed(int(PackedWithEmptyList.size()), 0, 2));
+}
+
+void TestModPacker::programFilesAreLeftOutAndNamed_data()
+{
+    QTest::addColumn<QString>("programFolder"); // from the game folder's parent
+    QTest::addColumn<QString>("toolFolder");    // where the program's files lie, from the game folder
+    QTest::addColumn<bool>("leftOut");
+
+    QTest::newRow("installed into the game folder") << QStringLiteral("game") << QString() << true;
+    QTest::newRow("installed into a folder of the game")
+        << QStringLiteral("game/Tools/Karvelin") << QStringLiteral("Tools/Karvelin/") << true;
+    // The same names are the game's own when the program runs from elsewhere.
+    QTest::newRow("installed elsewhere") << QStringLiteral("out") << QString() << false;
+}
+
+// What the installer and the zip put beside the programs never goes into a
+// mod; the game's own files beside them still do.
+void TestModPacker::programFilesAreLeftOutAndNamed()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, toolFolder);
+    QFETCH(bool, leftOut);
+    const QStringList toolFiles = {
+        QStringLiteral("karvelin.exe"),
+        QStringLiteral("KVTool.exe"),
+        QStringLiteral("kvtool"),
+        QStringLiteral("Qt6Core.dll"),
+        QStringLiteral("libstdc++-6.dll"),
+        QStringLiteral("qt.conf"),
+        QStringLiteral("karvelin.ico"),
+        QStringLiteral("uninstall.exe"),
+        QStringLiteral("platforms/qwindows.dll"),
+        QStringLiteral("translations/qt_hu.qm"),
+    };
+    const QStringList namedTopLevel = {
+        QStringLiteral("karvelin.exe"), QStringLiteral("KVTool.exe"),      QStringLiteral("kvtool"),
+        QStringLiteral("Qt6Core.dll"),  QStringLiteral("libstdc++-6.dll"), QStringLiteral("qt.conf"),
+        QStringLiteral("karvelin.ico"), QStringLiteral("uninstall.exe"),   QStringLiteral("platforms"),
+        QStringLiteral("translations"),
+    };
+    const QStringList gameFiles = {toolFolder + QStringLiteral("fmod.dll"), toolFolder + QStringLiteral("notes.txt"),
+                                   toolFolder + QStringLiteral("data/platforms/x.txt")};
+    for (const QString &file : toolFiles
+                                   + QStringList{QStringLiteral("fmod.dll"), QStringLiteral("notes.txt"),
+                                                 QStringLiteral("data/platforms/x.txt")})
+        WriteFile(Game(toolFolder + file), FileContent(toolFolder + file));
+    TRecordedHandOvers handOvers;
+    m_server->Answer(TTestHttpServer::Ok("{}"));
+    TModPacker packer(handOvers, Archive(), m_server->Url(), Game());
+    packer.SetProgramFolder(m_dir->filePath(programFolder));
+    QVERIFY(packer.Run());
+
+    QStringList packed = PackedWithEmptyList + gameFiles;
+    // The editor at the top of the game folder never goes, named or not.
+    if (!leftOut)
+        packed += QStringList(toolFiles).filter(QRegularExpression(QStringLiteral("^(?!karvelin\\.exe$)")));
+    packed.removeDuplicates();
+    packed.sort();
+    CheckArchive(packed, handOvers, int(packed.size()), 0);
+    const QStringList events = handOvers.WithoutScanning();
+    for (const QString &name : namedTopLevel) {
+        const QString named = QStringLiteral("status: Kihagyva: „%1” (a Karvelin saját fájlja)").arg(toolFolder + name);
+        QCOMPARE(events.contains(named), leftOut);
+    }
+    const int skipped = leftOut ? int(namedTopLevel.size()) : 0;
+    QCOMPARE(events.at(events.size() - 3), Packed(int(packed.size()), 0, skipped));
 }
 
 void TestModPacker::namesDifferingOnlyInCaseFailTheRun_data()

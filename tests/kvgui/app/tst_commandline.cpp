@@ -39,7 +39,8 @@ void TestCommandLine::printsAndEnds_data()
     QTest::newRow("--version") << QStringLiteral("--version") << QByteArrayList{"karvelin " KV_PROJECT_VERSION "\n"};
 }
 
-// The program itself: it must end by itself without opening a window.
+// The program itself: it must end by itself without opening a window, also
+// where there is no display to open one on.
 void TestCommandLine::printsAndEnds()
 {
     QFETCH(QString, option);
@@ -48,6 +49,11 @@ void TestCommandLine::printsAndEnds()
     QVERIFY(dir.isValid());
     QProcess karvelin;
     karvelin.setWorkingDirectory(dir.path());
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const QString &name :
+         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")})
+        noDisplay.remove(name);
+    karvelin.setProcessEnvironment(noDisplay);
     karvelin.start(QStringLiteral(KARVELIN_PATH), {option});
     QVERIFY2(karvelin.waitForFinished(20000), "the editor opened instead");
     QCOMPARE(karvelin.exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialoganswerer.h"
+#include "kvcore/io/filefailure.h"
 #include "kvcore/json/jsoncodepage.h"
 #include "kvcore/json/jsonmembers.h"
 #include "kvgui/app/kvapplication.h"
@@ -11,6 +12,7 @@
 #include "standinlauncher.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,16 +197,22 @@ void TestGameLaunch::failedStartShowsTheError_data()
     QTest::addColumn<int>("permissions");
     QTest::addColumn<bool>("windowed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << 0 << false << QStringLiteral("Failed to execute Brondal.exe : 2");
-    QTest::newRow("missing, windowed") << QByteArray() << 0 << true
-                                       << QStringLiteral("Failed to execute Brondal.exe windowed : 2");
+    // The code, then why in the user's words.
+    const auto failed = [](const char *command, int code) {
+        return QStringLiteral("Failed to execute %1 : %2 (%3)")
+            .arg(QString::fromLatin1(command))
+            .arg(code)
+            .arg(QString::fromStdString(SystemErrorReason(code)));
+    };
+    QTest::newRow("missing") << QByteArray() << 0 << false << failed("Brondal.exe", 2);
+    QTest::newRow("missing, windowed") << QByteArray() << 0 << true << failed("Brondal.exe windowed", 2);
     QTest::newRow("not a program") << QByteArray("just some text\n") << int(Executable) << true
-                                   << QStringLiteral("Failed to execute Brondal.exe windowed : %1").arg(NotAProgram);
+                                   << failed("Brondal.exe windowed", NotAProgram);
 #ifndef Q_OS_WIN
     // Windows has no executable bit, and starts a Windows program itself.
     QTest::newRow("not executable") << QByteArray("#!/bin/sh\n")
                                     << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << false
-                                    << QStringLiteral("Failed to execute Brondal.exe : 13");
+                                    << QStringLiteral("Failed to execute Brondal.exe : 13 (nincs hozzá jogosultság)");
     const QString missingLauncher =
         QStringLiteral("A játék (Brondal.exe) Windows-program: az elindításához a Wine kell, de a „wine” parancs nem "
                        "található. Telepítsd a „wine” csomagot (például: sudo apt install wine), majd indítsd újra a "
@@ -266,8 +274,10 @@ void TestGameLaunch::saveFailureStopsTheStart()
     QTest::mouseClick(StartButton(NamedAction(*m_window, "KVAStartGame")), Qt::LeftButton);
     QCOMPARE(answerer.Boxes().size(), 1);
     // Refused before anything is written.
-    QVERIFY2(answerer.Boxes().first().Text.startsWith(QStringLiteral("Unable to create file \"data/stuff.json\"")),
-             qPrintable(answerer.Boxes().first().Text));
+    QVERIFY2(
+        answerer.Boxes().first().Text.startsWith(QStringLiteral("Nem hozható létre a %1: ")
+                                                     .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json")))),
+        qPrintable(answerer.Boxes().first().Text));
     QVERIFY(!GameRunning(*m_window));
     m_window->UpdateActions();
     QVERIFY(NamedAction(*m_window, "KVAStartGame")->isEnabled());

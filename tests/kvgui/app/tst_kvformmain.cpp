@@ -146,7 +146,8 @@ void TestKVFormMain::windowLayout()
 {
     WriteFile(TKVFormMain::DocumentFileName, DemoDocument());
     const auto window = OpenMainWindow();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v" KV_PROJECT_VERSION));
+    // The game folder's name tells two copies apart.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Karvelin v" KV_PROJECT_VERSION " – game"));
     // The installed desktop entry, karvelin.desktop, and the one version number.
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("karvelin"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(KV_PROJECT_VERSION));
@@ -190,7 +191,11 @@ void TestKVFormMain::menusAndActions()
         titles.append(menu->text());
     QCOMPARE(titles, (QStringList{QStringLiteral("&Fájl"), QStringLiteral("S&zerkesztés"), QStringLiteral("&Nézet"),
                                   QStringLiteral("&Eszközök"), QStringLiteral("&Súgó")}));
-    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 7);
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().size(), 10);
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().at(0), NamedAction(*window, "KVAOpenFolder"));
+    QCOMPARE(NamedAction(*window, "KVAOpenFolder")->text(), QStringLiteral("Játékmappa &megnyitása…"));
+    QCOMPARE(NamedAction(*window, "KVAOpenFolder")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(window->menuBar()->actions().at(0)->menu()->actions().at(1)->text(), QStringLiteral("&Legutóbbi mappák"));
 
     QCOMPARE(NamedAction(*window, "KVASave")->text(), QStringLiteral("Menté&s"));
     QCOMPARE(NamedAction(*window, "KVASave")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -502,7 +507,8 @@ void TestKVFormMain::missingFileStartsEmpty()
         const auto window = std::make_unique<TKVFormMain>();
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes().first().Text,
-                 QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"data/stuff.json\""));
+                 QStringLiteral("Hiba a JSON betöltése közben: Nem nyitható meg a %1: a fájl nem létezik.")
+                     .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json"))));
         QCOMPARE(SectionNode(*window, TItemKind::BuildingsRoot)->childCount(), 0);
         QCOMPARE(SectionNode(*window, TItemKind::VehiclesRoot)->childCount(), 0);
         // The window is not shown yet: the message stands in the middle of the screen.
@@ -579,7 +585,8 @@ void TestKVFormMain::passedOverTextIsToldAndKeptBeforeTheFirstSave()
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), file);
     QVERIFY(FileBytes(TKVFormMain::DocumentFileName).startsWith(CrLfLines({"{", "\t\"modname\" : \"M\","})));
     QCOMPARE(answerer.Boxes().size(), 2);
-    QCOMPARE(answerer.Boxes().last().Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(answerer.Boxes().last().Text,
+             QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(QStringLiteral("data/stuff.json.bak")));
 
     // Each load of such a file says so once.
     WriteFile(TKVFormMain::DocumentFileName, file);
@@ -596,7 +603,8 @@ void TestKVFormMain::specialFilesDoNotBlock_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("data file") << TKVFormMain::DocumentFileName
-                               << QStringList{QStringLiteral("Hiba a JSON betöltése közben: Unable to open file \"%1\"")
+                               << QStringList{QStringLiteral("Hiba a JSON betöltése közben: Nem nyitható meg a %1: nem "
+                                                             "közönséges fájl.")
                                                   .arg(TKVFormMain::DocumentFileName)};
     QTest::newRow("ready-made picture") << ClassicMapFileName << QStringList();
 }
@@ -810,7 +818,8 @@ void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen_data()
         << QStringLiteral("A fájl megváltozott a lemezen. Felülírod?");
     QTest::newRow("save fails") << QStringLiteral("fails")
                                 << QStringList{QStringLiteral("<Return>"), QStringLiteral("OK")}
-                                << QStringLiteral("Unable to create file \"data/stuff.json\": Is a directory");
+                                << QStringLiteral("Nem hozható létre a %1: ez egy mappa.")
+                                       .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json")));
 }
 
 void TestKVFormMain::quitStaysWhenTheSaveDoesNotHappen()
@@ -874,7 +883,8 @@ void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
     window->ExecuteAction(NamedAction(*window, action.toLatin1().constData()));
     QVERIFY(!answerer.Boxes().isEmpty());
     const auto &box = answerer.Boxes().first();
-    QCOMPARE(box.Text, QStringLiteral("A data/stuff.json nem olvasható be. Felülírod egy üres dokumentummal?"));
+    QCOMPARE(box.Text, QStringLiteral("A %1 nem olvasható be. Felülírod egy üres dokumentummal?")
+                           .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json"))));
     QCOMPARE(box.Buttons, (QStringList{QStringLiteral("Igen"), QStringLiteral("Nem")}));
     QCOMPARE(box.Default, QStringLiteral("Nem"));
     QVERIFY(!GameRunning(*window));
@@ -886,7 +896,8 @@ void TestKVFormMain::failedLoadAsksBeforeWritingOverTheFile()
     }
     // Written over, the old file is where the message says.
     QCOMPARE(answerer.Boxes().size(), 2);
-    QCOMPARE(answerer.Boxes().at(1).Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(answerer.Boxes().at(1).Text,
+             QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(QStringLiteral("data/stuff.json.bak")));
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
     QCOMPARE(FileBytes(TKVFormMain::DocumentFileName), EmptySections);
     // It is the user's file now: the next save asks nothing.
@@ -1024,9 +1035,8 @@ void TestKVFormMain::saveFailureReachesTheErrorDialog()
     DialogAnswerer answerer({QStringLiteral("OK")});
     NamedAction(*window, "KVASave")->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(
-        answerer.Boxes().first().Text,
-        QStringLiteral("Unable to create file \"data/stuff.json\": %1").arg(QString::fromUtf8(std::strerror(EISDIR))));
+    QCOMPARE(answerer.Boxes().first().Text, QStringLiteral("Nem hozható létre a %1: ez egy mappa.")
+                                                .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json"))));
     QVERIFY(window->isVisible());
 }
 

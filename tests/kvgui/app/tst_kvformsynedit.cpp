@@ -13,6 +13,7 @@
 #include "namedchild.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <Qsci/qscilexerjson.h>
@@ -530,7 +531,8 @@ void TestKVFormSynEdit::unreadableFileOpensAtItsError()
     // Saved over the file as usual, the old file kept and told of.
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(answerer.Boxes().size(), 3);
-    QCOMPARE(answerer.Boxes().at(2).Text, QStringLiteral("A régi fájl: data/stuff.json.bak"));
+    QCOMPARE(answerer.Boxes().at(2).Text,
+             QStringLiteral("A régi fájl: ") + QDir::toNativeSeparators(QStringLiteral("data/stuff.json.bak")));
     QCOMPARE(FileBytes(TKVFormMain::UnreadableBackupFileName), broken);
     const QByteArray saved = FileBytes(TKVFormMain::DocumentFileName);
     QVERIFY2(saved.startsWith(CrLfLines({"{", "\t\"modname\" : \"M\",", "\t\"hats\" : [", "\t\t\"s\xE1pka\""})),

@@ -9,6 +9,7 @@
 #include "mainwindowfixture.h"
 #include "namedchild.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -178,7 +179,9 @@ void TestRecovery::aChangedDataFileIsSaidAndRestoredOver()
         DialogAnswerer answerer({QStringLiteral("Visszaállítás")});
         window = OpenAnswered();
         QVERIFY(answerer.AllAnswered());
-        QVERIFY(answerer.Boxes().first().Text.contains(QStringLiteral("A data/stuff.json azóta megváltozott.")));
+        QVERIFY(answerer.Boxes().first().Text.contains(
+            QStringLiteral("A %1 azóta megváltozott.")
+                .arg(QDir::toNativeSeparators(QStringLiteral("data/stuff.json")))));
     }
     QCOMPARE(SaveBytes(*window), expected);
     // A save asks, as over any file that another program changed.

@@ -372,7 +372,8 @@ void TestUndo::typingIsOneStepAndTheBoxKeepsItsOwnUndo()
 
 void TestUndo::titleMarksUnsavedChanges()
 {
-    const QString clean = QStringLiteral("Karvelin v1.0.1");
+    // The title names the game folder.
+    const QString clean = QStringLiteral("Karvelin v1.0.1 – game");
     QCOMPARE(m_window->windowTitle(), clean);
     QVERIFY_THROWS_NO_EXCEPTION(Select(*m_window, QStringLiteral("Talajmódosítók/0")));
     QVERIFY_THROWS_NO_EXCEPTION(Type(Editor(*m_window, 200), QStringLiteral("x")));
@@ -447,7 +448,7 @@ void TestUndo::showingCreatedMembersIsNotAnEdit()
         MapOf(*m_window)->grab();
     }
     QVERIFY(!DocumentOf(*m_window).IsModified());
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Karvelin v1.0.1"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Karvelin v1.0.1 – game"));
     QVERIFY(!NamedAction(*m_window, "KVAUndo")->isEnabled());
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialoganswerer.h"
 #include "kvgui/app/kvapplication.h"
 #include "kvgui/app/kvformmain.h"
 #include "kvgui/coords/kvformcoords.h"
@@ -7,8 +8,11 @@
 #include "menuclick.h"
 #include "namedchild.h"
 
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
+
+#include <algorithm>
 
 class TestWindowLayout : public QObject
 {
@@ -23,6 +27,9 @@ private Q_SLOTS:
     void reloadKeepsOpenSectionsAndTheSelection_data();
     void reloadKeepsOpenSectionsAndTheSelection();
     void defaultLayoutPutsEverythingBack();
+    void aSizeFromALargerScreenIsFitted_data();
+    void aSizeFromALargerScreenIsFitted();
+    void aSecondCopyStandsApart();
 
 private:
     // Closes the window as the user does, answering its question.
@@ -59,7 +66,7 @@ void TestWindowLayout::CloseWindow()
 // A layout unlike the first one in every part that is kept.
 void TestWindowLayout::ArrangeWindow()
 {
-    m_window->resize(900, 640);
+    m_window->resize(760, 640);
     Splitter()->setSizes({250, 450, 200});
     TKVMapControl *map = MapOf(*m_window);
     map->SetZoom(2);
@@ -82,7 +89,7 @@ void TestWindowLayout::aNewWindowComesBackAsTheLastWasLeft()
     CloseWindow();
 
     m_window.Reopen();
-    QCOMPARE(m_window->size(), QSize(900, 640));
+    QCOMPARE(m_window->size(), QSize(760, 640));
     QCOMPARE(Splitter()->sizes(), splitter);
     QCOMPARE(MapOf(*m_window)->Zoom(), 2.0);
     QCOMPARE(MapOf(*m_window)->ViewCenter(0), 120.0);
@@ -107,7 +114,7 @@ void TestWindowLayout::whatNoLongerFitsTheDocumentIsLeftOut()
     m_window.Reopen();
     QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Játék")));
     QVERIFY(IsExpanded(QStringLiteral("Teleportok")));
-    QCOMPARE(m_window->size(), QSize(900, 640));
+    QCOMPARE(m_window->size(), QSize(760, 640));
 }
 
 void TestWindowLayout::reloadKeepsOpenSectionsAndTheSelection_data()
@@ -164,6 +171,46 @@ void TestWindowLayout::defaultLayoutPutsEverythingBack()
     QVERIFY(IsExpanded(QStringLiteral("Játék")));
     QVERIFY(!IsExpanded(QStringLiteral("Teleportok")));
     QCOMPARE(SelectedNodeOf(*m_window), TreeNode(*m_window, QStringLiteral("Játék")));
+}
+
+void TestWindowLayout::aSizeFromALargerScreenIsFitted_data()
+{
+    QTest::addColumn<QRect>("left"); // the window as the last run left it
+    QTest::newRow("wider and taller") << QRect(40, 40, 1800, 1000);
+    QTest::newRow("taller, as at another scale") << QRect(100, 0, 700, 1200);
+    QTest::newRow("past the screen's corner") << QRect(600, 700, 700, 500);
+}
+
+// The whole window, its title bar too, comes back on the screen at hand.
+void TestWindowLayout::aSizeFromALargerScreenIsFitted()
+{
+    QFETCH(QRect, left);
+    m_window->setGeometry(left);
+    CloseWindow();
+    m_window.Reopen();
+    const QRect available = m_window->screen()->availableGeometry();
+    QVERIFY2(available.contains(m_window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                                           .arg(m_window->frameGeometry().x())
+                                                                           .arg(m_window->frameGeometry().y())
+                                                                           .arg(m_window->frameGeometry().width())
+                                                                           .arg(m_window->frameGeometry().height())));
+    QVERIFY(m_window->width() >= std::min(left.width(), available.width()) - 2 * 8);
+}
+
+// Two copies open apart, each title in sight; the first one's place stays
+// its own.
+void TestWindowLayout::aSecondCopyStandsApart()
+{
+    m_window->setGeometry(100, 100, 600, 500);
+    CloseWindow();
+    m_window.Reopen();
+    const QRect first = m_window->frameGeometry();
+    DialogAnswerer answerer({});
+    TKVFormMain second;
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QCOMPARE(second.frameGeometry().topLeft() - first.topLeft(), QPoint(32, 32));
+    QCOMPARE(second.size(), m_window->size());
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,7 +281,8 @@ void TestKVFModPacker::commandSavesThenPacks()
     // The run ends with what it did, as the window closes.
     QCOMPARE(messages.Boxes().size(), 1);
     QCOMPARE(messages.Boxes().first().Text,
-             QStringLiteral("A mod elkészült: „%1” – 1 új és 0 módosított fájl, 0 kihagyva.").arg(archive));
+             QStringLiteral("A mod elkészült: „%1” – 1 új és 0 módosított fájl, 0 kihagyva.")
+                 .arg(QDir::toNativeSeparators(archive)));
 
     const QByteArray saved = FileBytes(QStringLiteral("data/stuff.json"));
     QVERIFY2(saved.startsWith(CrLfLines({"{", "\t\"modauthor\" : \"Kata\",", "\t\"modname\" : \"Haj\xF3\",", ""})),
