@@ -29,8 +29,9 @@ BrandingText "Karvelin ${VERSION}"
 !define MUI_UNICON "${STAGE}\karvelin.ico"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
-!define MUI_FINISHPAGE_RUN "$INSTDIR\karvelin.exe"
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Karvelin indítása"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsUser
 
 Var GameFolder
 Var GameFolderField
@@ -97,6 +98,13 @@ Function .onInit
 FunctionEnd
 
 ; The game folder the first start opens; it may be left empty.
+; The installer runs as administrator: started from it, the editor would
+; write the user's game folder with rights the user did not give it. The
+; shell starts it as the user who is logged on.
+Function StartAsUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\karvelin.exe"'
+FunctionEnd
+
 Function GameFolderPage
   !insertmacro MUI_HEADER_TEXT "Játékmappa" "A Brondal mappája, amelyben a Karvelin dolgozik."
   nsDialogs::Create 1018
