@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <tuple>
+
 namespace {
 
 // Three terrain modifiers and two buildings apart from each other, and a
@@ -380,20 +382,16 @@ void TestMultiSelect::groupStepsShowAsNewViewsOfTheirValues()
     QCOMPARE(History()->count(), 1);
     const TGroupSelection after = group();
     showsAsNewViews();
-    if (QTest::currentTestFailed())
-        return;
-
-    press(Qt::Key_Z);
-    QCOMPARE(History()->index(), 0);
-    QVERIFY(group() == before);
-    showsAsNewViews();
-    if (QTest::currentTestFailed())
-        return;
-
-    press(Qt::Key_Y);
-    QCOMPARE(History()->index(), 1);
-    QVERIFY(group() == after);
-    showsAsNewViews();
+    // Ctrl+Z, then Ctrl+Y: the history where it should be, the views, and
+    // the group the step was taken with or left.
+    for (const auto &[key, index, selection] : {std::tuple{Qt::Key_Z, 0, before}, std::tuple{Qt::Key_Y, 1, after}}) {
+        if (QTest::currentTestFailed())
+            return;
+        press(key);
+        QCOMPARE(History()->index(), index);
+        QVERIFY(group() == selection);
+        showsAsNewViews();
+    }
 }
 
 QTEST_MAIN(TestMultiSelect)
